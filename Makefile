@@ -1,0 +1,40 @@
+# The README's contract: `make demo`, `make test`, `make bench`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_GEN = -G Ninja
+CTEST = ctest --output-on-failure -j $(JOBS)
+
+.PHONY: setup build test test-release test-asan test-tsan demo bench clean
+
+setup:
+	bash scripts/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+test-release: build
+	$(CTEST) --test-dir $(BUILD)/release
+
+test-asan: setup
+	cmake -S . -B $(BUILD)/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKL_SANITIZE=address
+	cmake --build $(BUILD)/asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  $(CTEST) --test-dir $(BUILD)/asan
+
+test-tsan: setup
+	cmake -S . -B $(BUILD)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKL_SANITIZE=thread
+	cmake --build $(BUILD)/tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(CTEST) --test-dir $(BUILD)/tsan
+
+test: test-release test-asan test-tsan
+
+demo: build
+
+bench: setup
+	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKL_BENCH=ON
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	for b in $(BUILD)/bench/bench/kl_bench_*; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD)
