@@ -34,7 +34,7 @@ demo: build
 bench: setup
 	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKL_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
-	for b in $(BUILD)/bench/bench/kl_bench_*; do echo "== $$b"; $$b || exit 1; done
+	for b in $(BUILD)/bench/bench/kl_bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD)
