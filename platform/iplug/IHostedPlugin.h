@@ -6,6 +6,9 @@
 namespace iplug
 {
 
+class IParam;
+struct Config;
+
 // Hosts the plug-in can recognise; the tail length and the stopped-transport refresh depend on it.
 enum EHost
 {
@@ -43,7 +46,10 @@ public:
   // Unconnected channels may be passed as null pointers.
   virtual void HostProcess(double** inputs, double** outputs, int nFrames) = 0;
 
+  virtual const Config& HostGetConfig() const = 0;
+
   virtual int HostNumParams() const = 0;
+  virtual const IParam* HostGetParam(int paramIdx) const = 0;
   // Automation: a normalised value 0..1, as hosts send it.
   virtual void HostSetParameterNormalized(int paramIdx, double normalizedValue) = 0;
   virtual double HostGetParameterNormalized(int paramIdx) const = 0;
@@ -57,6 +63,9 @@ public:
 
   // The 20 ms user-interface timer; the host ticks it.
   virtual void HostTimerTick() = 0;
+
+  // What the editor would send (LOAD, SAVE, RESET, tab drags), delivered synchronously.
+  virtual bool HostSendMessageFromUI(int msgTag, int ctrlTag, int dataSize, const void* data) = 0;
 };
 
 } // namespace iplug
