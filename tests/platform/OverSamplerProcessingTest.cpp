@@ -97,6 +97,15 @@ void CopyThrough(double** in, double** out, int n)
     std::copy_n(in[ch], n, out[ch]);
 }
 
+// Runs one block of the test signal through, the block function passing it on unchanged.
+HostBuffers ProcessTestSignal(OverSampler& oversampler, int nFrames)
+{
+  auto input = TestSignal(nFrames);
+  HostBuffers output(2, nFrames);
+  oversampler.ProcessBlock(input.pointers.data(), output.pointers.data(), nFrames, 2, 2, CopyThrough);
+  return output;
+}
+
 struct Call
 {
   double* in0;
@@ -179,9 +188,7 @@ TEST(OverSamplerProcessing, BlocksLongerThanTheResetSizeRunInPiecesWithTheSameRe
   {
     OverSampler oneBlock(c.processFactor, 2, 2);
     oneBlock.Reset(kFrames);
-    auto referenceInput = TestSignal(kFrames);
-    HostBuffers reference(2, kFrames);
-    oneBlock.ProcessBlock(referenceInput.pointers.data(), reference.pointers.data(), kFrames, 2, 2, CopyThrough);
+    const auto reference = ProcessTestSignal(oneBlock, kFrames);
 
     OverSampler pieces(c.resetFactor, 2, 2);
     pieces.Reset(c.resetSize);
@@ -207,9 +214,7 @@ TEST(OverSamplerProcessing, HostBuffersMayBeProcessedInPlace)
     OverSampler inPlace(factor, 2, 2);
     separate.Reset(32);
     inPlace.Reset(32);
-    auto input = TestSignal(100);
-    HostBuffers expected(2, 100);
-    separate.ProcessBlock(input.pointers.data(), expected.pointers.data(), 100, 2, 2, CopyThrough);
+    const auto expected = ProcessTestSignal(separate, 100);
     auto buffers = TestSignal(100);
     inPlace.ProcessBlock(buffers.pointers.data(), buffers.pointers.data(), 100, 2, 2, CopyThrough);
     EXPECT_EQ(buffers.data, expected.data) << "rate " << inPlace.GetRate();
@@ -261,14 +266,7 @@ TEST(OverSamplerProcessing, NonFiniteInputDoesNotPoisonLaterBlocks)
     bad.data[1][20] = std::numeric_limits<double>::infinity();
     HostBuffers discarded(2, 64);
     poisoned.ProcessBlock(bad.pointers.data(), discarded.pointers.data(), 64, 2, 2, CopyThrough);
-
-    auto input = TestSignal(64);
-    HostBuffers afterPoison(2, 64);
-    poisoned.ProcessBlock(input.pointers.data(), afterPoison.pointers.data(), 64, 2, 2, CopyThrough);
-    auto sameInput = TestSignal(64);
-    HostBuffers expected(2, 64);
-    fresh.ProcessBlock(sameInput.pointers.data(), expected.pointers.data(), 64, 2, 2, CopyThrough);
-    EXPECT_EQ(afterPoison.data, expected.data) << "rate " << poisoned.GetRate();
+    EXPECT_EQ(ProcessTestSignal(poisoned, 64).data, ProcessTestSignal(fresh, 64).data) << "rate " << poisoned.GetRate();
   }
 }
 
