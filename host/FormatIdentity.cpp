@@ -2,6 +2,7 @@
 
 #include "host/FormatEntries.h"
 #include "host/HostError.h"
+#include "platform/iplug/Config.h"
 
 #include <cctype>
 #include <cstdio>
@@ -158,6 +159,26 @@ std::string fourCharCode(uint32_t code)
     text += static_cast<char>(c);
   }
   return text;
+}
+
+ordered_json readInstanceIdentity(const iplug::IHostedPlugin& plugin)
+{
+  const iplug::Config& config = plugin.HostGetConfig();
+  return {
+    {"pluginName", config.pluginName},
+    {"productName", config.productName},
+    {"mfrName", config.mfrName},
+    {"vendorVersion", hexWord(static_cast<uint32_t>(config.vendorVersion))},
+    {"uniqueId", fourCharCode(static_cast<uint32_t>(config.uniqueID))},
+    {"mfrId", fourCharCode(static_cast<uint32_t>(config.mfrID))},
+    {"channelIO", config.channelIOStr},
+    {"numParams", plugin.HostNumParams()},
+    {"numPresets", config.nPresets},
+    {"midiIn", config.plugDoesMidiIn},
+    {"midiOut", config.plugDoesMidiOut},
+    {"stateChunks", config.plugDoesChunks},
+    {"editor", {{"width", config.plugWidth}, {"height", config.plugHeight}, {"hostResize", config.plugHostResize}}},
+  };
 }
 
 ordered_json readIdentity(Format format, const FormatModule& module)

@@ -27,8 +27,11 @@ void run(const InfoCommand& command, std::ostream& out)
   {
     if (command.format && *command.format != format)
       continue;
-    const FormatModule module(findModule(format));
-    identities.push_back(readIdentity(format, module));
+    const auto modulePath = findModule(format);
+    nlohmann::ordered_json identity = readIdentity(format, FormatModule(modulePath));
+    const PluginInstance instance(format, modulePath);
+    identity["instance"] = readInstanceIdentity(instance.plugin());
+    identities.push_back(std::move(identity));
   }
   if (command.json)
     out << (command.format ? identities.front() : identities).dump(2) << '\n';

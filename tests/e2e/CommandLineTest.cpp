@@ -187,6 +187,11 @@ TEST(Info, JsonShowsEveryFormatsIdentity)
   EXPECT_EQ(identities[0]["classes"][0]["cid"], "F2AEE70D00DE4F4E4B73547279573871");
   EXPECT_EQ(identities[1]["uniqueId"], "yW8q");
   EXPECT_EQ(identities[2]["effects"][0]["algorithms"][1]["plugInTypeId"], "IEF2");
+  for (const auto& identity : identities)
+  {
+    EXPECT_EQ(identity["instance"]["channelIO"], "1-1 2-2");
+    EXPECT_EQ(identity["instance"]["numParams"], 91);
+  }
 }
 
 TEST(Info, TextForOneFormat)
