@@ -123,34 +123,21 @@ void expectPositional(const std::string& command, const ParsedArgs& parsed, size
     throw UsageError("unexpected argument \"" + parsed.positional[count] + "\" for " + command);
 }
 
-InfoCommand parseInfo(const std::vector<std::string>& args)
+// info and params take the same options: a format and --json.
+template <typename Command>
+Command parseReport(const std::string& name, const std::vector<std::string>& args)
 {
-  const ParsedArgs parsed = splitArgs("info", args, {{"format"}, {"json"}});
-  expectPositional("info", parsed, 0, "no arguments");
-  InfoCommand info;
-  for (const auto& [name, value] : parsed.options)
+  const ParsedArgs parsed = splitArgs(name, args, {{"format"}, {"json"}});
+  expectPositional(name, parsed, 0, "no arguments");
+  Command command;
+  for (const auto& [option, value] : parsed.options)
   {
-    if (name == "format")
-      info.format = parseFormatOption(value);
-    else if (name == "json")
-      info.json = true;
+    if (option == "format")
+      command.format = parseFormatOption(value);
+    else if (option == "json")
+      command.json = true;
   }
-  return info;
-}
-
-ParamsCommand parseParams(const std::vector<std::string>& args)
-{
-  const ParsedArgs parsed = splitArgs("params", args, {{"format"}, {"json"}});
-  expectPositional("params", parsed, 0, "no arguments");
-  ParamsCommand params;
-  for (const auto& [name, value] : parsed.options)
-  {
-    if (name == "format")
-      params.format = parseFormatOption(value);
-    else if (name == "json")
-      params.json = true;
-  }
-  return params;
+  return command;
 }
 
 RenderCommand parseRender(const std::vector<std::string>& args)
@@ -189,9 +176,9 @@ Command parseCommandLine(const std::vector<std::string>& args)
   if (command == "--help" || command == "-h" || command == "help")
     return HelpCommand{};
   if (command == "info")
-    return parseInfo(rest);
+    return parseReport<InfoCommand>("info", rest);
   if (command == "params")
-    return parseParams(rest);
+    return parseReport<ParamsCommand>("params", rest);
   if (command == "render")
     return parseRender(rest);
   throw UsageError("unknown command \"" + command + "\" (info, params or render); see --help");

@@ -1,6 +1,7 @@
 #include "host/CommandOutput.h"
 
-#include <cstdio>
+#include "host/NumberText.h"
+
 #include <string>
 
 namespace kl::host
@@ -9,18 +10,11 @@ namespace kl::host
 namespace
 {
 
-std::string number(double value)
-{
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 std::string joinedTexts(const ParamDescription& param)
 {
   std::string joined;
   for (const DisplayText& entry : param.displayTexts)
-    joined += (joined.empty() ? "" : ", ") + number(entry.value) + "=" + entry.text;
+    joined += (joined.empty() ? "" : ", ") + numberText(entry.value) + "=" + entry.text;
   return joined;
 }
 
@@ -77,8 +71,8 @@ void printParamsTable(std::ostream& out, const std::vector<ParamDescription>& pa
       << padded("step", 6) << padded("unit", 5) << "display texts\n";
   for (const ParamDescription& param : params)
   {
-    std::string line = padded(std::to_string(param.index), 6) + padded(param.name, 20) + padded(number(param.min), 8) +
-                       padded(number(param.max), 8) + padded(number(param.defaultValue), 9) + padded(number(param.step), 6) +
+    std::string line = padded(std::to_string(param.index), 6) + padded(param.name, 20) + padded(numberText(param.min), 8) +
+                       padded(numberText(param.max), 8) + padded(numberText(param.defaultValue), 9) + padded(numberText(param.step), 6) +
                        padded(param.unit, 5) + joinedTexts(param);
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
@@ -110,7 +104,7 @@ void printRenderSummary(std::ostream& out, const RenderOptions& options, const R
       << summary.channels << (summary.channels == 1 ? " channel, " : " channels, ") << summary.sampleRate << " Hz, "
       << formatName(options.format) << ", blocks of " << options.blockSize << ", latency " << summary.latency << " frames compensated\n";
   for (const AppliedParam& param : summary.params)
-    out << "  set " << param.index << " \"" << param.name << "\" = " << number(param.value) << '\n';
+    out << "  set " << param.index << " \"" << param.name << "\" = " << numberText(param.value) << '\n';
 }
 
 } // namespace kl::host

@@ -1,12 +1,12 @@
 #include "host/ParamLookup.h"
 
 #include "host/HostError.h"
+#include "host/NumberText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -64,13 +64,6 @@ std::optional<double> parseNumber(std::string_view text)
   return value;
 }
 
-std::string number(double value)
-{
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 std::string quoted(std::string_view text)
 {
   return "\"" + std::string(text) + "\"";
@@ -84,7 +77,7 @@ std::string paramLabel(const ParamDescription& param)
 
 std::string describeAccepted(const ParamDescription& param)
 {
-  std::string accepted = "a number from " + number(param.min) + " to " + number(param.max);
+  std::string accepted = "a number from " + numberText(param.min) + " to " + numberText(param.max);
   if (!param.displayTexts.empty())
   {
     accepted += " or one of";
@@ -173,7 +166,7 @@ double parseParamValue(const ParamDescription& param, std::string_view text)
   if (!value)
     throw UsageError(quoted(text) + " is not a value of " + paramLabel(param) + "; give " + describeAccepted(param));
   if (*value < param.min || *value > param.max)
-    throw UsageError("value " + std::string(text) + " is out of range for " + paramLabel(param) + ", which takes " + number(param.min) + " to " + number(param.max));
+    throw UsageError("value " + std::string(text) + " is out of range for " + paramLabel(param) + ", which takes " + numberText(param.min) + " to " + numberText(param.max));
   return *value;
 }
 
