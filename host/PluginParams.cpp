@@ -57,9 +57,9 @@ std::vector<ParamDescription> describeParams(const iplug::IHostedPlugin& plugin)
   return params;
 }
 
-void setParamValue(iplug::IHostedPlugin& plugin, int paramIdx, double value)
+double normalizedValue(const iplug::IHostedPlugin& plugin, int paramIdx, double value)
 {
-  plugin.HostSetParameterNormalized(paramIdx, paramAt(plugin, paramIdx).ToNormalized(value));
+  return paramAt(plugin, paramIdx).ToNormalized(value);
 }
 
 } // namespace kl::host

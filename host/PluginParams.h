@@ -10,7 +10,7 @@ namespace kl::host
 
 std::vector<ParamDescription> describeParams(const iplug::IHostedPlugin& plugin);
 
-// Sends a value in the parameter's own units as the normalised automation value a host sends.
-void setParamValue(iplug::IHostedPlugin& plugin, int paramIdx, double value);
+// A value in the parameter's own units as the normalised value a host automates with.
+double normalizedValue(const iplug::IHostedPlugin& plugin, int paramIdx, double value);
 
 } // namespace kl::host

@@ -29,7 +29,7 @@ std::vector<AppliedParam> resolveAssignments(const std::vector<ParamDescription>
 void applyBeforeProcessing(HostSession& session, const std::vector<AppliedParam>& params)
 {
   for (const AppliedParam& param : params)
-    setParamValue(session.plugin(), param.index, param.value);
+    session.automate(param.index, normalizedValue(session.plugin(), param.index, param.value));
 }
 
 } // namespace

@@ -42,7 +42,8 @@ TEST_P(SettingAParameter, ByNameIndexOrDisplayTextLandsOnTheValue)
   const auto params = describeParams(instance.plugin());
   const ParamDescription& param = resolveParam(params, c.key);
   ASSERT_EQ(param.index, c.index);
-  setParamValue(instance.plugin(), param.index, parseParamValue(param, c.value));
+  HostSession session(instance.plugin());
+  session.automate(param.index, normalizedValue(instance.plugin(), param.index, parseParamValue(param, c.value)));
   EXPECT_NEAR(instance.plugin().HostGetParam(c.index)->Value(), c.expected, 1e-9);
 }
 
@@ -71,7 +72,7 @@ TEST(DrivingThePlugIn, StateSavedFromOneInstanceRestoresInAnother)
   PluginInstance source(Format::Vst3, modulePath(Format::Vst3));
   HostSession sourceSession(source.plugin());
   sourceSession.initialise();
-  setParamValue(source.plugin(), 69, 8.0);
+  sourceSession.automate(69, normalizedValue(source.plugin(), 69, 8.0));
   const std::vector<uint8_t> state = sourceSession.saveState();
 
   PluginInstance target(Format::Vst2, modulePath(Format::Vst2));

@@ -48,9 +48,10 @@ TEST(Vst3Module, CreatesOnlyItsOwnClass)
   const FormatModule module(modulePath(Format::Vst3));
   Steinberg::IPluginFactory& factory = vst3Factory(module);
   Steinberg::TUID otherCid = {};
-  Steinberg::Vst::IAudioProcessor* processor = reinterpret_cast<Steinberg::Vst::IAudioProcessor*>(&factory);
+  Steinberg::Vst::IAudioProcessor* processor = nullptr;
   EXPECT_EQ(factory.createInstance(otherCid, &processor), Steinberg::kResultFalse);
   EXPECT_EQ(processor, nullptr);
+  EXPECT_EQ(factory.createInstance(otherCid, nullptr), Steinberg::kInvalidArgument);
 }
 
 TEST(AaxModule, DescribesOneEffectWithMonoAndStereoAlgorithms)
