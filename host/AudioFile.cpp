@@ -17,7 +17,10 @@ namespace
 std::filesystem::path temporaryPattern(const std::filesystem::path& destination)
 {
   const auto dir = destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
-  return dir / ("." + destination.filename().string() + ".partial-XXXXXX");
+  std::string name = destination.filename().string();
+  name.insert(name.begin(), '.');
+  name += ".partial-XXXXXX";
+  return dir / name;
 }
 
 } // namespace

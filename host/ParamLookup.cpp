@@ -66,7 +66,10 @@ std::optional<double> parseNumber(std::string_view text)
 
 std::string quoted(std::string_view text)
 {
-  return "\"" + std::string(text) + "\"";
+  std::string result(1, '"');
+  result.append(text);
+  result.push_back('"');
+  return result;
 }
 
 std::string paramLabel(const ParamDescription& param)
