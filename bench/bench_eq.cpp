@@ -45,8 +45,19 @@ void configure(eqBand& band, int type)
   band.SetQ(1.0);
 }
 
-void reportPerSampleAndChannel(benchmark::State& state, int bands)
+// Processes blocks through eq, after a settling time, calling beforeBlock before each.
+template <class BeforeBlock>
+void run(benchmark::State& state, equalizer& eq, int bands, BeforeBlock beforeBlock)
 {
+  Block block;
+  for (int i = 0; i < 8; ++i)
+    eq.process(block.refill(), kBlock);
+  for (auto _ : state)
+  {
+    beforeBlock();
+    eq.process(block.refill(), kBlock);
+    benchmark::ClobberMemory();
+  }
   state.counters["ns_per_sample_channel"] = benchmark::Counter(
     static_cast<double>(state.iterations()) * kBlock * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bands"] = bands;
@@ -58,15 +69,7 @@ void BM_BandSteady(benchmark::State& state)
   equalizer eq(1);
   eq.setSampleRate(kRate);
   configure(*eq.getBand(0), static_cast<int>(state.range(0)));
-  Block block;
-  for (int i = 0; i < 8; ++i)
-    eq.process(block.refill(), kBlock);
-  for (auto _ : state)
-  {
-    eq.process(block.refill(), kBlock);
-    benchmark::ClobberMemory();
-  }
-  reportPerSampleAndChannel(state, 1);
+  run(state, eq, 1, [] {});
 }
 
 // One band of each shape whose frequency changes every block, so it always glides.
@@ -76,71 +79,28 @@ void BM_BandGliding(benchmark::State& state)
   eq.setSampleRate(kRate);
   eqBand& band = *eq.getBand(0);
   configure(band, static_cast<int>(state.range(0)));
-  Block block;
   int freq = 1000;
-  for (auto _ : state)
-  {
+  run(state, eq, 1, [&] {
     freq = freq == 1000 ? 1100 : 1000;
     band.SetFreq(freq);
-    eq.process(block.refill(), kBlock);
-    benchmark::ClobberMemory();
-  }
-  reportPerSampleAndChannel(state, 1);
+  });
 }
 
-void sixBands(equalizer& eq)
+// Six bands of typical shapes; mode 1 turns analog emulation on (every block re-applies
+// the settings, so the bands glide without end), mode 2 dynamic mode.
+void BM_SixBands(benchmark::State& state)
 {
+  equalizer eq(6);
   eq.setSampleRate(kRate);
   const int shapes[] = {eqBand::kFilterHP12, eqBand::kFilterLowShelf, eqBand::kFilterBell,
                         eqBand::kFilterBell, eqBand::kFilterHighShelf, eqBand::kFilterLP12};
   for (int b = 0; b < 6; ++b)
+  {
     configure(*eq.getBand(b), shapes[b]);
-}
-
-void BM_SixBandsSteady(benchmark::State& state)
-{
-  equalizer eq(6);
-  sixBands(eq);
-  Block block;
-  for (int i = 0; i < 8; ++i)
-    eq.process(block.refill(), kBlock);
-  for (auto _ : state)
-  {
-    eq.process(block.refill(), kBlock);
-    benchmark::ClobberMemory();
+    eq.getBand(b)->EnableAnalogEmulation(state.range(0) == 1);
+    eq.getBand(b)->EnableDynamic(state.range(0) == 2);
   }
-  reportPerSampleAndChannel(state, 6);
-}
-
-// Analog emulation re-applies every setting each block: the bands glide without end.
-void BM_SixBandsAnalog(benchmark::State& state)
-{
-  equalizer eq(6);
-  sixBands(eq);
-  for (int b = 0; b < 6; ++b)
-    eq.getBand(b)->EnableAnalogEmulation(true);
-  Block block;
-  for (auto _ : state)
-  {
-    eq.process(block.refill(), kBlock);
-    benchmark::ClobberMemory();
-  }
-  reportPerSampleAndChannel(state, 6);
-}
-
-void BM_SixBandsDynamic(benchmark::State& state)
-{
-  equalizer eq(6);
-  sixBands(eq);
-  for (int b = 0; b < 6; ++b)
-    eq.getBand(b)->EnableDynamic(true);
-  Block block;
-  for (auto _ : state)
-  {
-    eq.process(block.refill(), kBlock);
-    benchmark::ClobberMemory();
-  }
-  reportPerSampleAndChannel(state, 6);
+  run(state, eq, 6, [] {});
 }
 
 // One frame of the analyzer: 609 columns of one band's curve.
@@ -159,9 +119,7 @@ void BM_DrawnResponse(benchmark::State& state)
 
 BENCHMARK(BM_BandSteady)->DenseRange(0, 20)->ArgName("shape");
 BENCHMARK(BM_BandGliding)->DenseRange(0, 20)->ArgName("shape");
-BENCHMARK(BM_SixBandsSteady);
-BENCHMARK(BM_SixBandsAnalog);
-BENCHMARK(BM_SixBandsDynamic);
+BENCHMARK(BM_SixBands)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode");
 BENCHMARK(BM_DrawnResponse);
 
 BENCHMARK_MAIN();

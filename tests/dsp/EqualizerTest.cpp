@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 using eqtest::StereoBuffer;
 
@@ -67,21 +69,21 @@ TEST(Equalizer, RunsEnabledBandsInSeriesAndSkipsTheOthers)
     configure(*band, type, freq, gain);
   }
 
-  StereoBuffer chained = chirpish(3000);
-  StereoBuffer separate = chained;
-  eq.process(chained.channels(), 3000);
-  first.Process(separate.channels(), 3000);
-  last.Process(separate.channels(), 3000);
+  // One block through the equalizer, and the same block through the two lone bands.
+  const auto processBoth = [&] {
+    std::pair<StereoBuffer, StereoBuffer> out{chirpish(3000), chirpish(3000)};
+    eq.process(out.first.channels(), 3000);
+    first.Process(out.second.channels(), 3000);
+    last.Process(out.second.channels(), 3000);
+    return out;
+  };
+  const auto [chained, separate] = processBoth();
   EXPECT_EQ(chained.left, separate.left);
   EXPECT_EQ(chained.right, separate.right);
 
   // Turning band 1 on brings its boost into the next block.
   eq.getBand(1)->Enable(true);
-  StereoBuffer withBoost = chirpish(3000);
-  StereoBuffer without = withBoost;
-  eq.process(withBoost.channels(), 3000);
-  first.Process(without.channels(), 3000);
-  last.Process(without.channels(), 3000);
+  const auto [withBoost, without] = processBoth();
   EXPECT_NE(withBoost.left, without.left);
 }
 
