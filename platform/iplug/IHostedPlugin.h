@@ -14,13 +14,16 @@ enum EHost
 {
   kHostUninit = -1,
   kHostUnknown = 0,
-  kHostLogic,
-  kHostGarageBand,
-  kHostReaper,
-  kHostAbletonLive,
-  kHostCubase,
-  kHostProTools,
+  kHostReaper = 1,
+  kHostProTools = 2,
+  kHostCubase = 3,
+  kHostAbletonLive = 8,
+  kHostLogic = 21,
+  kHostGarageBand = 22,
 };
+
+// Identifies a host from the product name it reports, ignoring case ("Logic Pro X" -> kHostLogic).
+EHost LookUpHost(const char* hostName);
 
 struct ITimeInfo
 {

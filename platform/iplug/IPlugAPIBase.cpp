@@ -1,0 +1,65 @@
+#include "platform/iplug/IPlugAPIBase.h"
+
+#include <cmath>
+
+namespace iplug
+{
+
+IPlugAPIBase::IPlugAPIBase(const Config& config)
+: IPluginBase(config)
+{
+}
+
+void IPlugAPIBase::OnParamChange(int paramIdx, EParamSource, int)
+{
+  OnParamChange(paramIdx);
+}
+
+void IPlugAPIBase::OnParamChange(int) {}
+
+void IPlugAPIBase::OnParamChangeUI(int, EParamSource) {}
+
+bool IPlugAPIBase::OnMessage(int, int, int, const void*)
+{
+  return false;
+}
+
+void IPlugAPIBase::OnIdle() {}
+
+void IPlugAPIBase::OnUIOpen() {}
+
+void IPlugAPIBase::SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSize, const void* data)
+{
+  OnMessage(msgTag, ctrlTag, dataSize, data);
+}
+
+bool IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param || !std::isfinite(normalizedValue))
+    return false;
+  param->SetNormalized(normalizedValue);
+  return true;
+}
+
+void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
+{
+  if (!SetParameterValue(paramIdx, normalizedValue))
+    return;
+  OnParamChange(paramIdx, kUI);
+  OnParamChangeUI(paramIdx, kUI);
+}
+
+void IPlugAPIBase::SetParameterValueFromHost(int paramIdx, double normalizedValue)
+{
+  if (SetParameterValue(paramIdx, normalizedValue))
+    OnParamChange(paramIdx, kHost);
+}
+
+void IPlugAPIBase::OnParamReset(EParamSource source)
+{
+  for (int i = 0; i < NParams(); ++i)
+    OnParamChange(i, source);
+}
+
+} // namespace iplug

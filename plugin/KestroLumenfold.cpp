@@ -1,0 +1,41 @@
+#include "plugin/KestroLumenfold.h"
+
+#include <exception>
+
+#include "platform/iplug/MakePlug.h"
+#include "platform/iplug/WDLMutex.h"
+#include "plugin/Identity.h"
+
+KestroLumenfold::KestroLumenfold(const iplug::InstanceInfo& info)
+: iplug::IPlugVST3(info, identity::kConfig)
+{
+  InitParameters();
+  // Named values: none; the preset holds every parameter at its default.
+  MakePresetFromNamedParams("Default", 0);
+
+  for (int slot = 0; slot < kNumModules; ++slot)
+    mModulesOrder[static_cast<std::size_t>(slot)].store(static_cast<EModule>(slot));
+}
+
+KestroLumenfold::~KestroLumenfold() = default;
+
+namespace iplug
+{
+
+IPlugHeadless* MakePlug(const InstanceInfo& info)
+{
+  // Hosts may create instances from several threads; construct one at a time.
+  static WDL_Mutex sConstructionLock;
+  WDL_MutexLock lock(&sConstructionLock);
+  try
+  {
+    return new KestroLumenfold(info);
+  }
+  catch (const std::exception&)
+  {
+    // No exception crosses into the host: the format entries report a failed construction.
+    return nullptr;
+  }
+}
+
+} // namespace iplug
