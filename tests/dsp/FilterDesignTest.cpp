@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ struct ButterworthCase
   int order;
   bool highPass;
 };
+
+void PrintTo(const ButterworthCase& c, std::ostream* os)
+{
+  *os << (c.highPass ? "high-pass" : "low-pass") << " order " << c.order;
+}
 
 class ButterworthPassTest : public testing::TestWithParam<ButterworthCase>
 {
