@@ -95,7 +95,11 @@ void eqBand::SetType(EFilterType type)
   std::lock_guard lock(mMutex);
   mType = type;
   if (type == kFilterTilt)
+  {
+    // Every shape takes the fixed Q, so a later shape plays the Q that GetQ reports.
     mQ = 0.3;
+    mQChanged = true;
+  }
   ++mTypeSerial;
 }
 

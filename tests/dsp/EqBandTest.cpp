@@ -171,6 +171,23 @@ std::string shapeName(const testing::TestParamInfo<int>& info)
 
 INSTANTIATE_TEST_SUITE_P(AllShapes, EqBandShapeTest, testing::Range(0, kNumShapes), shapeName);
 
+// The drawn curve must be what is heard, also where the band's settings took a detour.
+TEST(EqBand, AudioLevelMatchesTheReportedResponseAfterDetours)
+{
+  const auto levelMatches = [](eqBand& band, double tone) {
+    StereoBuffer buffer(24000);
+    buffer.fillSine(tone, kRate);
+    eqtest::processInBlocks(band, buffer, 512);
+    EXPECT_NEAR(dB(amplitudeAt(buffer.left, tone, 40)), dB(band.GetMagAtFreq(tone, false)), 0.01) << tone;
+  };
+  // Through Tilt and back: the Bell carries the Q of 0.3 that Tilt left behind.
+  auto bell = makeBand(eqBand::kFilterBell, 1000, 6.0, 2.0);
+  levelMatches(*bell, 1500.0);
+  bell->SetType(eqBand::kFilterTilt);
+  bell->SetType(eqBand::kFilterBell);
+  levelMatches(*bell, 1500.0);
+}
+
 TEST(EqBand, ResponseFollowsSettingsAtOnce)
 {
   auto band = makeBand(eqBand::kFilterLP12, 1000, 4.0, 2.0);
