@@ -255,6 +255,8 @@ double eqBand::GetMagAtFreq(double freq, bool dynamic) const
   const bool analog = mAnalogEmulation;
   const double peak = mAppliedAnalogPeak;
   const auto shown = [&](double value) { return analog ? modulate(value, mAnalogDeviation[0], peak) : value; };
+  // Blocks never re-apply Tilt's fixed Q, so its slope drifts by the deviation alone.
+  const double shownQ = type == kFilterTilt && analog ? modulate(mQ, mAnalogDeviation[0], 0.0) : shown(mQ);
   double gainDB = mDynamic ? mDynamicGainDB.load() : shown(mGainDB);
   if (dynamic)
     gainDB = -mGainDB;
@@ -268,7 +270,7 @@ double eqBand::GetMagAtFreq(double freq, bool dynamic) const
     params[filter.findParamId(Dsp::idOrder)] = order;
   if (const int gain = filter.findParamId(Dsp::idGain); gain >= 0)
     params[gain] = gainDB;
-  if (const auto q = eqBandShapes::placeMainQ(filter, shown(mQ)); q.index >= 0)
+  if (const auto q = eqBandShapes::placeMainQ(filter, shownQ); q.index >= 0)
     params[q.index] = q.value;
   if (filter.getParams() != params)
     filter.setParams(params);

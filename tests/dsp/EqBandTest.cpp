@@ -186,6 +186,11 @@ TEST(EqBand, AudioLevelMatchesTheReportedResponseAfterDetours)
   bell->SetType(eqBand::kFilterTilt);
   bell->SetType(eqBand::kFilterBell);
   levelMatches(*bell, 1500.0);
+
+  // Tilt with analog emulation on a loud signal: its slope drifts by the deviation only.
+  auto tilt = makeBand(eqBand::kFilterTilt, 1000, 12.0, 0.707);
+  tilt->EnableAnalogEmulation(true);
+  levelMatches(*tilt, 1500.0);
 }
 
 TEST(EqBand, ResponseFollowsSettingsAtOnce)
