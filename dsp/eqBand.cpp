@@ -337,8 +337,9 @@ void eqBand::DoSetFreq()
   const int freq = mFreq;
   const bool dynamic = mDynamic;
   const bool listening = mHearOnlyFilter;
-  const bool tilt = mProcessType == kFilterTilt;
   UpdateAnalogCoefficients();
+  // While soloed every listen filter follows, Tilt's pair included: the soloed shape may
+  // change before the frequency does.
   for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
     for (int c = 0; c < 2; ++c)
     {
@@ -346,10 +347,10 @@ void eqBand::DoSetFreq()
       Main(s, c).setParamById(Dsp::idFrequency, v);
       if (dynamic)
         SideChain(s, c).setParamById(Dsp::idFrequency, v);
-      if (listening && !tilt)
+      if (listening)
         Listen(s, c).setParamById(Dsp::idFrequency, v);
     }
-  if (!(listening && tilt))
+  if (!listening)
     return;
   for (int c = 0; c < 2; ++c)
   {

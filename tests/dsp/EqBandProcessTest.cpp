@@ -165,6 +165,35 @@ TEST(EqBandProcess, TiltPivotsAroundItsFrequencyAndListensThroughAPassFilter)
   }
 }
 
+TEST(EqBandProcess, SoloedShapeAfterTiltListensAtTheCurrentFrequency)
+{
+  auto band = makeBand(eqBand::kFilterBell, 1000, 6.0, 1.0);
+  band->SetHearOnlyFilter(true);
+  StereoBuffer settle(4096);
+  eqtest::processInBlocks(*band, settle, 512);
+  band->SetType(eqBand::kFilterTilt);
+  band->SetFreq(4000);
+  eqtest::processInBlocks(*band, settle, 512);
+  band->SetType(eqBand::kFilterBell);
+  const auto heardPeak = [&](double tone) {
+    StereoBuffer buffer(24000);
+    buffer.fillSine(tone, kRate);
+    eqtest::processInBlocks(*band, buffer, 512);
+    double peak = 0.0;
+    for (std::size_t i = 12000; i < buffer.left.size(); ++i)
+      peak = std::max(peak, std::abs(buffer.left[i]));
+    return peak;
+  };
+  // The Bell is heard through its band-pass, whose peak passes at 0 dB.
+  EXPECT_NEAR(heardPeak(4000.0), 1.0, 1e-3);
+
+  // And back to Tilt: a boost is heard through its high-pass, of Q 0.3 at the cut-off.
+  band->SetFreq(300);
+  eqtest::processInBlocks(*band, settle, 512);
+  band->SetType(eqBand::kFilterTilt);
+  EXPECT_NEAR(heardPeak(300.0), 0.3, 1e-3);
+}
+
 TEST(EqBandProcess, DynamicGainFollowsTheSignRule)
 {
   struct Case
