@@ -10,11 +10,12 @@ KestroLumenfold::KestroLumenfold(const iplug::InstanceInfo& info)
 : iplug::IPlugVST3(info, identity::kConfig)
 {
   InitParameters();
-  // Named values: none; the preset holds every parameter at its default.
-  MakePresetFromNamedParams("Default", 0);
 
   for (int slot = 0; slot < kNumModules; ++slot)
     mModulesOrder[static_cast<std::size_t>(slot)].store(static_cast<EModule>(slot));
+
+  // Stored as a state document, so that recalling it restores the defaults.
+  MakeDefaultPreset("Default", 1);
 }
 
 KestroLumenfold::~KestroLumenfold() = default;
