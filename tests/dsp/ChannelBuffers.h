@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+// Owned multi-channel audio in the layout the modules process: an array of channel pointers.
+class ChannelBuffers
+{
+public:
+  ChannelBuffers(int channels, int frames, double value = 0.0)
+    : mData(channels, std::vector<double>(frames, value))
+  {
+    for (auto& channel : mData)
+      mPointers.push_back(channel.data());
+  }
+
+  double* const* data() { return mPointers.data(); }
+  std::vector<double>& operator[](int channel) { return mData[channel]; }
+  int frames() const { return mData.empty() ? 0 : static_cast<int>(mData[0].size()); }
+
+private:
+  std::vector<std::vector<double>> mData;
+  std::vector<double*> mPointers;
+};

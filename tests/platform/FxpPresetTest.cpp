@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TestPlugin.h"
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+class FxpPresetTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    mDir = std::filesystem::temp_directory_path() / (std::string("kl_fxp_") + info->name());
+    std::filesystem::create_directories(mDir);
+  }
+
+  void TearDown() override { std::filesystem::remove_all(mDir); }
+
+  std::string PathOf(const char* name) const { return (mDir / name).string(); }
+
+  static Bytes ReadFile(const std::string& path)
+  {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  static void WriteFile(const std::string& path, const Bytes& bytes)
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  static int32_t BigEndianAt(const Bytes& bytes, std::size_t offset)
+  {
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      value = (value << 8) | bytes[offset + i];
+    return static_cast<int32_t>(value);
+  }
+
+  static void SetBigEndianAt(Bytes& bytes, std::size_t offset, int32_t value)
+  {
+    for (std::size_t i = 0; i < 4; ++i)
+      bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (24 - 8 * i));
+  }
+
+  // A preset of gain -6 dB, mode 2, switch on, saved from a plug-in whose current preset is "Warm".
+  std::string SaveReferencePreset()
+  {
+    TestPlugin source;
+    source.MakePresetFromNamedParams("Warm", 0);
+    source.GetParam(TestPlugin::kGain)->Set(-6.0);
+    source.GetParam(TestPlugin::kMode)->Set(2.0);
+    source.GetParam(TestPlugin::kSwitch)->Set(1.0);
+    const std::string path = PathOf("reference.fxp");
+    EXPECT_TRUE(source.SavePresetAsFXP(path.c_str()));
+    return path;
+  }
+
+  std::filesystem::path mDir;
+};
+} // namespace
+
+TEST_F(FxpPresetTest, WritesABigEndianChunkPreset)
+{
+  const Bytes file = ReadFile(SaveReferencePreset());
+  const std::size_t stateSize = TestPlugin::kNumTestParams * sizeof(double);
+  ASSERT_EQ(file.size(), 60 + stateSize);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "CcnK");
+  EXPECT_EQ(BigEndianAt(file, 4), static_cast<int32_t>(file.size() - 8));
+  EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), "FPCh");
+  EXPECT_EQ(BigEndianAt(file, 12), 1);
+  EXPECT_EQ(BigEndianAt(file, 16), TestPlugin::kTestUniqueID);
+  EXPECT_EQ(BigEndianAt(file, 20), 0x00010203);
+  EXPECT_EQ(BigEndianAt(file, 24), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 28)), "Warm");
+  EXPECT_EQ(BigEndianAt(file, 56), static_cast<int32_t>(stateSize));
+}
+
+TEST_F(FxpPresetTest, LoadRestoresTheStateAndBecomesTheCurrentPreset)
+{
+  const std::string path = SaveReferencePreset();
+  TestPlugin target;
+  target.MakePresetFromNamedParams("Default", 0);
+  ASSERT_TRUE(target.LoadPresetFromFXP(path.c_str()));
+  EXPECT_EQ(target.GetParam(TestPlugin::kGain)->Value(), -6.0);
+  EXPECT_EQ(target.GetParam(TestPlugin::kMode)->Value(), 2.0);
+  EXPECT_EQ(target.GetParam(TestPlugin::kSwitch)->Value(), 1.0);
+  EXPECT_STREQ(target.GetPresetName(target.GetCurrentPresetIdx()), "Warm");
+  ASSERT_EQ(target.mChanges.size(), static_cast<std::size_t>(TestPlugin::kNumTestParams));
+  EXPECT_EQ(target.mChanges.front().source, iplug::kPresetRecall);
+
+  // Saving again writes the same file.
+  const std::string again = PathOf("again.fxp");
+  ASSERT_TRUE(target.SavePresetAsFXP(again.c_str()));
+  EXPECT_EQ(ReadFile(again), ReadFile(path));
+}
+
+TEST_F(FxpPresetTest, LongNamesAreCutToFit)
+{
+  TestPlugin source;
+  source.MakePresetFromNamedParams("A preset name far longer than the file allows", 0);
+  const std::string path = PathOf("long.fxp");
+  ASSERT_TRUE(source.SavePresetAsFXP(path.c_str()));
+  TestPlugin target;
+  ASSERT_TRUE(target.LoadPresetFromFXP(path.c_str()));
+  EXPECT_STREQ(target.GetPresetName(0), "A preset name far longer th");
+}
+
+TEST_F(FxpPresetTest, DamagedFilesAreRejectedAndChangeNothing)
+{
+  const Bytes good = ReadFile(SaveReferencePreset());
+  struct Case
+  {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+  };
+  const Case cases[] = {
+    {"empty file", [](Bytes& b) { b.clear(); }},
+    {"truncated header", [](Bytes& b) { b.resize(30); }},
+    {"truncated chunk", [](Bytes& b) { b.resize(b.size() - 5); }},
+    {"wrong file magic", [](Bytes& b) { b[3] = 'X'; }},
+    {"parameter preset, not a chunk", [](Bytes& b) { b[9] = 'x'; b[10] = 'C'; b[11] = 'k'; }},
+    {"another plug-in's id", [](Bytes& b) { SetBigEndianAt(b, 16, iplug::FourCC("Othr")); }},
+    {"byte size larger than the file", [](Bytes& b) { SetBigEndianAt(b, 4, BigEndianAt(b, 4) + 1); }},
+    {"byte size too small for the header", [](Bytes& b) { SetBigEndianAt(b, 4, 20); }},
+    {"chunk size beyond the byte size", [](Bytes& b) { SetBigEndianAt(b, 56, BigEndianAt(b, 56) + 1); }},
+    {"negative chunk size", [](Bytes& b) { SetBigEndianAt(b, 56, -8); }},
+    {"huge chunk size", [](Bytes& b) { SetBigEndianAt(b, 56, 0x7FFFFFFF); }},
+    {"chunk too short for the state", [](Bytes& b) {
+       SetBigEndianAt(b, 56, 8);
+       SetBigEndianAt(b, 4, 52 + 8);
+       b.resize(60 + 8);
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    Bytes damaged = good;
+    c.damage(damaged);
+    const std::string path = PathOf("damaged.fxp");
+    WriteFile(path, damaged);
+
+    TestPlugin target;
+    target.MakePresetFromNamedParams("Default", 0);
+    EXPECT_FALSE(target.LoadPresetFromFXP(path.c_str())) << c.what;
+    EXPECT_EQ(target.GetParam(TestPlugin::kGain)->Value(), 0.0) << c.what;
+    EXPECT_EQ(target.GetParam(TestPlugin::kMode)->Value(), 1.0) << c.what;
+    EXPECT_TRUE(target.mChanges.empty()) << c.what;
+    EXPECT_STREQ(target.GetPresetName(0), "Default") << c.what;
+  }
+}
+
+TEST_F(FxpPresetTest, MissingFilesAndUnwritablePathsFail)
+{
+  TestPlugin plug;
+  EXPECT_FALSE(plug.LoadPresetFromFXP(PathOf("missing.fxp").c_str()));
+  EXPECT_FALSE(plug.LoadPresetFromFXP(nullptr));
+  EXPECT_FALSE(plug.LoadPresetFromFXP(mDir.string().c_str())) << "a folder is not a preset";
+  EXPECT_FALSE(plug.SavePresetAsFXP((mDir / "no" / "such" / "folder.fxp").string().c_str()));
+  EXPECT_FALSE(plug.SavePresetAsFXP(nullptr));
+}
