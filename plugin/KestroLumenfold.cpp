@@ -13,11 +13,26 @@ KestroLumenfold::KestroLumenfold(const iplug::InstanceInfo& info)
   // Named values: none; the preset holds every parameter at its default.
   MakePresetFromNamedParams("Default", 0);
 
+  // Each module keeps its own defaults until the first parameter notification reaches it.
+  mComp = std::make_unique<SimpleComp>();
+  mClipper = std::make_unique<Clipper>();
+  mLimiter = std::make_unique<Limiter>();
+  mEqualizer = std::make_unique<equalizer>(kNumEqBands);
+
   for (int slot = 0; slot < kNumModules; ++slot)
     mModulesOrder[static_cast<std::size_t>(slot)].store(static_cast<EModule>(slot));
+
+  mSpectrum = std::make_unique<SpectrumFeed>();
 }
 
-KestroLumenfold::~KestroLumenfold() = default;
+KestroLumenfold::~KestroLumenfold()
+{
+  // The modules go first; the meters, the oversampler and then the spectrum follow as members.
+  mComp.reset();
+  mClipper.reset();
+  mLimiter.reset();
+  mEqualizer.reset();
+}
 
 namespace iplug
 {
