@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -43,6 +44,12 @@ bool KestroLumenfold::OnMessage(int msgTag, int ctrlTag, int dataSize, const voi
     case kMsgTagSavePreset:
       if (const char* path = PathFrom(dataSize, pData))
         SavePresetAsFXP(path);
+      break;
+    case kMsgTagResetLoudness:
+      for (AutoGainBase* meter : std::array<AutoGainBase*, 8>{&mInIntegrated, &mInMomentary, &mInShortTerm, &mInTruePeak,
+                                                              &mOutIntegrated, &mOutMomentary, &mOutShortTerm,
+                                                              &mOutTruePeak})
+        meter->Reset();
       break;
     default:
       break;

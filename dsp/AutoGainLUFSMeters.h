@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dsp/AutoGainLUFS.h"
+
+// The four meter kinds. The three loudness kinds read LUFS (minus infinity for silence and, for
+// the integrated kind, until a block passes the gate) and −100 without a measurement or when the
+// library reports an error.
+
+// Loudness over the last 400 ms.
+class AutoGainLUFSMomentary final : public AutoGainLUFS
+{
+public:
+  AutoGainLUFSMomentary();
+  ~AutoGainLUFSMomentary() = default;
+  double GetMaxInputLevel() override;
+};
+
+// Loudness over the last 3 s.
+class AutoGainLUFSShortTerm final : public AutoGainLUFS
+{
+public:
+  AutoGainLUFSShortTerm();
+  ~AutoGainLUFSShortTerm() = default;
+  double GetMaxInputLevel() override;
+};
+
+// Gated loudness since the measurement was made.
+class AutoGainLUFSIntegrated final : public AutoGainLUFS
+{
+public:
+  AutoGainLUFSIntegrated();
+  ~AutoGainLUFSIntegrated() = default;
+  double GetMaxInputLevel() override;
+};
+
+// Largest true peak over the channels since the measurement was made, as a linear amplitude
+// (1.0 = full scale); 0 (silence) without a measurement.
+class AutoGainLUFSTruePeak final : public AutoGainLUFS
+{
+public:
+  AutoGainLUFSTruePeak();
+  ~AutoGainLUFSTruePeak() = default;
+  double GetMaxInputLevel() override;
+};

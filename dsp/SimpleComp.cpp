@@ -1,0 +1,223 @@
+#include "dsp/SimpleComp.h"
+
+#include "dsp/Decibels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+constexpr double kRmsWindowMs = 82.5;
+constexpr double kSideChainFilterOffHz = 20.0;
+
+// The static curve for one block; the gain computer runs per sample from it.
+struct GainCurve
+{
+  double threshold;
+  double width;
+  double kneeLow;
+  double kneeHigh;
+  double slope;
+  // Envelopes up to this level get exactly unity gain, so log and exp can be skipped.
+  double unityBelow;
+
+  GainCurve(double thresholdDb, double ratio, double knee)
+    : threshold(thresholdDb), width(-thresholdDb * knee), kneeLow(thresholdDb - 0.5 * width),
+      kneeHigh(thresholdDb + 0.5 * width), slope(1.0 - 1.0 / ratio)
+  {
+    // Ratio 1 never compresses; the formula would meet 0 x inf at a silent envelope.
+    if (slope == 0.0)
+      unityBelow = std::numeric_limits<double>::infinity();
+    else if (slope > 0.0)
+      // Below the lower knee edge (or a hard threshold) the gain is 0 dB; the margin keeps
+      // rounding in the dB conversion from moving a level across the edge.
+      unityBelow = dbToLinear(std::min(kneeLow, threshold)) * (1.0 - 1e-9);
+    else
+      unityBelow = -1.0;
+  }
+
+  double gainFor(double envelope) const
+  {
+    if (envelope <= unityBelow)
+      return 1.0;
+    const double level = linearToDb(envelope);
+    double gainDb;
+    if (width > 0.0 && level > kneeLow && level < kneeHigh)
+      gainDb = slope * ((level - kneeLow) / width * 0.5) * (kneeLow - level);
+    else
+      gainDb = std::min(slope * (threshold - level), 0.0);
+    return dbToLinear(gainDb);
+  }
+};
+} // namespace
+
+SimpleComp::SimpleComp()
+{
+  setAttack(mAttackMs.load(std::memory_order_relaxed));
+  setRelease(mReleaseMs.load(std::memory_order_relaxed));
+  const double rmsCoef = timeConstantCoefficient(mSampleRate.load(std::memory_order_relaxed), kRmsWindowMs);
+  for (auto& follower : mRmsEnvelope)
+  {
+    follower.mAttackCoef = rmsCoef;
+    follower.mReleaseCoef = rmsCoef;
+  }
+  Dsp::Params params;
+  params[0] = 44100;
+  params[1] = 2;
+  params[2] = kSideChainFilterOffHz;
+  mSideChainFilter.setParams(params);
+}
+
+double SimpleComp::timeConstantCoefficient(int rate, double ms)
+{
+  const double samples = rate * ms / 1000.0;
+  // A zero time means no smoothing; exp(-1 / 0) would lean on IEEE infinities.
+  if (!(samples > 0.0))
+    return 0.0;
+  return std::exp(-1.0 / samples);
+}
+
+void SimpleComp::setAttack(double ms)
+{
+  mAttackMs.store(ms, std::memory_order_relaxed);
+  mAttackCoef.store(timeConstantCoefficient(mSampleRate.load(std::memory_order_relaxed), ms),
+                    std::memory_order_relaxed);
+}
+
+void SimpleComp::setRelease(double ms)
+{
+  mReleaseMs.store(ms, std::memory_order_relaxed);
+  mReleaseCoef.store(timeConstantCoefficient(mSampleRate.load(std::memory_order_relaxed), ms),
+                     std::memory_order_relaxed);
+}
+
+void SimpleComp::setSideChainFilterFreq(int hz)
+{
+  mSideChainFilter.setParamById(Dsp::idFrequency, hz);
+}
+
+void SimpleComp::setSampleRate(int rate)
+{
+  mSampleRate.store(rate, std::memory_order_relaxed);
+  for (auto& follower : mEnvelope)
+    follower.mSampleRate = rate;
+  setAttack(mAttackMs.load(std::memory_order_relaxed));
+  setRelease(mReleaseMs.load(std::memory_order_relaxed));
+
+  const double rmsCoef = timeConstantCoefficient(rate, kRmsWindowMs);
+  for (auto& follower : mRmsEnvelope)
+  {
+    follower.mSampleRate = rate;
+    follower.mAttackCoef = rmsCoef;
+    follower.mReleaseCoef = rmsCoef;
+  }
+  mSideChainFilter.setParamById(Dsp::idSampleRate, rate);
+}
+
+void SimpleComp::setNumChans(int chans)
+{
+  mNumChans = std::clamp(chans, 0, kMaxChannels);
+}
+
+float SimpleComp::sqrt1(float x)
+{
+  const float y = std::bit_cast<float>(0x5f375a86u - (std::bit_cast<std::uint32_t>(x) >> 1));
+  return 0.5f * x * y * (3.0f - x * y * y);
+}
+
+void SimpleComp::process(double* const* channels, int frames)
+{
+  const double threshold = mThreshold.load(std::memory_order_relaxed);
+  const double ratio = mRatio.load(std::memory_order_relaxed);
+  const GainCurve curve(threshold, ratio, mKnee.load(std::memory_order_relaxed));
+  std::array<double, kMaxChannels> gainReduction{1.0, 1.0};
+  double inputLevel = 0.0;
+  double sideChainLevel = 0.0;
+
+  if (frames > 0)
+  {
+    const double attackCoef = mAttackCoef.load(std::memory_order_relaxed);
+    const double releaseCoef = mReleaseCoef.load(std::memory_order_relaxed);
+    for (auto& follower : mEnvelope)
+    {
+      follower.mAttackCoef = attackCoef;
+      follower.mReleaseCoef = releaseCoef;
+    }
+    // Fixed make-up of |T / R| / 2 dB, so a heavier setting does not simply sound quieter.
+    const double makeUp = ratio == 1.0 ? 1.0 : dbToLinear(std::abs(threshold / ratio) * 0.5);
+    const bool rms = mRmsMode.load(std::memory_order_relaxed);
+    const bool feedback = mFeedbackMode.load(std::memory_order_relaxed);
+    const bool unlinked = mUnlinkSidechain.load(std::memory_order_relaxed);
+    const bool filterOn =
+        mSideChainFilter.getParam(mSideChainFilter.findParamId(Dsp::idFrequency)) > kSideChainFilterOffHz;
+    const int n = mNumChans;
+    const int detectorOffset = mExternalSideChain ? n : 0;
+    std::array<double*, kMaxChannels> sideChain{&mSideChainSample[0], &mSideChainSample[1]};
+
+    for (int i = 0; i < frames; ++i)
+    {
+      for (int c = 0; c < n; ++c)
+      {
+        double& sample = channels[c][i];
+        inputLevel = std::max(inputLevel, std::abs(sample));
+        if (feedback)
+          sample *= mLastGain[c];
+        mSideChainSample[c] = channels[detectorOffset + c][i];
+      }
+
+      if (filterOn)
+        mSideChainFilter.process(1, sideChain.data());
+
+      std::array<double, kMaxChannels> gains{1.0, 1.0};
+      for (int c = 0; c < n; ++c)
+      {
+        double detector = mSideChainSample[c];
+        if (rms)
+        {
+          // The follower keeps its envelope finite; the clamp keeps the float cast defined.
+          const double meanSquare = mRmsEnvelope[c].process(detector * detector);
+          detector = sqrt1(static_cast<float>(std::min(meanSquare, double{std::numeric_limits<float>::max()})));
+        }
+        const double envelope = mEnvelope[c].process(std::abs(detector));
+        sideChainLevel = std::max(sideChainLevel, envelope);
+        gains[c] = curve.gainFor(envelope);
+      }
+
+      const double linked = std::min(gains[0], gains[1]);
+      for (int c = 0; c < n; ++c)
+      {
+        const double gain = unlinked ? gains[c] : linked;
+        gainReduction[c] = std::min(gainReduction[c], gain);
+        channels[c][i] *= feedback ? makeUp : gain * makeUp;
+        mLastGain[c] = gain;
+      }
+    }
+  }
+
+  for (int c = 0; c < kMaxChannels; ++c)
+    mGainReduction[c].store(gainReduction[c], std::memory_order_relaxed);
+  mInputLevel.store(inputLevel, std::memory_order_relaxed);
+  mSideChainLevel.store(sideChainLevel, std::memory_order_relaxed);
+}
+
+double SimpleComp::getGR(int channel) const
+{
+  if (channel == -1)
+    channel = 0;
+  if (channel < 0 || channel >= kMaxChannels)
+    return 0.0;
+  return linearToDb(mGainReduction[channel].load(std::memory_order_relaxed));
+}
+
+double SimpleComp::getInputLevelDb() const
+{
+  return linearToDb(mInputLevel.load(std::memory_order_relaxed));
+}
+
+double SimpleComp::getSideChainLevelDb() const
+{
+  return linearToDb(mSideChainLevel.load(std::memory_order_relaxed));
+}

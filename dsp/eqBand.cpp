@@ -1,0 +1,416 @@
+#include "dsp/eqBand.h"
+
+#include "dsp/eqBandShapes.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using eqBandShapes::shape;
+
+std::mutex eqBand::mMutex;
+
+namespace
+{
+
+// Analog drift of a setting: deviation % of it, plus 10 x peak % of it.
+double modulate(double value, double deviation, double peak)
+{
+  return (value / 100.0 * 10.0 * peak) + (deviation * (value / 100.0) + value);
+}
+
+// A one-pole coefficient that falls to 1 % after ms milliseconds.
+double onePercentCoefficient(int rate, double ms)
+{
+  return std::pow(0.01, 1.0 / (rate * ms * 0.001));
+}
+
+void setBothCoefficients(EnvelopeFollower& follower, double coefficient)
+{
+  follower.mAttackCoef = coefficient;
+  follower.mReleaseCoef = coefficient;
+}
+
+// 1 / |H| of a side chain near one of its zeros; about +120 dB.
+constexpr double kMaxInverseMagnitude = 1e6;
+
+} // namespace
+
+eqBand::eqBand()
+{
+  for (int c = 0; c < 2; ++c)
+  {
+    for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+    {
+      mFilters[s][c] = shape(s).makeMain();
+      mFilters[kSideChainOffset + s][c] = shape(s).makeMain();
+      mFilters[kListenOffset + s][c] = shape(s).makeListen();
+    }
+    mFilters[kTiltHighPassListen][c] = eqBandShapes::makeTiltHighPassListen();
+    mFilters[kTiltLowPassListen][c] = eqBandShapes::makeTiltLowPassListen();
+  }
+  // A smoothed filter glides from its first setting, so every one gets its defaults.
+  for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+    for (int c = 0; c < 2; ++c)
+      for (Dsp::Filter* f : {&Main(s, c), &SideChain(s, c), &Listen(s, c)})
+        f->setParams(f->getDefaultParams());
+  for (int c = 0; c < mNumChans; ++c)
+  {
+    Dsp::Filter& highPass = *mFilters[kTiltHighPassListen][c];
+    Dsp::Filter& lowPass = *mFilters[kTiltLowPassListen][c];
+    highPass.setParams(highPass.getDefaultParams());
+    lowPass.setParams(lowPass.getDefaultParams());
+    Main(kFilterTilt, c).setParam(2, 0.4);
+    Main(kFilterTilt, c).setParam(1, 700.0);
+    lowPass.setParam(2, 0.4);
+    highPass.setParam(2, 0.4);
+    lowPass.setParam(1, 700.0);
+    highPass.setParam(1, 700.0);
+  }
+  SetType(kFilterBell);
+  for (double& deviation : mAnalogDeviation)
+    deviation = std::rand() / (RAND_MAX / 5.0);
+  for (auto& buffer : mSideChainBuffer)
+    buffer.assign(kSideChainLength, 0.0);
+  for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+    mResponseFilters[s] = shape(s).makeResponse();
+  // Followers get the coefficients of the starting rate and frequency until those are set.
+  UpdateDynamicCoefficients(2);
+  UpdateAnalogCoefficients();
+}
+
+eqBand::~eqBand() = default;
+
+void eqBand::Enable(bool enabled)
+{
+  mEnabled = enabled;
+}
+
+bool eqBand::IsEnabled() const
+{
+  return mEnabled;
+}
+
+void eqBand::SetType(EFilterType type)
+{
+  if (type < 0 || type >= eqBandShapes::kNumShapes)
+    return;
+  std::lock_guard lock(mMutex);
+  mType = type;
+  if (type == kFilterTilt)
+    mQ = 0.3;
+  ++mTypeSerial;
+}
+
+eqBand::EFilterType eqBand::GetType() const
+{
+  return mType;
+}
+
+void eqBand::SetSampleRate(int rate)
+{
+  mSampleRate = rate;
+  mAnalogPeak = {};
+  for (auto* followers : {&mAnalogEnv, &mDynInputEnv, &mDynBandEnv})
+    for (auto& follower : *followers)
+      follower.mSampleRate = rate;
+  UpdateDynamicCoefficients(2);
+  for (auto& slot : mFilters)
+    for (auto& filter : slot)
+      filter->setParamById(Dsp::idSampleRate, rate);
+}
+
+void eqBand::SetNumChans(int numChans)
+{
+  mNumChans = numChans;
+}
+
+void eqBand::SetFreq(int freq)
+{
+  if (freq <= 0)
+    return;
+  mFreq = freq;
+  mFreqChanged = true;
+}
+
+int eqBand::GetFreq() const
+{
+  return mFreq;
+}
+
+void eqBand::SetGainDB(double gainDB)
+{
+  mGainDB = gainDB;
+  mGainChanged = true;
+}
+
+double eqBand::GetGainDB() const
+{
+  return shape(mType).hasGain ? mGainDB.load() : kNotApplicable;
+}
+
+void eqBand::SetQ(double q)
+{
+  std::lock_guard lock(mMutex);
+  if (mType == kFilterTilt)
+    return;
+  mQ = q;
+  mQChanged = true;
+}
+
+double eqBand::GetQ() const
+{
+  const EFilterType type = mType;
+  return type != kFilterTilt && shape(type).hasQ ? mQ.load() : kNotApplicable;
+}
+
+void eqBand::EnableAnalogEmulation(bool enabled)
+{
+  if (mAnalogEmulation.exchange(enabled) == enabled)
+    return;
+  mFreqChanged = true;
+  mGainChanged = true;
+  mQChanged = true;
+}
+
+bool eqBand::IsAnalogEmulationEnabled() const
+{
+  return mAnalogEmulation;
+}
+
+void eqBand::EnableSaturation(bool enabled)
+{
+  mSaturation = enabled;
+}
+
+bool eqBand::IsSaturationEnabled() const
+{
+  return mSaturation;
+}
+
+void eqBand::SetSaturationAmount(double amount)
+{
+  mSaturationAmount = amount;
+}
+
+void eqBand::SetMute(bool mute)
+{
+  mMute = mute;
+}
+
+bool eqBand::IsMute() const
+{
+  return mMute;
+}
+
+void eqBand::SetHearOnlyFilter(bool hearOnly)
+{
+  mHearOnlyFilter = hearOnly;
+  mFreqChanged = true;
+  mQChanged = true;
+  mGainChanged = true;
+}
+
+bool eqBand::IsHearOnlyFilter() const
+{
+  return mHearOnlyFilter;
+}
+
+void eqBand::EnableDynamic(bool enabled)
+{
+  mDynamic = enabled;
+  mFreqChanged = true;
+  mQChanged = true;
+  mGainChanged = true;
+}
+
+bool eqBand::IsDynamicEnabled() const
+{
+  return mDynamic;
+}
+
+void eqBand::SetDynSpeed(double ms)
+{
+  mDynSpeed = ms;
+  UpdateDynamicCoefficients(std::min(mNumChans.load(), 2));
+}
+
+void eqBand::SetSource(ESource source)
+{
+  mSource = source;
+}
+
+eqBand::ESource eqBand::GetSource() const
+{
+  return mSource;
+}
+
+double eqBand::GetMagAtFreq(double freq, bool dynamic) const
+{
+  if (!mEnabled)
+    return 1.0;
+  const EFilterType type = mType;
+  const int rate = mSampleRate;
+  const bool analog = mAnalogEmulation;
+  const double peak = mAppliedAnalogPeak;
+  const auto shown = [&](double value) { return analog ? modulate(value, mAnalogDeviation[0], peak) : value; };
+  double gainDB = mDynamic ? mDynamicGainDB.load() : shown(mGainDB);
+  if (dynamic)
+    gainDB = -mGainDB;
+
+  std::lock_guard lock(mResponseMutex);
+  Dsp::Filter& filter = *mResponseFilters[type];
+  Dsp::Params params = filter.getDefaultParams();
+  params[filter.findParamId(Dsp::idSampleRate)] = rate;
+  params[filter.findParamId(Dsp::idFrequency)] = shown(mFreq);
+  if (const int order = shape(type).order; order > 0)
+    params[filter.findParamId(Dsp::idOrder)] = order;
+  if (const int gain = filter.findParamId(Dsp::idGain); gain >= 0)
+    params[gain] = gainDB;
+  if (const auto q = eqBandShapes::placeMainQ(filter, shown(mQ)); q.index >= 0)
+    params[q.index] = q.value;
+  if (filter.getParams() != params)
+    filter.setParams(params);
+
+  const double magnitude = std::abs(filter.response(freq / rate));
+  if (dynamic)
+  {
+    const double inverse = 1.0 / magnitude;
+    return inverse < kMaxInverseMagnitude ? inverse : kMaxInverseMagnitude;
+  }
+  if (type == kFilterTilt)
+    return magnitude * std::exp(gainDB * -0.5 * 0.1151292546497);
+  return magnitude;
+}
+
+double eqBand::Modulated(double value, int c) const
+{
+  return mAnalogEmulation ? modulate(value, mAnalogDeviation[c], mAnalogPeak[c]) : value;
+}
+
+double eqBand::TiltGainDB()
+{
+  Dsp::Filter& tilt = Main(kFilterTilt, 0);
+  return tilt.getParam(tilt.findParamId(Dsp::idGain));
+}
+
+void eqBand::ApplyPendingChanges()
+{
+  // The count is read before the shape, so the shape read is at least as new as the count.
+  const unsigned serial = mTypeSerial;
+  mProcessType = mType;
+  if (serial != mAppliedTypeSerial)
+  {
+    ApplyType(mProcessType);
+    mAppliedTypeSerial = serial;
+  }
+  if (mFreqChanged.exchange(false))
+    DoSetFreq();
+  if (mQChanged.exchange(false))
+    DoSetQ();
+  if (mGainChanged.exchange(false))
+    DoSetGain();
+}
+
+void eqBand::ApplyType(int type)
+{
+  if (const int order = shape(type).order; order > 0)
+    for (int c = 0; c < 2; ++c)
+      for (Dsp::Filter* f : {&Main(type, c), &SideChain(type, c), &Listen(type, c)})
+        f->setParamById(Dsp::idOrder, order);
+  if (type != kFilterTilt)
+    return;
+  for (int c = 0; c < 2; ++c)
+  {
+    for (Dsp::Filter* f : {&Main(type, c), &SideChain(type, c), &Listen(type, c)})
+      f->setParamById(Dsp::idSlope, 0.3);
+    mFilters[kTiltHighPassListen][c]->setParamById(Dsp::idQ, 0.3);
+    mFilters[kTiltLowPassListen][c]->setParamById(Dsp::idQ, 0.3);
+  }
+}
+
+void eqBand::DoSetFreq()
+{
+  const int freq = mFreq;
+  const bool dynamic = mDynamic;
+  const bool listening = mHearOnlyFilter;
+  const bool tilt = mProcessType == kFilterTilt;
+  UpdateAnalogCoefficients();
+  for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+    for (int c = 0; c < 2; ++c)
+    {
+      const double v = Modulated(freq, c);
+      Main(s, c).setParamById(Dsp::idFrequency, v);
+      if (dynamic)
+        SideChain(s, c).setParamById(Dsp::idFrequency, v);
+      if (listening && !tilt)
+        Listen(s, c).setParamById(Dsp::idFrequency, v);
+    }
+  if (!(listening && tilt))
+    return;
+  for (int c = 0; c < 2; ++c)
+  {
+    const double v = Modulated(freq, c);
+    mFilters[kTiltHighPassListen][c]->setParamById(Dsp::idFrequency, v);
+    mFilters[kTiltLowPassListen][c]->setParamById(Dsp::idFrequency, v);
+  }
+}
+
+void eqBand::DoSetGain()
+{
+  const double gainDB = mGainDB;
+  const double dynamicGainDB = mDynamicGainDB;
+  const bool dynamic = mDynamic;
+  const bool listening = mHearOnlyFilter;
+  for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+    for (int c = 0; c < 2; ++c)
+    {
+      const double v = dynamic && s == mProcessType ? dynamicGainDB : Modulated(gainDB, c);
+      if (const int i = Main(s, c).findParamId(Dsp::idGain); i >= 0)
+      {
+        Main(s, c).setParam(i, v);
+        if (dynamic)
+          SideChain(s, c).setParam(i, -gainDB);
+      }
+      if (!listening)
+        continue;
+      if (const int i = Listen(s, c).findParamId(Dsp::idGain); i >= 0)
+        Listen(s, c).setParam(i, v);
+    }
+}
+
+void eqBand::DoSetQ()
+{
+  const double q = mQ;
+  const bool dynamic = mDynamic;
+  const bool listening = mHearOnlyFilter;
+  for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+    for (int c = 0; c < 2; ++c)
+    {
+      const auto main = eqBandShapes::placeMainQ(Main(s, c), Modulated(q, c));
+      if (main.index >= 0)
+      {
+        Main(s, c).setParam(main.index, main.value);
+        if (dynamic || (listening && main.id == Dsp::idSlope))
+          SideChain(s, c).setParam(main.index, main.value);
+      }
+      if (!listening)
+        continue;
+      if (const auto listen = eqBandShapes::placeListenQ(Listen(s, c), main.carried); listen.index >= 0)
+        Listen(s, c).setParam(listen.index, listen.value);
+    }
+}
+
+void eqBand::UpdateAnalogCoefficients()
+{
+  const int freq = mFreq;
+  for (auto& follower : mAnalogEnv)
+    setBothCoefficients(follower, onePercentCoefficient(follower.mSampleRate, 1.0 / freq));
+}
+
+void eqBand::UpdateDynamicCoefficients(int numChans)
+{
+  const double ms = mDynSpeed;
+  for (int c = 0; c < numChans; ++c)
+    for (EnvelopeFollower* follower : {&mDynInputEnv[c], &mDynBandEnv[c]})
+      setBothCoefficients(*follower, onePercentCoefficient(follower->mSampleRate, ms));
+}

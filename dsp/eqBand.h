@@ -1,0 +1,162 @@
+#pragma once
+
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/filters/Filter.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// One band of the equalizer: a bank of smoothed filters, one per shape, role and channel.
+//
+// Threads: the setters and getters may run on any thread; they only store and read
+// the settings. The filter bank belongs to the audio thread (Process, and SetSampleRate
+// and SetDynSpeed from reset): Process applies pending settings to it before filtering.
+// GetMagAtFreq computes the response from the settings with design objects of its own,
+// so drawing never touches, nor waits for, the filters that the audio thread runs.
+class eqBand
+{
+public:
+  enum EFilterType : int
+  {
+    kFilterLPReso = 0,
+    kFilterLP6,
+    kFilterLP12,
+    kFilterLP18,
+    kFilterLP24,
+    kFilterHPReso,
+    kFilterHP6,
+    kFilterHP12,
+    kFilterHP18,
+    kFilterHP24,
+    kFilterBell,
+    kFilterLSReso,
+    kFilterLowShelf,
+    kFilterHSReso,
+    kFilterHighShelf,
+    kFilterBandPass,
+    kFilterNotch,
+    kFilterLP48,
+    kFilterHP48,
+    kFilterAllPass,
+    kFilterTilt
+  };
+
+  enum ESource : int
+  {
+    kSourceStereo = 0,
+    kSourceMid,
+    kSourceSide
+  };
+
+  // Returned by GetGainDB and GetQ when the shape has no such setting.
+  static constexpr double kNotApplicable = -999.0;
+
+  eqBand();
+  ~eqBand();
+  eqBand(const eqBand&) = delete;
+  eqBand& operator=(const eqBand&) = delete;
+
+  void Enable(bool enabled);
+  bool IsEnabled() const;
+  void SetType(EFilterType type);
+  EFilterType GetType() const;
+  void SetSampleRate(int rate);
+  void SetNumChans(int numChans);
+  void SetFreq(int freq);
+  int GetFreq() const;
+  void SetGainDB(double gainDB);
+  double GetGainDB() const;
+  void SetQ(double q);
+  double GetQ() const;
+  // Magnitude of the band's response at freq Hz; with dynamic, the inverse of the side chain.
+  double GetMagAtFreq(double freq, bool dynamic) const;
+  void EnableAnalogEmulation(bool enabled);
+  bool IsAnalogEmulationEnabled() const;
+  void EnableSaturation(bool enabled);
+  bool IsSaturationEnabled() const;
+  void SetSaturationAmount(double amount);
+  void SetMute(bool mute);
+  bool IsMute() const;
+  void SetHearOnlyFilter(bool hearOnly);
+  bool IsHearOnlyFilter() const;
+  void EnableDynamic(bool enabled);
+  bool IsDynamicEnabled() const;
+  void SetDynSpeed(double ms);
+  void SetSource(ESource source);
+  ESource GetSource() const;
+
+  // Filters channels 0 to numChans - 1 of the block in place. Audio thread only.
+  void Process(double* const* inputs, int nFrames);
+
+  // Serialises setters that change more than one setting at once.
+  static std::mutex mMutex;
+
+private:
+  static constexpr int kNumSlots = 65;
+  static constexpr int kSideChainOffset = 21;
+  static constexpr int kListenOffset = 42;
+  static constexpr int kTiltHighPassListen = 63;
+  static constexpr int kTiltLowPassListen = 64;
+  static constexpr int kSideChainLength = 8192;
+
+  Dsp::Filter& Main(int shape, int c) { return *mFilters[shape][c]; }
+  Dsp::Filter& SideChain(int shape, int c) { return *mFilters[kSideChainOffset + shape][c]; }
+  Dsp::Filter& Listen(int shape, int c) { return *mFilters[kListenOffset + shape][c]; }
+
+  double Modulated(double value, int c) const;
+  double TiltGainDB();
+  void ApplyPendingChanges();
+  void ApplyType(int type);
+  void DoSetFreq();
+  void DoSetGain();
+  void DoSetQ();
+  void ProcessPiece(double* const* channels, int nFrames, int numChans);
+  void ApplyAnalogModulation(double* const* channels, int nFrames, int numChans);
+  void ApplyDynamicGain(int c, const double* input, int nFrames);
+  void FilterChannel(int c, double* samples, int nFrames);
+  void Saturate(double* const* channels, int nFrames, int numChans) const;
+  void UpdateAnalogCoefficients();
+  void UpdateDynamicCoefficients(int numChans);
+
+  std::array<std::array<std::unique_ptr<Dsp::Filter>, 2>, kNumSlots> mFilters;
+  std::atomic<EFilterType> mType{kFilterBell};
+  std::atomic<bool> mEnabled{false};
+  std::atomic<bool> mSaturation{false};
+  std::atomic<bool> mAnalogEmulation{false};
+  std::atomic<bool> mDynamic{false};
+  std::atomic<bool> mMute{false};
+  std::atomic<bool> mHearOnlyFilter{false};
+  std::atomic<bool> mFreqChanged{false};
+  std::atomic<bool> mQChanged{false};
+  std::atomic<bool> mGainChanged{false};
+  std::atomic<int> mSampleRate{44100};
+  std::atomic<int> mFreq{1000};
+  std::atomic<int> mNumChans{2};
+  std::atomic<double> mGainDB{0.0};
+  std::atomic<double> mDynamicGainDB{0.0};
+  std::atomic<double> mQ{0.707};
+  std::atomic<double> mSaturationAmount{1.0};
+  std::atomic<double> mDynSpeed{250.0};
+  std::array<double, 2> mAnalogDeviation{};
+  std::array<double, 2> mAnalogPeak{};
+  std::atomic<ESource> mSource{kSourceStereo};
+  std::array<EnvelopeFollower, 2> mAnalogEnv{};
+  std::array<EnvelopeFollower, 2> mDynInputEnv{};
+  std::array<EnvelopeFollower, 2> mDynBandEnv{};
+  std::array<std::vector<double>, 2> mSideChainBuffer;
+
+  // Every SetType counts up; Process applies the shape's fixed settings when it sees a new count.
+  std::atomic<unsigned> mTypeSerial{0};
+  unsigned mAppliedTypeSerial = 0;
+  // The shape the audio thread works with for the current block.
+  int mProcessType = kFilterBell;
+  // Channel 0's analog peak that the filters last received, for the drawn response.
+  std::atomic<double> mAppliedAnalogPeak{0.0};
+
+  // Design objects of the drawn response, one per shape, used under mResponseMutex only.
+  mutable std::mutex mResponseMutex;
+  mutable std::array<std::unique_ptr<Dsp::Filter>, 21> mResponseFilters;
+};

@@ -1,0 +1,150 @@
+#include "dsp/eqBand.h"
+
+#include "dsp/eqBandShapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// -18 dB: the level at which the signal enters the saturation curve.
+constexpr double kSaturationDrive = 0.125893;
+
+} // namespace
+
+void eqBand::Process(double* const* inputs, int nFrames)
+{
+  ApplyPendingChanges();
+  if (mMute)
+    return;
+  const int numChans = std::clamp(mNumChans.load(), 0, 2);
+  nFrames = std::max(nFrames, 0);
+  // The side-chain buffers hold kSideChainLength frames; longer blocks go in pieces.
+  int done = 0;
+  do
+  {
+    const int length = std::min(nFrames - done, kSideChainLength);
+    std::array<double*, 2> piece{};
+    for (int c = 0; c < numChans; ++c)
+      piece[c] = inputs[c] + done;
+    ProcessPiece(piece.data(), length, numChans);
+    done += length;
+  } while (done < nFrames);
+}
+
+void eqBand::ProcessPiece(double* const* channels, int nFrames, int numChans)
+{
+  if (mAnalogEmulation)
+    ApplyAnalogModulation(channels, nFrames, numChans);
+
+  // Mid and side need both channels; a single channel is filtered as it is.
+  const ESource source = numChans == 2 ? mSource.load() : kSourceStereo;
+  const bool encoded = source != kSourceStereo && nFrames > 0;
+  if (encoded)
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double left = channels[0][i];
+      const double right = channels[1][i];
+      channels[0][i] = (left + right) * 0.5;
+      channels[1][i] = (left - right) * 0.5;
+    }
+
+  const int first = source == kSourceSide ? 1 : 0;
+  const int last = source == kSourceMid ? 1 : (source == kSourceSide ? 2 : numChans);
+  for (int c = first; c < last; ++c)
+  {
+    if (mDynamic)
+      ApplyDynamicGain(c, channels[c], nFrames);
+    FilterChannel(c, channels[c], nFrames);
+  }
+
+  if (encoded)
+  {
+    if (mHearOnlyFilter)
+    {
+      const int heard = source == kSourceMid ? 0 : 1;
+      std::copy(channels[heard], channels[heard] + nFrames, channels[1 - heard]);
+    }
+    else
+      for (int i = 0; i < nFrames; ++i)
+      {
+        const double mid = channels[0][i];
+        const double side = channels[1][i];
+        channels[0][i] = mid + side;
+        channels[1][i] = mid - side;
+      }
+  }
+
+  if (mSaturation && nFrames > 0)
+    Saturate(channels, nFrames, numChans);
+}
+
+void eqBand::ApplyAnalogModulation(double* const* channels, int nFrames, int numChans)
+{
+  for (int i = 0; i < nFrames; ++i)
+    for (int c = 0; c < numChans; ++c)
+      mAnalogPeak[c] = std::max(mAnalogPeak[c], mAnalogEnv[c].process(std::abs(channels[c][i])));
+  mAppliedAnalogPeak = mAnalogPeak[0];
+  const auto& current = eqBandShapes::shape(mProcessType);
+  if (current.hasGain)
+    DoSetGain();
+  if (current.hasQ && mProcessType != kFilterTilt && mQ > kNotApplicable)
+    DoSetQ();
+  DoSetFreq();
+  for (int c = 0; c < numChans; ++c)
+    mAnalogPeak[c] = 0.0;
+}
+
+void eqBand::ApplyDynamicGain(int c, const double* input, int nFrames)
+{
+  double* buffer = mSideChainBuffer[c].data();
+  std::copy(input, input + nFrames, buffer);
+  SideChain(mProcessType, c).process(nFrames, &buffer);
+
+  mDynamicGainDB = 0.0;
+  double inputPeak = 0.0;
+  double bandPeak = 0.0;
+  for (int j = 0; j < nFrames; ++j)
+  {
+    const double difference = buffer[j] - input[j];
+    buffer[j] = difference;
+    inputPeak = std::max(inputPeak, mDynInputEnv[c].process(std::abs(input[j])));
+    bandPeak = std::max(bandPeak, mDynBandEnv[c].process(std::abs(difference)));
+  }
+  const double o = std::max(std::min((bandPeak - inputPeak) * 10.0, 1.0), -1.0);
+  const double gainDB = mGainDB;
+  if ((gainDB < 0.0 && o > 0.0) || (gainDB > 0.0 && o < 0.0))
+    mDynamicGainDB = std::abs(o) * gainDB;
+  DoSetGain();
+}
+
+void eqBand::FilterChannel(int c, double* samples, int nFrames)
+{
+  if (mHearOnlyFilter)
+  {
+    if (mProcessType != kFilterTilt)
+      Listen(mProcessType, c).process(nFrames, &samples);
+    else
+      mFilters[TiltGainDB() > 0.0 ? kTiltHighPassListen : kTiltLowPassListen][c]->process(nFrames, &samples);
+    return;
+  }
+  Main(mProcessType, c).process(nFrames, &samples);
+  if (mProcessType != kFilterTilt)
+    return;
+  // Half the shelf gain comes off the whole channel, so the tilt pivots at its frequency.
+  const double scale = std::exp(TiltGainDB() * -0.5 * 0.1151292546497);
+  for (int i = 0; i < nFrames; ++i)
+    samples[i] *= scale;
+}
+
+void eqBand::Saturate(double* const* channels, int nFrames, int numChans) const
+{
+  const double amount = mSaturationAmount;
+  for (int c = 0; c < numChans; ++c)
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double y = std::tanh(channels[c][i] * kSaturationDrive * amount);
+      channels[c][i] = y / amount / kSaturationDrive;
+    }
+}

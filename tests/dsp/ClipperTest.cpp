@@ -1,0 +1,99 @@
+#include "dsp/Clipper.h"
+
+#include "ChannelBuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+namespace
+{
+constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
+
+struct ClipCase
+{
+  const char* name;
+  bool soft;
+  double gainDb;
+  double input;
+  double output;
+  double gainReductionDb;
+  double inputLevelDb;
+};
+
+void PrintTo(const ClipCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class ClipperCases : public ::testing::TestWithParam<ClipCase>
+{
+};
+} // namespace
+
+TEST_P(ClipperCases, ClipsAndReportsTheBlock)
+{
+  const ClipCase& c = GetParam();
+  Clipper clipper;
+  clipper.setSoftClip(c.soft);
+  clipper.setGain(c.gainDb);
+  ChannelBuffers buffers(1, 4, c.input);
+
+  clipper.process(buffers.data(), buffers.frames());
+
+  for (double sample : buffers[0])
+    EXPECT_NEAR(sample, c.output, 1e-5);
+  EXPECT_NEAR(clipper.getGainReductionDb(), c.gainReductionDb, 0.005);
+  EXPECT_NEAR(clipper.getInputLevelDb(), c.inputLevelDb, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoftAndHardBelowAndAboveFullScale, ClipperCases,
+    ::testing::Values(
+        ClipCase{"HardBelow", false, 0.0, 0.5, 0.5, 0.0, -6.0206},
+        ClipCase{"HardAbove", false, 0.0, 2.0, 1.0, -6.0206, 6.0206},
+        ClipCase{"HardAboveNegative", false, 0.0, -2.0, -1.0, 0.0, 6.0206},
+        ClipCase{"SoftBelow", true, 0.0, 0.01, 0.0099997, -0.0003, -40.0},
+        ClipCase{"SoftAbove", true, 12.0, 0.5, 0.96335, -6.30, 5.98},
+        ClipCase{"SoftAboveNegative", true, 12.0, -0.5, -0.96335, 0.0, 5.98}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Clipper, GainReductionCountsOnlyPositiveSamples)
+{
+  Clipper clipper;
+  clipper.setSoftClip(false);
+  ChannelBuffers buffers(2, 3);
+  buffers[0] = {-8.0, 0.5, -3.0};
+  buffers[1] = {1.25, -0.25, 0.0};
+
+  clipper.setNumChans(2);
+  clipper.process(buffers.data(), 3);
+
+  EXPECT_EQ(buffers[0], (std::vector<double>{-1.0, 0.5, -1.0}));
+  EXPECT_EQ(buffers[1], (std::vector<double>{1.0, -0.25, 0.0}));
+  // 1 / 1.25 from the only clipped positive sample; the deeper negative clip is ignored.
+  EXPECT_NEAR(clipper.getGainReductionDb(), 20.0 * std::log10(0.8), 1e-9);
+  EXPECT_NEAR(clipper.getInputLevelDb(), 20.0 * std::log10(8.0), 1e-9);
+}
+
+TEST(Clipper, EmptyBlockOrNoChannelResetsReadOutsAndTouchesNothing)
+{
+  Clipper clipper;
+  clipper.setSoftClip(false);
+  ChannelBuffers loud(1, 1, 4.0);
+  clipper.process(loud.data(), 1);
+  ASSERT_LT(clipper.getGainReductionDb(), -1.0);
+
+  clipper.process(loud.data(), 0);
+  EXPECT_EQ(clipper.getGainReductionDb(), 0.0);
+  EXPECT_EQ(clipper.getInputLevelDb(), kMinusInf);
+
+  ChannelBuffers untouched(1, 2, 4.0);
+  clipper.setNumChans(0);
+  clipper.process(untouched.data(), 2);
+  EXPECT_EQ(untouched[0], (std::vector<double>{4.0, 4.0}));
+  EXPECT_EQ(clipper.getGainReductionDb(), 0.0);
+  EXPECT_EQ(clipper.getInputLevelDb(), kMinusInf);
+}
