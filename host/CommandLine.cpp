@@ -13,7 +13,8 @@ const char* const kUsage =
   "usage: kestrolumenfold info [--format vst3|vst2|aax] [--json]\n"
   "       kestrolumenfold params [--format vst3|vst2|aax] [--json]\n"
   "       kestrolumenfold render INPUT OUTPUT [--format vst3|vst2|aax] [--block N] [--tempo BPM]\n"
-  "                              [--set NAME_OR_INDEX=VALUE]... [--json] [--quiet]\n"
+  "                              [--set NAME_OR_INDEX=VALUE]... [--state FILE] [--preset FILE.fxp]\n"
+  "                              [--save-state FILE] [--save-preset FILE.fxp] [--json] [--quiet]\n"
   "       kestrolumenfold --help\n";
 
 namespace
@@ -142,7 +143,7 @@ Command parseReport(const std::string& name, const std::vector<std::string>& arg
 
 RenderCommand parseRender(const std::vector<std::string>& args)
 {
-  const ParsedArgs parsed = splitArgs("render", args, {{"format", "block", "tempo", "set"}, {"json", "quiet"}});
+  const ParsedArgs parsed = splitArgs("render", args, {{"format", "block", "tempo", "set", "state", "preset", "save-state", "save-preset"}, {"json", "quiet"}});
   expectPositional("render", parsed, 2, "an INPUT and an OUTPUT file");
   RenderOptions options;
   options.input = parsed.positional[0];
@@ -157,6 +158,14 @@ RenderCommand parseRender(const std::vector<std::string>& args)
       options.tempo = parseTempo(value);
     else if (name == "set")
       options.assignments.push_back(parseAssignment(value));
+    else if (name == "state")
+      options.state = value;
+    else if (name == "preset")
+      options.preset = value;
+    else if (name == "save-state")
+      options.saveState = value;
+    else if (name == "save-preset")
+      options.savePreset = value;
     else if (name == "json")
       options.json = true;
     else if (name == "quiet")
