@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 CTEST = ctest --output-on-failure -j $(JOBS)
 
-.PHONY: setup build test test-release test-asan test-tsan demo bench clean
+.PHONY: setup build test test-release test-asan test-tsan test-fuzz demo bench clean
 
 setup:
 	bash scripts/setup.sh
@@ -27,7 +27,10 @@ test-tsan: setup
 	cmake --build $(BUILD)/tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(CTEST) --test-dir $(BUILD)/tsan
 
-test: test-release test-asan test-tsan
+test-fuzz: setup
+	bash tests/fuzz/run.sh $(BUILD)/fuzz $(JOBS)
+
+test: test-release test-asan test-tsan test-fuzz
 
 demo: build
 

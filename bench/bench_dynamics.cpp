@@ -15,14 +15,14 @@ constexpr int kRate = 192000;
 constexpr int kFrames = 512;
 constexpr int kChannels = 2;
 
-// Noise around full scale so every module spends time both below and above its threshold.
+// Gaussian noise, by default around full scale so every module works on most samples.
 class StereoBlock
 {
 public:
-  StereoBlock()
+  explicit StereoBlock(double deviation = 0.5)
   {
     std::mt19937 rng(3);
-    std::normal_distribution<double> noise(0.0, 0.5);
+    std::normal_distribution<double> noise(0.0, deviation);
     for (auto& channel : mSource)
     {
       channel.resize(kFrames);
@@ -93,6 +93,7 @@ void BM_Limiter(benchmark::State& state)
   reportPerSample(state);
 }
 
+// Compressing all the time (rms, feedback) unless "quiet" keeps the level below the knee.
 void BM_Compressor(benchmark::State& state)
 {
   SimpleComp comp;
@@ -105,7 +106,7 @@ void BM_Compressor(benchmark::State& state)
   comp.setRmsMode(state.range(0) != 0);
   comp.setFeedbackMode(state.range(1) != 0);
   comp.setNumChans(kChannels);
-  StereoBlock block;
+  StereoBlock block(state.range(2) != 0 ? 0.005 : 0.5);
   for (auto _ : state)
     comp.process(block.refill(), kFrames);
   reportPerSample(state);
@@ -115,6 +116,6 @@ void BM_Compressor(benchmark::State& state)
 BENCHMARK(BM_Copy);
 BENCHMARK(BM_Clipper)->ArgName("soft")->Arg(0)->Arg(1);
 BENCHMARK(BM_Limiter);
-BENCHMARK(BM_Compressor)->ArgNames({"rms", "feedback"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_Compressor)->ArgNames({"rms", "feedback", "quiet"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
 
 BENCHMARK_MAIN();

@@ -39,6 +39,9 @@ struct GainCurve
       unityBelow = -1.0;
   }
 
+  // A ratio of 1 or more never raises the gain as the level rises.
+  bool fallsWithLevel() const { return slope >= 0.0; }
+
   double gainFor(double envelope) const
   {
     if (envelope <= unityBelow)
@@ -139,12 +142,16 @@ void SimpleComp::process(double* const* channels, int frames)
 
   if (frames > 0)
   {
-    const double attackCoef = mAttackCoef.load(std::memory_order_relaxed);
-    const double releaseCoef = mReleaseCoef.load(std::memory_order_relaxed);
-    for (auto& follower : mEnvelope)
+    // State lives in locals for the block: writes to the channel buffers could otherwise
+    // alias it and force a memory round trip per sample.
+    auto envelope = mEnvelope;
+    auto rmsEnvelope = mRmsEnvelope;
+    auto lastGain = mLastGain;
+    auto sideChainSample = mSideChainSample;
+    for (auto& follower : envelope)
     {
-      follower.mAttackCoef = attackCoef;
-      follower.mReleaseCoef = releaseCoef;
+      follower.mAttackCoef = mAttackCoef.load(std::memory_order_relaxed);
+      follower.mReleaseCoef = mReleaseCoef.load(std::memory_order_relaxed);
     }
     // Fixed make-up of |T / R| / 2 dB, so a heavier setting does not simply sound quieter.
     const double makeUp = ratio == 1.0 ? 1.0 : dbToLinear(std::abs(threshold / ratio) * 0.5);
@@ -155,7 +162,7 @@ void SimpleComp::process(double* const* channels, int frames)
         mSideChainFilter.getParam(mSideChainFilter.findParamId(Dsp::idFrequency)) > kSideChainFilterOffHz;
     const int n = mNumChans;
     const int detectorOffset = mExternalSideChain ? n : 0;
-    std::array<double*, kMaxChannels> sideChain{&mSideChainSample[0], &mSideChainSample[1]};
+    std::array<double*, kMaxChannels> sideChain{&sideChainSample[0], &sideChainSample[1]};
 
     for (int i = 0; i < frames; ++i)
     {
@@ -164,37 +171,53 @@ void SimpleComp::process(double* const* channels, int frames)
         double& sample = channels[c][i];
         inputLevel = std::max(inputLevel, std::abs(sample));
         if (feedback)
-          sample *= mLastGain[c];
-        mSideChainSample[c] = channels[detectorOffset + c][i];
+          sample *= lastGain[c];
+        sideChainSample[c] = channels[detectorOffset + c][i];
       }
 
       if (filterOn)
         mSideChainFilter.process(1, sideChain.data());
 
-      std::array<double, kMaxChannels> gains{1.0, 1.0};
+      std::array<double, kMaxChannels> envelopes{0.0, 0.0};
       for (int c = 0; c < n; ++c)
       {
-        double detector = mSideChainSample[c];
+        double detector = sideChainSample[c];
         if (rms)
         {
           // The follower keeps its envelope finite; the clamp keeps the float cast defined.
-          const double meanSquare = mRmsEnvelope[c].process(detector * detector);
+          const double meanSquare = rmsEnvelope[c].process(detector * detector);
           detector = sqrt1(static_cast<float>(std::min(meanSquare, double{std::numeric_limits<float>::max()})));
         }
-        const double envelope = mEnvelope[c].process(std::abs(detector));
-        sideChainLevel = std::max(sideChainLevel, envelope);
-        gains[c] = curve.gainFor(envelope);
+        envelopes[c] = envelope[c].process(std::abs(detector));
+        sideChainLevel = std::max(sideChainLevel, envelopes[c]);
       }
 
-      const double linked = std::min(gains[0], gains[1]);
+      std::array<double, kMaxChannels> gains{1.0, 1.0};
+      if (!unlinked && curve.fallsWithLevel())
+      {
+        // The smaller of the two gains is the louder envelope's: one curve evaluation.
+        gains.fill(curve.gainFor(std::max(envelopes[0], envelopes[1])));
+      }
+      else
+      {
+        for (int c = 0; c < n; ++c)
+          gains[c] = curve.gainFor(envelopes[c]);
+        if (!unlinked)
+          gains.fill(std::min(gains[0], gains[1]));
+      }
+
       for (int c = 0; c < n; ++c)
       {
-        const double gain = unlinked ? gains[c] : linked;
+        const double gain = gains[c];
         gainReduction[c] = std::min(gainReduction[c], gain);
         channels[c][i] *= feedback ? makeUp : gain * makeUp;
-        mLastGain[c] = gain;
+        lastGain[c] = gain;
       }
     }
+    mEnvelope = envelope;
+    mRmsEnvelope = rmsEnvelope;
+    mLastGain = lastGain;
+    mSideChainSample = sideChainSample;
   }
 
   for (int c = 0; c < kMaxChannels; ++c)

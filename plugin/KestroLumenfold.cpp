@@ -10,8 +10,6 @@ KestroLumenfold::KestroLumenfold(const iplug::InstanceInfo& info)
 : iplug::IPlugVST3(info, identity::kConfig)
 {
   InitParameters();
-  // Named values: none; the preset holds every parameter at its default.
-  MakePresetFromNamedParams("Default", 0);
 
   // Each module keeps its own defaults until the first parameter notification reaches it.
   mComp = std::make_unique<SimpleComp>();
@@ -23,6 +21,9 @@ KestroLumenfold::KestroLumenfold(const iplug::InstanceInfo& info)
     mModulesOrder[static_cast<std::size_t>(slot)].store(static_cast<EModule>(slot));
 
   mSpectrum = std::make_unique<SpectrumFeed>();
+
+  // Stored as a state document, so that recalling it restores the defaults.
+  MakeDefaultPreset("Default", 1);
 }
 
 KestroLumenfold::~KestroLumenfold()

@@ -14,6 +14,7 @@
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/OverSampler.h"
 #include "plugin/Constants.h"
+#include "plugin/ModuleOrder.h"
 
 // The plug-in: one object per instance a host creates.
 class KestroLumenfold final : public iplug::IPlugVST3
@@ -36,6 +37,13 @@ public:
   std::array<std::atomic<bool>, kNumParams> mParamChanged{};
   // Beats per minute, as the host gave it for the last block.
   std::atomic<double> mTempo{0.0};
+
+  // Editor messages and the state document.
+  bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData) override;
+  bool SerializeState(iplug::IByteChunk& chunk) const override;
+  int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
+  ModuleOrder GetModuleOrder() const;
+  void SetModuleOrder(const ModuleOrder& order);
 
 private:
   void InitParameters();

@@ -42,7 +42,7 @@ bool IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
   return true;
 }
 
-void IPlugAPIBase::SetParameterValueFromUI(int paramIdx, double normalizedValue)
+void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
 {
   if (!SetParameterValue(paramIdx, normalizedValue))
     return;

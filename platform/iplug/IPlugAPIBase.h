@@ -35,7 +35,7 @@ public:
   // Delivered synchronously to OnMessage on the caller's thread; the data is not copied.
   void SendArbitraryMsgFromUI(int msgTag, int ctrlTag = kNoTag, int dataSize = 0, const void* data = nullptr);
   // An edit in the editor: sets the parameter and notifies the plug-in on the calling thread.
-  void SetParameterValueFromUI(int paramIdx, double normalizedValue);
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue);
   // Host automation: sets the parameter (constrained) and notifies the plug-in on the calling
   // thread. Unknown indices and non-finite values are ignored.
   void SetParameterValueFromHost(int paramIdx, double normalizedValue);

@@ -197,13 +197,13 @@ TEST(Compressor, LinkedChannelsShareTheSmallerGain)
   SimpleComp linked;
   prepare(linked, settings);
   ChannelBuffers a(2, kRate / 10);
-  std::fill(a[0].begin(), a[0].end(), 1.0);
-  std::fill(a[1].begin(), a[1].end(), quiet);
+  std::fill(a[0].begin(), a[0].end(), quiet);
+  std::fill(a[1].begin(), a[1].end(), 1.0);
   linked.process(a.data(), a.frames());
-  EXPECT_NEAR(a[0].back(), loudGain * makeUp, 1e-9);
-  EXPECT_NEAR(a[1].back(), quiet * loudGain * makeUp, 1e-9);
+  EXPECT_NEAR(a[0].back(), quiet * loudGain * makeUp, 1e-9);
+  EXPECT_NEAR(a[1].back(), loudGain * makeUp, 1e-9);
   EXPECT_NEAR(linked.getGR(-1), -15.0, 1e-9);
-  EXPECT_NEAR(linked.getGR(1), -15.0, 1e-9);
+  EXPECT_NEAR(linked.getGR(0), -15.0, 1e-9);
 
   SimpleComp unlinked;
   prepare(unlinked, settings);

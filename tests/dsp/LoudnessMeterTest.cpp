@@ -71,6 +71,17 @@ void FadeIn(std::vector<double>& samples, int frames)
     samples[i] *= 0.5 - 0.5 * std::cos(kPi * i / frames);
 }
 
+// One meter of each kind.
+struct FourMeters
+{
+  AutoGainLUFSMomentary momentary;
+  AutoGainLUFSShortTerm shortTerm;
+  AutoGainLUFSIntegrated integrated;
+  AutoGainLUFSTruePeak truePeak;
+
+  std::array<AutoGainBase*, 4> all() { return {&momentary, &shortTerm, &integrated, &truePeak}; }
+};
+
 double Db(double linear)
 {
   return 20.0 * std::log10(linear);
@@ -235,11 +246,8 @@ TEST(LoudnessMeter, WithoutMeasurementLoudnessReadsMinus100AndTruePeakSilence)
   const Setup setups[] = {{"never reset", 0, 0}, {"no channel", 0, 48000}, {"rate refused", 2, 5}};
   for (const Setup& s : setups)
   {
-    AutoGainLUFSMomentary momentary;
-    AutoGainLUFSShortTerm shortTerm;
-    AutoGainLUFSIntegrated integrated;
-    AutoGainLUFSTruePeak truePeak;
-    AutoGainBase* all[] = {&momentary, &shortTerm, &integrated, &truePeak};
+    FourMeters meters;
+    const auto all = meters.all();
     std::vector<double> signal = Tone(48000, {{-10.0, 0.5}});
     for (AutoGainBase* m : all)
     {
@@ -247,10 +255,10 @@ TEST(LoudnessMeter, WithoutMeasurementLoudnessReadsMinus100AndTruePeakSilence)
         Start(*m, s.channels, s.rate);
       Feed(*m, signal);
     }
-    EXPECT_EQ(momentary.GetMaxInputLevel(), -100.0) << s.name;
-    EXPECT_EQ(shortTerm.GetMaxInputLevel(), -100.0) << s.name;
-    EXPECT_EQ(integrated.GetMaxInputLevel(), -100.0) << s.name;
-    EXPECT_EQ(truePeak.GetMaxInputLevel(), 0.0) << s.name;
+    EXPECT_EQ(meters.momentary.GetMaxInputLevel(), -100.0) << s.name;
+    EXPECT_EQ(meters.shortTerm.GetMaxInputLevel(), -100.0) << s.name;
+    EXPECT_EQ(meters.integrated.GetMaxInputLevel(), -100.0) << s.name;
+    EXPECT_EQ(meters.truePeak.GetMaxInputLevel(), 0.0) << s.name;
   }
 }
 
@@ -305,11 +313,8 @@ TEST(LoudnessMeter, ResetRestartsIntegratedAndTruePeak)
 
 TEST(LoudnessMeter, EmptyBlockChangesNothing)
 {
-  AutoGainLUFSMomentary momentary;
-  AutoGainLUFSShortTerm shortTerm;
-  AutoGainLUFSIntegrated integrated;
-  AutoGainLUFSTruePeak truePeak;
-  AutoGainBase* all[] = {&momentary, &shortTerm, &integrated, &truePeak};
+  FourMeters meters;
+  const auto all = meters.all();
   std::vector<double> signal = Tone(48000, {{-20.0, 1.0}});
   for (AutoGainBase* m : all)
   {
@@ -328,11 +333,8 @@ TEST(LoudnessMeter, PiecewiseFeedingMatchesOneFramePerCall)
   std::vector<double> left = Tone(rate, {{-18.0, 1.3}, {-6.0, 0.7}, {-40.0, 1.1}}, 997.0);
   std::vector<double> right = Tone(rate, {{-24.0, 3.1}}, 3001.0, 0.3);
 
-  AutoGainLUFSMomentary momentary;
-  AutoGainLUFSShortTerm shortTerm;
-  AutoGainLUFSIntegrated integrated;
-  AutoGainLUFSTruePeak truePeak;
-  AutoGainBase* all[] = {&momentary, &shortTerm, &integrated, &truePeak};
+  FourMeters meters;
+  const auto all = meters.all();
   const int modes[] = {EBUR128_MODE_M | EBUR128_MODE_HISTOGRAM, EBUR128_MODE_S,
                        EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM, EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM};
   const int blockSizes[] = {1, 37, 512, AutoGainLUFS::kPendingFrames + 3001};
@@ -394,11 +396,8 @@ TEST(LoudnessMeter, NonFiniteSamplesDoNotStickInTheMeasurement)
 
 TEST(LoudnessMeter, FeedingAllocatesNothing)
 {
-  AutoGainLUFSMomentary momentary;
-  AutoGainLUFSShortTerm shortTerm;
-  AutoGainLUFSIntegrated integrated;
-  AutoGainLUFSTruePeak truePeak;
-  AutoGainBase* all[] = {&momentary, &shortTerm, &integrated, &truePeak};
+  FourMeters meters;
+  const auto all = meters.all();
   std::vector<double> signal = Tone(48000, {{-20.0, 1.0}});
   for (AutoGainBase* m : all)
     Start(*m, 2, 48000);
@@ -445,43 +444,34 @@ public:
 };
 } // namespace
 
+// A block fed while the lock is busy waits for the next block, up to the buffer's size.
 TEST(LoudnessMeterLock, FramesFedWhileTheLockIsBusyArriveWithTheNextBlock)
 {
   constexpr int rate = 48000;
-  LockableIntegrated meter;
-  AutoGainLUFSIntegrated reference;
-  Start(meter, 2, rate);
-  Start(reference, 2, rate);
-  std::vector<double> signal = Tone(rate, {{-20.0, 2.0}});
-  std::vector<double> head(signal.begin(), signal.begin() + 4800);
-  std::vector<double> tail(signal.begin() + 4800, signal.end());
+  struct Row
+  {
+    int heldFrames, keptFrames;
+  };
+  const Row rows[] = {{4800, 4800}, {rate, AutoGainLUFS::kPendingFrames}};
+  for (const Row& row : rows)
+  {
+    LockableIntegrated meter;
+    AutoGainLUFSIntegrated reference;
+    Start(meter, 2, rate);
+    Start(reference, 2, rate);
+    std::vector<double> signal = Tone(rate, {{-20.0, 1.0}});
+    std::vector<double> held(signal.begin(), signal.begin() + row.heldFrames);
+    std::vector<double> kept(signal.begin(), signal.begin() + row.keptFrames);
 
-  auto release = meter.HoldLock();
-  Feed(meter, head);
-  release();
-  Feed(meter, tail);
-  Feed(reference, signal);
-  EXPECT_EQ(meter.GetMaxInputLevel(), reference.GetMaxInputLevel());
-}
+    auto release = meter.HoldLock();
+    Feed(meter, held, row.heldFrames);
+    release();
+    Feed(meter, signal);
 
-TEST(LoudnessMeterLock, WhileTheLockIsBusyFramesBeyondTheBufferAreDropped)
-{
-  constexpr int rate = 48000;
-  LockableIntegrated meter;
-  AutoGainLUFSIntegrated reference;
-  Start(meter, 2, rate);
-  Start(reference, 2, rate);
-  std::vector<double> signal = Tone(rate, {{-20.0, 1.0}});
-
-  auto release = meter.HoldLock();
-  Feed(meter, signal, static_cast<int>(signal.size()));
-  release();
-  Feed(meter, signal);
-
-  std::vector<double> kept(signal.begin(), signal.begin() + AutoGainLUFS::kPendingFrames);
-  Feed(reference, kept);
-  Feed(reference, signal);
-  EXPECT_EQ(meter.GetMaxInputLevel(), reference.GetMaxInputLevel());
+    Feed(reference, kept);
+    Feed(reference, signal);
+    EXPECT_EQ(meter.GetMaxInputLevel(), reference.GetMaxInputLevel()) << row.heldFrames << " frames held";
+  }
 }
 
 TEST(LoudnessMeterLock, ResetWhileTheLockIsBusyShowsAtTheNextReading)

@@ -59,7 +59,7 @@ TEST(PluginBase, AutomationIgnoresUnknownIndicesAndNonFiniteValues)
 TEST(PluginBase, EditorEditNotifiesAsUserInterfaceChange)
 {
   TestPlugin plug;
-  plug.SetParameterValueFromUI(TestPlugin::kGain, 1.0);
+  plug.SendParameterValueFromUI(TestPlugin::kGain, 1.0);
   ASSERT_EQ(plug.mChanges.size(), 1u);
   EXPECT_EQ(plug.mChanges[0].source, iplug::kUI);
   EXPECT_EQ(plug.mChanges[0].value, 15.0);

@@ -1,0 +1,187 @@
+#include "host/CommandLine.h"
+
+#include "host/HostError.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace kl::host
+{
+
+const char* const kUsage =
+  "usage: kestrolumenfold info [--format vst3|vst2|aax] [--json]\n"
+  "       kestrolumenfold params [--format vst3|vst2|aax] [--json]\n"
+  "       kestrolumenfold render INPUT OUTPUT [--format vst3|vst2|aax] [--block N] [--tempo BPM]\n"
+  "                              [--set NAME_OR_INDEX=VALUE]... [--json] [--quiet]\n"
+  "       kestrolumenfold --help\n";
+
+namespace
+{
+
+constexpr int kMaxBlockSize = 65536;
+
+// The options of one sub-command: those that take a value and those that are switches.
+struct OptionSpec
+{
+  std::vector<std::string_view> withValue;
+  std::vector<std::string_view> switches;
+};
+
+struct ParsedArgs
+{
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options; // in the order given; switches have ""
+};
+
+bool contains(const std::vector<std::string_view>& names, std::string_view name)
+{
+  for (std::string_view n : names)
+    if (n == name)
+      return true;
+  return false;
+}
+
+ParsedArgs splitArgs(const std::string& command, const std::vector<std::string>& args, const OptionSpec& spec)
+{
+  ParsedArgs parsed;
+  for (size_t i = 0; i < args.size(); ++i)
+  {
+    const std::string& arg = args[i];
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0)
+    {
+      if (arg.size() > 1 && arg[0] == '-')
+        throw UsageError("unknown option " + arg + " for " + command);
+      parsed.positional.push_back(arg);
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    if (contains(spec.switches, name))
+    {
+      if (equals != std::string::npos)
+        throw UsageError("--" + name + " takes no value");
+      parsed.options.emplace_back(name, "");
+    }
+    else if (contains(spec.withValue, name))
+    {
+      if (equals != std::string::npos)
+        parsed.options.emplace_back(name, arg.substr(equals + 1));
+      else if (i + 1 < args.size())
+        parsed.options.emplace_back(name, args[++i]);
+      else
+        throw UsageError("--" + name + " needs a value");
+    }
+    else
+      throw UsageError("unknown option --" + name + " for " + command);
+  }
+  return parsed;
+}
+
+Format parseFormatOption(const std::string& value)
+{
+  if (const auto format = parseFormat(value))
+    return *format;
+  throw UsageError("unknown format \"" + value + "\" (vst3, vst2 or aax)");
+}
+
+int parseBlockSize(const std::string& value)
+{
+  long long frames = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
+  if (value.empty() || error == std::errc::invalid_argument || end != value.data() + value.size())
+    throw UsageError("--block expects a whole number of frames, got \"" + value + "\"");
+  if (error == std::errc::result_out_of_range || frames > kMaxBlockSize)
+    throw UsageError("--block must be at most " + std::to_string(kMaxBlockSize) + " frames, got " + value);
+  if (frames < 1)
+    throw UsageError("--block must be at least 1 frame, got " + value);
+  return static_cast<int>(frames);
+}
+
+double parseTempo(const std::string& value)
+{
+  double bpm = 0.0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bpm);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || !std::isfinite(bpm) || bpm <= 0.0)
+    throw UsageError("--tempo expects a positive number of beats per minute, got \"" + value + "\"");
+  return bpm;
+}
+
+ParamAssignment parseAssignment(const std::string& value)
+{
+  const size_t equals = value.find('=');
+  if (equals == std::string::npos)
+    throw UsageError("--set expects NAME_OR_INDEX=VALUE, got \"" + value + "\"");
+  return {value.substr(0, equals), value.substr(equals + 1)};
+}
+
+void expectPositional(const std::string& command, const ParsedArgs& parsed, size_t count, const char* what)
+{
+  if (parsed.positional.size() < count)
+    throw UsageError(command + " needs " + what);
+  if (parsed.positional.size() > count)
+    throw UsageError("unexpected argument \"" + parsed.positional[count] + "\" for " + command);
+}
+
+// info and params take the same options: a format and --json.
+template <typename Command>
+Command parseReport(const std::string& name, const std::vector<std::string>& args)
+{
+  const ParsedArgs parsed = splitArgs(name, args, {{"format"}, {"json"}});
+  expectPositional(name, parsed, 0, "no arguments");
+  Command command;
+  for (const auto& [option, value] : parsed.options)
+  {
+    if (option == "format")
+      command.format = parseFormatOption(value);
+    else if (option == "json")
+      command.json = true;
+  }
+  return command;
+}
+
+RenderCommand parseRender(const std::vector<std::string>& args)
+{
+  const ParsedArgs parsed = splitArgs("render", args, {{"format", "block", "tempo", "set"}, {"json", "quiet"}});
+  expectPositional("render", parsed, 2, "an INPUT and an OUTPUT file");
+  RenderOptions options;
+  options.input = parsed.positional[0];
+  options.output = parsed.positional[1];
+  for (const auto& [name, value] : parsed.options)
+  {
+    if (name == "format")
+      options.format = parseFormatOption(value);
+    else if (name == "block")
+      options.blockSize = parseBlockSize(value);
+    else if (name == "tempo")
+      options.tempo = parseTempo(value);
+    else if (name == "set")
+      options.assignments.push_back(parseAssignment(value));
+    else if (name == "json")
+      options.json = true;
+    else if (name == "quiet")
+      options.quiet = true;
+  }
+  return {options};
+}
+
+} // namespace
+
+Command parseCommandLine(const std::vector<std::string>& args)
+{
+  if (args.empty())
+    throw UsageError("missing command (info, params or render); see --help");
+  const std::string& command = args.front();
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "--help" || command == "-h" || command == "help")
+    return HelpCommand{};
+  if (command == "info")
+    return parseReport<InfoCommand>("info", rest);
+  if (command == "params")
+    return parseReport<ParamsCommand>("params", rest);
+  if (command == "render")
+    return parseRender(rest);
+  throw UsageError("unknown command \"" + command + "\" (info, params or render); see --help");
+}
+
+} // namespace kl::host

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/FormatModule.h"
+#include "host/Render.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kl::host
+{
+
+struct HelpCommand
+{
+};
+
+struct InfoCommand
+{
+  std::optional<Format> format; // every format when absent
+  bool json = false;
+};
+
+struct ParamsCommand
+{
+  Format format = Format::Vst3;
+  bool json = false;
+};
+
+struct RenderCommand
+{
+  RenderOptions options;
+};
+
+using Command = std::variant<HelpCommand, InfoCommand, ParamsCommand, RenderCommand>;
+
+// Throws UsageError on anything it does not understand.
+Command parseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+} // namespace kl::host

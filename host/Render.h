@@ -1,0 +1,63 @@
+#pragma once
+
+#include "host/FormatModule.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kl::host
+{
+
+// NAME_OR_INDEX=VALUE as given on the command line.
+struct ParamAssignment
+{
+  std::string key;
+  std::string value;
+};
+
+struct RenderOptions
+{
+  static constexpr int kDefaultBlockSize = 512;
+  static constexpr double kDefaultTempo = 120.0;
+
+  std::filesystem::path input;
+  std::filesystem::path output;
+  Format format = Format::Vst3;
+  int blockSize = kDefaultBlockSize;
+  double tempo = kDefaultTempo;
+  std::vector<ParamAssignment> assignments;
+  bool json = false;
+  bool quiet = false;
+};
+
+struct AppliedParam
+{
+  int index = 0;
+  std::string name;
+  double value = 0.0;
+};
+
+struct RenderSummary
+{
+  int sampleRate = 0;
+  int channels = 0;
+  int64_t frames = 0;
+  int latency = 0;
+  std::vector<AppliedParam> params;
+};
+
+// Renders the input file through the plug-in into the output file. Everything the user got wrong is
+// reported (UsageError) before the output is created; a failure later leaves no output behind.
+//
+// The pipeline, in order:
+//   1. open the input, load the format module and resolve every --set against the parameter table;
+//   2. initialise the plug-in and set up processing at the file's rate, block size and channels;
+//   3. before processing: bring the plug-in to the state the first block should find (the --set values);
+//   4. process the file, latency-compensated, into a temporary output;
+//   5. after processing: take what is to be kept or reported from the plug-in, then put the output in place.
+RenderSummary render(const RenderOptions& options, std::FILE* progressStream);
+
+} // namespace kl::host

@@ -1,0 +1,85 @@
+#include "host/StreamRenderer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kl::host
+{
+
+namespace
+{
+
+// Planar buffers with the pointer array a plug-in takes.
+class ChannelBuffers
+{
+public:
+  ChannelBuffers(int channels, int frames)
+    : mSamples(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(frames)))
+  {
+    for (auto& channel : mSamples)
+      mPointers.push_back(channel.data());
+  }
+
+  double** pointers() { return mPointers.data(); }
+  std::vector<double>& channel(int c) { return mSamples[static_cast<size_t>(c)]; }
+
+private:
+  std::vector<std::vector<double>> mSamples;
+  std::vector<double*> mPointers;
+};
+
+} // namespace
+
+int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress)
+{
+  const int channels = reader.format().channels;
+  ChannelBuffers inputs(channels, blockSize);
+  ChannelBuffers outputs(channels, blockSize);
+  std::vector<double> interleaved(static_cast<size_t>(blockSize) * static_cast<size_t>(channels));
+
+  int64_t framesToDrop = std::max(0, session.latency());
+  int64_t tailToFlush = framesToDrop;
+  int64_t framesRead = 0;
+  int64_t framesWritten = 0;
+  bool endOfInput = false;
+
+  for (;;)
+  {
+    const int64_t got = endOfInput ? 0 : reader.read(interleaved.data(), blockSize);
+    endOfInput = endOfInput || got < blockSize;
+    framesRead += got;
+    const int64_t silence = endOfInput ? std::min<int64_t>(blockSize - got, tailToFlush) : 0;
+    tailToFlush -= silence;
+    const int frames = static_cast<int>(got + silence);
+    if (frames == 0)
+      break;
+
+    for (int c = 0; c < channels; ++c)
+    {
+      auto& channel = inputs.channel(c);
+      for (int64_t i = 0; i < got; ++i)
+        channel[static_cast<size_t>(i)] = interleaved[static_cast<size_t>(i * channels + c)];
+      std::fill(channel.begin() + got, channel.begin() + frames, 0.0);
+    }
+
+    session.process(inputs.pointers(), outputs.pointers(), frames);
+
+    const int64_t dropped = std::min<int64_t>(framesToDrop, frames);
+    framesToDrop -= dropped;
+    const int64_t kept = frames - dropped;
+    for (int c = 0; c < channels; ++c)
+    {
+      const auto& channel = outputs.channel(c);
+      for (int64_t i = 0; i < kept; ++i)
+        interleaved[static_cast<size_t>(i * channels + c)] = channel[static_cast<size_t>(dropped + i)];
+    }
+    writer.write(interleaved.data(), kept);
+    framesWritten += kept;
+    progress.update(framesRead);
+  }
+
+  progress.finish();
+  return framesWritten;
+}
+
+} // namespace kl::host

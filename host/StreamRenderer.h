@@ -1,0 +1,18 @@
+#pragma once
+
+#include "host/AudioFile.h"
+#include "host/HostSession.h"
+#include "host/ProgressBar.h"
+
+#include <cstdint>
+
+namespace kl::host
+{
+
+// Plays a whole file through the session in blocks and writes what comes out, compensated for the
+// plug-in's latency the way a DAW does: latency frames of silence follow the input so the tail is
+// flushed, the first latency frames of output are dropped, and the result lines up with the input
+// frame for frame. Returns the frames written.
+int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress);
+
+} // namespace kl::host

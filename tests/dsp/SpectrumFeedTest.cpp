@@ -1,0 +1,133 @@
+#include "AllocationCounter.h"
+#include "dsp/SpectrumFeed.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int N = SpectrumFeed::kFFTSize;
+constexpr int M = SpectrumFeed::kNumMagnitudes;
+const double kMinusInf = -std::numeric_limits<double>::infinity();
+
+// Feeds the same samples on nChans channels.
+void Feed(SpectrumFeed& feed, std::vector<double>& samples, int nChans = 2)
+{
+  double* ptrs[] = {samples.data(), samples.data()};
+  feed.Feed(ptrs, nChans, static_cast<int>(samples.size()));
+}
+
+std::vector<double> Sine(double freq, double rate, int frames)
+{
+  std::vector<double> out(frames);
+  for (int i = 0; i < frames; ++i)
+    out[i] = std::sin(2.0 * 3.141592653589793 * freq * i / rate);
+  return out;
+}
+
+std::vector<double> Read(SpectrumFeed& feed)
+{
+  const double* m = feed.GetSpectrumMagnitudes();
+  return std::vector<double>(m, m + M);
+}
+
+bool AllMinusInf(const std::vector<double>& v)
+{
+  return std::all_of(v.begin(), v.end(), [](double x) { return x == kMinusInf; });
+}
+} // namespace
+
+class SpectrumFeedTest : public testing::Test
+{
+protected:
+  std::unique_ptr<SpectrumFeed> feed = std::make_unique<SpectrumFeed>();
+};
+
+TEST_F(SpectrumFeedTest, EveryMagnitudeIsMinusInfinityBeforeTheFirstTransform)
+{
+  EXPECT_TRUE(AllMinusInf(Read(*feed)));
+  std::vector<double> side(feed->GetSideMagnitudes(), feed->GetSideMagnitudes() + M);
+  EXPECT_TRUE(AllMinusInf(side));
+}
+
+TEST_F(SpectrumFeedTest, TransformRunsWhenAFrameArrivesWithTheRingFull)
+{
+  std::vector<double> ones(N, 1.0);
+  Feed(*feed, ones);
+  EXPECT_TRUE(AllMinusInf(Read(*feed))) << "16384 frames only fill the ring";
+
+  std::vector<double> one(1, 0.0);
+  Feed(*feed, one);
+  const std::vector<double> first = Read(*feed);
+  EXPECT_TRUE(std::isfinite(first[0])) << "the 16385th frame runs the transform";
+
+  // That frame went to slot 0: the next transform comes 16384 frames after it, not before.
+  std::vector<double> zeros(N - 1, 0.0);
+  Feed(*feed, zeros);
+  EXPECT_EQ(Read(*feed), first);
+  Feed(*feed, one);
+  EXPECT_TRUE(AllMinusInf(Read(*feed))) << "a ring of zeros has no magnitude";
+}
+
+TEST_F(SpectrumFeedTest, OneKilohertzAt192kPeaksInBin85)
+{
+  std::vector<double> sine = Sine(1000.0, 192000.0, N + 1);
+  Feed(*feed, sine);
+  const std::vector<double> m = Read(*feed);
+  EXPECT_EQ(std::max_element(m.begin(), m.end()) - m.begin(), 85);
+  EXPECT_NEAR(m[85], 0.0, 1.0) << "a full-scale sine reads about 0 dB";
+}
+
+TEST_F(SpectrumFeedTest, DenormalOffsetAloneGivesTheFloor)
+{
+  std::vector<double> offset(N + 1, 1e-10);
+  Feed(*feed, offset);
+  const std::vector<double> m = Read(*feed);
+  EXPECT_NEAR(m[0], -193.3, 0.2);
+  EXPECT_NEAR(m[1], -196.7, 0.2);
+  EXPECT_LT(*std::max_element(m.begin() + 2, m.end()), m[1]);
+}
+
+TEST_F(SpectrumFeedTest, MonoEqualsTheSameSignalOnBothChannels)
+{
+  SpectrumFeed stereo;
+  std::vector<double> sine = Sine(3100.0, 96000.0, N + 1);
+  Feed(*feed, sine, 1);
+  Feed(stereo, sine, 2);
+  EXPECT_EQ(Read(*feed), Read(stereo));
+}
+
+TEST_F(SpectrumFeedTest, NoChannelFeedsSilence)
+{
+  std::vector<double> sine = Sine(1000.0, 48000.0, N + 1);
+  Feed(*feed, sine, 0);
+  EXPECT_TRUE(AllMinusInf(Read(*feed)));
+}
+
+TEST_F(SpectrumFeedTest, ResetClearsTheRingButKeepsPositionAndMagnitudes)
+{
+  std::vector<double> sine = Sine(1000.0, 48000.0, N + 1);
+  Feed(*feed, sine);
+  const std::vector<double> before = Read(*feed);
+  std::vector<double> rest = Sine(1000.0, 48000.0, N - 1);
+  Feed(*feed, rest);
+
+  feed->Reset();
+  EXPECT_EQ(Read(*feed), before);
+  std::vector<double> one(1, 0.0);
+  Feed(*feed, one);
+  EXPECT_TRUE(AllMinusInf(Read(*feed))) << "the transform ran at the kept position on a cleared ring";
+}
+
+TEST_F(SpectrumFeedTest, FeedingAndTransformsAllocateNothing)
+{
+  std::vector<double> sine = Sine(1000.0, 48000.0, 3 * N);
+  AllocationCounter allocations;
+  Feed(*feed, sine);
+  EXPECT_EQ(allocations.count(), 0);
+}

@@ -1,0 +1,229 @@
+#include "e2e/RunProgram.h"
+#include "host/TestAudioFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace
+{
+
+using namespace kl::test;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+struct BadInvocation
+{
+  const char* name;
+  std::vector<std::string> args; // "IN" and "OUT" stand for the prepared input and the output path
+  const char* messagePart;
+};
+
+void PrintTo(const BadInvocation& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class BadInvocations : public testing::TestWithParam<BadInvocation>
+{
+};
+
+// Every mistake gets one line on stderr, exit status 2 and no output file, not even a partial one.
+TEST_P(BadInvocations, ExitWithStatusTwoAndOneLineAndNoOutput)
+{
+  ScratchFolder folder;
+  writeAudio(folder / "in.wav", makeSines(44100, 2, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  writeAudio(folder / "three.wav", makeSines(44100, 3, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::ofstream(folder / "noise.wav") << "this is not audio";
+
+  std::vector<std::string> args = GetParam().args;
+  for (auto& arg : args)
+  {
+    if (arg == "IN")
+      arg = (folder / "in.wav").string();
+    else if (arg == "OUT")
+      arg = (folder / "out.wav").string();
+    else if (arg.rfind("FOLDER/", 0) == 0)
+      arg = (folder / arg.substr(7)).string();
+  }
+
+  const ProgramRun run = runKestrolumenfold(args, folder.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
+  EXPECT_THAT(run.err, HasSubstr(GetParam().messagePart));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.out, "");
+  const auto entries = folder.entries();
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& name) { return name.find("out") != std::string::npos; }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, BadInvocations,
+  testing::Values(
+    BadInvocation{"NoCommand", {}, "missing command"},
+    BadInvocation{"UnknownCommand", {"play"}, "unknown command \"play\""},
+    BadInvocation{"MissingInput", {"render", "FOLDER/absent.wav", "OUT"}, "cannot read"},
+    BadInvocation{"UnreadableInput", {"render", "FOLDER/noise.wav", "OUT"}, "cannot read"},
+    BadInvocation{"InputIsAFolder", {"render", "FOLDER/", "OUT"}, "it is a folder"},
+    BadInvocation{"ThreeChannels", {"render", "FOLDER/three.wav", "OUT"}, "has 3 channels"},
+    BadInvocation{"OneFileOnly", {"render", "IN"}, "needs an INPUT and an OUTPUT"},
+    BadInvocation{"ExtraArgument", {"render", "IN", "OUT", "more"}, "unexpected argument \"more\""},
+    BadInvocation{"UnknownOption", {"render", "IN", "OUT", "--gain", "3"}, "unknown option --gain"},
+    BadInvocation{"UnknownShortOption", {"render", "IN", "OUT", "-q"}, "unknown option -q"},
+    BadInvocation{"UnknownFormat", {"render", "IN", "OUT", "--format", "clap"}, "unknown format \"clap\""},
+    BadInvocation{"InfoUnknownFormat", {"info", "--format=au"}, "unknown format \"au\""},
+    BadInvocation{"BlockZero", {"render", "IN", "OUT", "--block", "0"}, "--block must be at least 1"},
+    BadInvocation{"BlockNegative", {"render", "IN", "OUT", "--block=-5"}, "--block must be at least 1"},
+    BadInvocation{"BlockNotANumber", {"render", "IN", "OUT", "--block", "big"}, "--block expects a whole number"},
+    BadInvocation{"BlockHuge", {"render", "IN", "OUT", "--block", "99999999999999999999"}, "--block must be at most"},
+    BadInvocation{"BlockMissingValue", {"render", "IN", "OUT", "--block"}, "--block needs a value"},
+    BadInvocation{"TempoZero", {"render", "IN", "OUT", "--tempo", "0"}, "--tempo expects a positive number"},
+    BadInvocation{"SwitchWithValue", {"render", "IN", "OUT", "--quiet=yes"}, "--quiet takes no value"},
+    BadInvocation{"SetWithoutValue", {"render", "IN", "OUT", "--set", "Comp. Ratio"}, "--set expects NAME_OR_INDEX=VALUE"},
+    BadInvocation{"UnknownParameter", {"render", "IN", "OUT", "--set", "Comp Ratio=4"}, "did you mean \"Comp. Ratio\"?"},
+    BadInvocation{"SharedName", {"render", "IN", "OUT", "--set", "Limit. Release=300"}, "shared by parameters 82 and 83; give the index"},
+    BadInvocation{"IndexOutOfRange", {"render", "IN", "OUT", "--set", "91=1"}, "index 91 is out of range (0 to 90)"},
+    BadInvocation{"ValueOutOfRange", {"render", "IN", "OUT", "--set", "Comp. Ratio=25"}, "value 25 is out of range"},
+    BadInvocation{"UnknownDisplayText", {"render", "IN", "OUT", "--set", "Eq Shape 0=Bel"}, "is not a value of \"Eq Shape 0\""},
+    BadInvocation{"OutputInMissingFolder", {"render", "IN", "FOLDER/nowhere/out.wav"}, "cannot write"}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+struct RenderCase
+{
+  const char* name;
+  int channels;
+  int format;
+  std::vector<std::string> options;
+};
+
+void PrintTo(const RenderCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class Render : public testing::TestWithParam<RenderCase>
+{
+};
+
+TEST_P(Render, KeepsLengthChannelsRateAndFormat)
+{
+  const RenderCase& c = GetParam();
+  ScratchFolder folder;
+  const AudioData input = makeSines(48000, c.channels, 12345, c.format);
+  writeAudio(folder / "in.audio", input);
+
+  std::vector<std::string> args = {"render", (folder / "in.audio").string(), (folder / "out.audio").string()};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const ProgramRun run = runKestrolumenfold(args, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, ""); // no progress bar when stderr is not a terminal
+
+  const AudioData output = readAudio(folder / "out.audio");
+  EXPECT_EQ(output.frames(), input.frames());
+  EXPECT_EQ(output.channels, input.channels);
+  EXPECT_EQ(output.sampleRate, input.sampleRate);
+  EXPECT_EQ(output.format, input.format);
+  auto entries = folder.entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, std::vector<std::string>({"in.audio", "out.audio"})); // no temporary file left over
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Files, Render,
+  testing::Values(RenderCase{"StereoWav16", 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}},
+                  RenderCase{"MonoFlac24", 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, {"--format", "vst2", "--block", "100"}},
+                  RenderCase{"StereoFloatAiff", 2, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, {"--format=aax", "--block=1", "--tempo", "87.5"}}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderSet, ByNameIndexAndDisplayTextAreAppliedInOrder)
+{
+  ScratchFolder folder;
+  writeAudio(folder / "in.wav", makeSines(44100, 2, 4000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const ProgramRun run = runKestrolumenfold({"render", (folder / "in.wav").string(), (folder / "out.wav").string(), "--json",
+                                             "--set", "Comp. Ratio=8", "--set=83=120", "--set", "eq shape 3=High Shelf",
+                                             "--set", "Soft clip=off", "--set", "Comp. Release=1/16"},
+                                            folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["frames"], 4000);
+  EXPECT_EQ(report["channels"], 2);
+  EXPECT_EQ(report["sampleRate"], 44100);
+  const nlohmann::json expected = nlohmann::json::parse(R"([
+    {"index": 69, "name": "Comp. Ratio", "value": 8.0},
+    {"index": 83, "name": "Limit. Release", "value": 120.0},
+    {"index": 34, "name": "Eq Shape 3", "value": 14.0},
+    {"index": 80, "name": "Soft clip", "value": 0.0},
+    {"index": 73, "name": "Comp. Release", "value": 4.0}])");
+  EXPECT_EQ(report["params"], expected);
+}
+
+TEST(RenderOutput, QuietPrintsNothingAndTextSummaryOtherwise)
+{
+  ScratchFolder folder;
+  writeAudio(folder / "in.wav", makeSines(44100, 1, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const auto in = (folder / "in.wav").string();
+  const auto out = (folder / "out.wav").string();
+
+  const ProgramRun quiet = runKestrolumenfold({"render", in, out, "--quiet"}, folder.path());
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+
+  const ProgramRun talkative = runKestrolumenfold({"render", in, out}, folder.path());
+  EXPECT_EQ(talkative.exitCode, 0);
+  EXPECT_THAT(talkative.out, HasSubstr("1000 frames"));
+}
+
+TEST(Info, JsonShowsEveryFormatsIdentity)
+{
+  ScratchFolder folder;
+  const ProgramRun run = runKestrolumenfold({"info", "--json"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto identities = nlohmann::json::parse(run.out);
+  ASSERT_EQ(identities.size(), 3u);
+  EXPECT_EQ(identities[0]["classes"][0]["cid"], "F2AEE70D00DE4F4E4B73547279573871");
+  EXPECT_EQ(identities[1]["uniqueId"], "yW8q");
+  EXPECT_EQ(identities[2]["effects"][0]["algorithms"][1]["plugInTypeId"], "IEF2");
+  for (const auto& identity : identities)
+  {
+    EXPECT_EQ(identity["instance"]["channelIO"], "1-1 2-2");
+    EXPECT_EQ(identity["instance"]["numParams"], 91);
+  }
+}
+
+TEST(Info, TextForOneFormat)
+{
+  ScratchFolder folder;
+  const ProgramRun run = runKestrolumenfold({"info", "--format", "vst3"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, StartsWith("[vst3]\n"));
+  EXPECT_THAT(run.out, HasSubstr("classes[0].sdkVersion: VST 3.6.13\n"));
+  EXPECT_THAT(run.out, Not(HasSubstr("[vst2]")));
+}
+
+TEST(Params, JsonListsAllNinetyOneParameters)
+{
+  ScratchFolder folder;
+  const ProgramRun run = runKestrolumenfold({"params", "--json"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto params = nlohmann::json::parse(run.out);
+  ASSERT_EQ(params.size(), 91u);
+  EXPECT_EQ(params[29]["name"], "Eq Sat. On/Off2");
+  EXPECT_EQ(params[82]["name"], "Limit. Release");
+  EXPECT_EQ(params[82]["displayTexts"][4]["text"], "1/16");
+  EXPECT_EQ(params[83]["unit"], "ms");
+  EXPECT_EQ(params[66]["min"], -30.0);
+}
+
+TEST(Help, PrintsUsageAndSucceeds)
+{
+  ScratchFolder folder;
+  const ProgramRun run = runKestrolumenfold({"--help"}, folder.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_THAT(run.out, HasSubstr("kestrolumenfold render INPUT OUTPUT"));
+}
+
+} // namespace

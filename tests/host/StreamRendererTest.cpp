@@ -1,0 +1,95 @@
+#include "host/AudioFile.h"
+#include "host/FakePlugin.h"
+#include "host/HostSession.h"
+#include "host/StreamRenderer.h"
+#include "host/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace
+{
+
+using namespace kl::host;
+using namespace kl::test;
+
+struct CompensationCase
+{
+  int latency;
+  int blockSize;
+  long frames;
+  int channels;
+};
+
+void PrintTo(const CompensationCase& c, std::ostream* os)
+{
+  *os << "latency " << c.latency << ", block " << c.blockSize << ", " << c.frames << " frames, " << c.channels << " ch";
+}
+
+class LatencyCompensation : public testing::TestWithParam<CompensationCase>
+{
+};
+
+// A plug-in that only delays must come out of the host identical to its input: aligned, the same
+// length, with the delayed tail flushed, whether the latency is shorter or longer than a block.
+TEST_P(LatencyCompensation, DelayOnlyPlugInReturnsTheInputUnchanged)
+{
+  const CompensationCase& c = GetParam();
+  ScratchFolder folder;
+  const AudioData input = makeSines(44100, c.channels, c.frames, SF_FORMAT_WAV | SF_FORMAT_DOUBLE);
+  writeAudio(folder / "in.wav", input);
+
+  DelayingPlugin plugin(c.latency);
+  HostSession session(plugin);
+  AudioFileReader reader(folder / "in.wav");
+  session.setupProcessing(44100.0, c.blockSize, c.channels);
+  {
+    AudioFileWriter writer(folder / "out.wav", reader.format());
+    ProgressBar silent(stderr, false, reader.frames());
+    EXPECT_EQ(renderStream(session, reader, writer, c.blockSize, silent), c.frames);
+    writer.commit();
+  }
+
+  const AudioData output = readAudio(folder / "out.wav");
+  EXPECT_EQ(output.channels, c.channels);
+  EXPECT_EQ(output.frames(), c.frames);
+  EXPECT_EQ(output.interleaved, input.interleaved);
+  EXPECT_EQ(session.framesProcessed(), c.frames + c.latency);
+  for (int frames : plugin.mBlockSizes)
+    EXPECT_LE(frames, c.blockSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Latencies, LatencyCompensation,
+                         testing::Values(CompensationCase{0, 512, 3000, 2}, CompensationCase{4, 512, 3000, 2},
+                                         CompensationCase{5, 1, 300, 1}, CompensationCase{700, 64, 1000, 2},
+                                         CompensationCase{4, 100, 1000, 1},  // the input ends on a block boundary
+                                         CompensationCase{5, 512, 0, 1}));
+
+TEST(AudioFileWriter, LeavesNothingBehindWithoutCommit)
+{
+  ScratchFolder folder;
+  {
+    AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
+    const double samples[4] = {0.1, 0.2, 0.3, 0.4};
+    writer.write(samples, 4);
+    EXPECT_EQ(folder.entries().size(), 1u); // the temporary file, under another name
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
+  }
+  EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(AudioFileWriter, IntegerFormatsClipOverloadsInsteadOfWrapping)
+{
+  ScratchFolder folder;
+  AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
+  const double samples[2] = {1.5, -1.5};
+  writer.write(samples, 2);
+  writer.commit();
+  const AudioData output = readAudio(folder / "out.wav");
+  ASSERT_EQ(output.frames(), 2);
+  EXPECT_GT(output.interleaved[0], 0.99);
+  EXPECT_LT(output.interleaved[1], -0.99);
+}
+
+} // namespace
