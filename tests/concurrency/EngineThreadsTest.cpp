@@ -8,10 +8,12 @@
 #include "../plugin/EngineHarness.h"
 
 // The audio thread processes while the user-interface thread edits parameters, re-orders the
-// chain, resets meters and reads meters, module read-outs and the spectrum.
+// chain, resets meters, restores a state and reads meters, module read-outs and the spectrum.
 TEST(EngineThreads, AudioAndUserInterfaceThreadsShareTheEngine)
 {
   EngineHarness engine(48000.0, 256, 2);
+  std::vector<uint8_t> state;
+  ASSERT_TRUE(engine->HostGetState(state));
   std::atomic<bool> running{true};
 
   std::thread audio([&] {
@@ -31,9 +33,15 @@ TEST(EngineThreads, AudioAndUserInterfaceThreadsShareTheEngine)
   for (int edit = 0; running; ++edit)
   {
     KestroLumenfold& plug = engine.plug();
-    plug.SetParameterValueFromUI(edit % kNumParams, (edit % 11) / 10.0);
-    plug.SetParameterValueFromUI(kParamCompAttack, (edit % 10) / 9.0);
-    plug.mModulesOrder[static_cast<std::size_t>(edit % 4)].store(static_cast<EModule>((edit * 7) % 5));
+    plug.SendParameterValueFromUI(edit % kNumParams, (edit % 11) / 10.0);
+    plug.SendParameterValueFromUI(kParamCompAttack, (edit % 10) / 9.0);
+    const int32_t order[kNumModules] = {edit % 4, (edit + 1) % 4, (edit + 2) % 4, (edit + 3) % 4};
+    plug.HostSendMessageFromUI(kMsgTagModuleOrder, iplug::kNoTag, sizeof(order), order);
+    if (edit % 50 == 0)
+    {
+      plug.HostSendMessageFromUI(kMsgTagResetLoudness, iplug::kNoTag, 0, nullptr);
+      plug.HostSetState(state.data(), static_cast<int>(state.size()));
+    }
     const double readings[] = {
       plug.mInMomentary.GetMaxInputLevel(), plug.mOutTruePeak.GetMaxInputLevel(), plug.mComp->getGR(-1),
       plug.mLimiter->getGainReductionDb(), plug.mClipper->getInputLevelDb(),
