@@ -108,9 +108,9 @@ private:
   void RunChain(double** in, double** out, int nFrames);
   void RunModule(EModule module, double** in, int nFrames);
 
-  // Whether a raised division flag may overwrite its milliseconds: not when every parameter was
-  // notified while Sync was off, so a restored session keeps its own milliseconds.
-  std::array<std::atomic<bool>, kNumSyncedTimes> mRecomputeSyncedTime{};
+  // Whether a division or modifier was edited since its time was last recomputed. With Sync off
+  // only an edit recomputes, so a restored session keeps its own milliseconds.
+  std::array<std::atomic<bool>, kNumSyncedTimes> mSyncedTimeEdited{};
   // Audio thread only: what the chain of the current block needs besides the plug-in.
   int mChainChannels = 0;
   double mChainOutputGain = 1.0;

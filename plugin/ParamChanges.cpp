@@ -53,21 +53,19 @@ void KestroLumenfold::NoteParamChange(int paramIdx, bool everyParameter)
     return;
   mParamCache[static_cast<std::size_t>(paramIdx)].store(GetParam(paramIdx)->Value(), std::memory_order_relaxed);
 
-  // Sync is read from the parameter itself: while every parameter is notified, its cached value
-  // may still be the one from before.
-  const bool recompute = !everyParameter || GetParam(kParamSyncTimes)->Value() != 0.0;
-  auto markSyncedTime = [&](ESyncedTime time) {
-    if (recompute)
-      mRecomputeSyncedTime[time].store(true, std::memory_order_release);
-  };
-  switch (paramIdx)
+  // An edit of a division or modifier always rewrites its milliseconds; a notification of every
+  // parameter does so only while Sync is on (decided when the flag is taken).
+  if (!everyParameter)
   {
-    case kParamCompAttack:
-    case kParamCompAttackMod: markSyncedTime(kSyncedAttack); break;
-    case kParamCompRelease:
-    case kParamCompReleaseMod: markSyncedTime(kSyncedRelease); break;
-    case kParamLimitRelease: markSyncedTime(kSyncedLimitRelease); break;
-    default: break;
+    switch (paramIdx)
+    {
+      case kParamCompAttack:
+      case kParamCompAttackMod: mSyncedTimeEdited[kSyncedAttack].store(true, std::memory_order_release); break;
+      case kParamCompRelease:
+      case kParamCompReleaseMod: mSyncedTimeEdited[kSyncedRelease].store(true, std::memory_order_release); break;
+      case kParamLimitRelease: mSyncedTimeEdited[kSyncedLimitRelease].store(true, std::memory_order_release); break;
+      default: break;
+    }
   }
   RaiseChanged(paramIdx);
 
@@ -79,8 +77,6 @@ void KestroLumenfold::NoteParamChange(int paramIdx, bool everyParameter)
   {
     if (Cached(kParamSyncTimes) != 0.0)
     {
-      for (auto& mark : mRecomputeSyncedTime)
-        mark.store(true, std::memory_order_release);
       RaiseChanged(kParamCompAttack);
       RaiseChanged(kParamCompRelease);
       RaiseChanged(kParamLimitRelease);
@@ -133,8 +129,12 @@ bool KestroLumenfold::TakeSyncedTime(ESyncedTime time, int divisionIdx, int modi
   bool raised = TakeChanged(divisionIdx);
   if (modifierIdx >= 0)
     raised = TakeChanged(modifierIdx) || raised;
-  // The mark is left alone until its flag is seen, so one that lands in between is not lost.
-  return raised && mRecomputeSyncedTime[time].exchange(false, std::memory_order_acq_rel);
+  if (!raised)
+    return false;
+  // The edit mark is taken only with its flag, so one that lands in between is not lost. Sync is
+  // read from the parameter: during a restore its cached value may still be the one from before.
+  const bool edited = mSyncedTimeEdited[time].exchange(false, std::memory_order_acq_rel);
+  return edited || GetParam(kParamSyncTimes)->Value() != 0.0;
 }
 
 void KestroLumenfold::UpdateEqParameters()
