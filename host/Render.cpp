@@ -8,6 +8,8 @@
 #include "host/PluginParams.h"
 #include "host/ProgressBar.h"
 #include "host/StreamRenderer.h"
+#include "plugin/Constants.h"
+#include "plugin/Oversampling.h"
 
 namespace kl::host
 {
@@ -26,10 +28,15 @@ std::vector<AppliedParam> resolveAssignments(const std::vector<ParamDescription>
   return applied;
 }
 
-void applyBeforeProcessing(HostSession& session, const std::vector<AppliedParam>& params)
+void applyBeforeProcessing(HostSession& session, const std::vector<AppliedParam>& params,
+                           const std::optional<std::array<int32_t, 4>>& moduleOrder)
 {
   for (const AppliedParam& param : params)
     session.automate(param.index, normalizedValue(session.plugin(), param.index, param.value));
+  // The editor's tabs send the order this way when a tab is dragged.
+  if (moduleOrder)
+    session.plugin().HostSendMessageFromUI(kMsgTagModuleOrder, iplug::kNoTag, static_cast<int>(sizeof(*moduleOrder)),
+                                           moduleOrder->data());
 }
 
 } // namespace
@@ -50,12 +57,18 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   session.initialise();
   session.setTempo(options.tempo);
   session.setupProcessing(summary.sampleRate, options.blockSize, summary.channels);
-  applyBeforeProcessing(session, summary.params);
+  applyBeforeProcessing(session, summary.params, options.moduleOrder);
   summary.latency = session.latency();
+  summary.oversampling = iplug::FactorRate(OversamplingForRatio(OversamplingRatio(summary.sampleRate)).factor);
 
   AudioFileWriter writer(options.output, reader.format());
   ProgressBar progress(progressStream, !options.quiet && ProgressBar::isTerminal(progressStream), reader.frames());
-  summary.frames = renderStream(session, reader, writer, options.blockSize, progress);
+  LoudnessMeter inputMeter(summary.channels, summary.sampleRate);
+  LoudnessMeter outputMeter(summary.channels, summary.sampleRate);
+  const StreamMeters meters{inputMeter, outputMeter};
+  summary.frames = renderStream(session, reader, writer, options.blockSize, progress, &meters);
+  summary.input = inputMeter.reading();
+  summary.output = outputMeter.reading();
   writer.commit();
   return summary;
 }
