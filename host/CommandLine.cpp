@@ -18,7 +18,8 @@ const char* const kUsage =
   "       kestrolumenfold params [--format vst3|vst2|aax] [--json]\n"
   "       kestrolumenfold render INPUT OUTPUT [--format vst3|vst2|aax] [--block N] [--tempo BPM]\n"
   "                              [--set NAME_OR_INDEX=VALUE]... [--settings FILE]...\n"
-  "                              [--order eq,comp,clip,limit] [--json] [--quiet]\n"
+  "                              [--order eq,comp,clip,limit] [--state FILE] [--preset FILE.fxp]\n"
+  "                              [--save-state FILE] [--save-preset FILE.fxp] [--json] [--quiet]\n"
   "       kestrolumenfold testsignal OUTPUT [--rate HZ] [--seconds S]\n"
   "       kestrolumenfold --help\n";
 
@@ -196,8 +197,9 @@ Command parseReport(const std::string& name, const std::vector<std::string>& arg
 
 RenderCommand parseRender(const std::vector<std::string>& args)
 {
-  const ParsedArgs parsed =
-    splitArgs("render", args, {{"format", "block", "tempo", "set", "settings", "order"}, {"json", "quiet"}});
+  const ParsedArgs parsed = splitArgs(
+    "render", args,
+    {{"format", "block", "tempo", "set", "settings", "order", "state", "preset", "save-state", "save-preset"}, {"json", "quiet"}});
   expectPositional("render", parsed, 2, "an INPUT and an OUTPUT file");
   RenderOptions options;
   options.input = parsed.positional[0];
@@ -217,6 +219,14 @@ RenderCommand parseRender(const std::vector<std::string>& args)
         options.assignments.push_back(std::move(assignment));
     else if (name == "order")
       options.moduleOrder = parseModuleOrder(value);
+    else if (name == "state")
+      options.state = value;
+    else if (name == "preset")
+      options.preset = value;
+    else if (name == "save-state")
+      options.saveState = value;
+    else if (name == "save-preset")
+      options.savePreset = value;
     else if (name == "json")
       options.json = true;
     else if (name == "quiet")

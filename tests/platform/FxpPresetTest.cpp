@@ -133,6 +133,8 @@ TEST_F(FxpPresetTest, DamagedFilesAreRejectedAndChangeNothing)
     {"parameter preset, not a chunk", [](Bytes& b) { b[9] = 'x'; b[10] = 'C'; b[11] = 'k'; }},
     {"another plug-in's id", [](Bytes& b) { SetBigEndianAt(b, 16, iplug::FourCC("Othr")); }},
     {"byte size larger than the file", [](Bytes& b) { SetBigEndianAt(b, 4, BigEndianAt(b, 4) + 1); }},
+    {"byte size at the 32-bit limit", [](Bytes& b) { SetBigEndianAt(b, 4, 0x7FFFFFFF); }},
+    {"negative byte size", [](Bytes& b) { SetBigEndianAt(b, 4, -1); }},
     {"byte size too small for the header", [](Bytes& b) { SetBigEndianAt(b, 4, 20); }},
     {"chunk size beyond the byte size", [](Bytes& b) { SetBigEndianAt(b, 56, BigEndianAt(b, 56) + 1); }},
     {"negative chunk size", [](Bytes& b) { SetBigEndianAt(b, 56, -8); }},

@@ -244,7 +244,7 @@ std::vector<DamagedText> DamagedTexts()
     {"empty", ""},
     {"truncated", Document(kReversed).substr(0, 40)},
     {"text after the document", Document(kReversed) + " {}"},
-    {"document is an array", "[" + Document(kReversed) + "]"},
+    {"document is an array", std::string("[").append(Document(kReversed)).append("]")},
     {"document is null", "null"},
     {"document is a number", "4"},
     {"invalid UTF-8 in a name", Document(kReversed, ",{\"name\":\"\xff\",\"value\":1.0}")},
