@@ -60,6 +60,7 @@ bool AutoGainLUFS::Matches(const ebur128_state& state) const
 
 void AutoGainLUFS::Install(ebur128_state* fresh)
 {
+  mResetCount.fetch_add(1, std::memory_order_release);
   if (fresh)
   {
     std::unique_lock<std::mutex> lock(mMutex, std::try_to_lock);
@@ -113,6 +114,12 @@ void AutoGainLUFS::ComputeInputLevel(double** channels, int nFrames)
 {
   if (nFrames <= 0 || mPendingChannels == 0)
     return;
+  const unsigned resets = mResetCount.load(std::memory_order_acquire);
+  if (resets != mPendingResetCount)
+  {
+    mPendingResetCount = resets;
+    mPendingCount = 0;
+  }
   int done = 0;
   while (done < nFrames)
   {

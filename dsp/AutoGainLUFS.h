@@ -13,7 +13,8 @@
 // The audio thread never waits on the meter's lock: it gathers frames in a buffer made at set-up
 // and hands them to the state whenever the lock is free. A reset makes its fresh state before
 // touching the lock and, when the lock is busy, leaves it for the next holder to put in place.
-// States replaced by the audio thread are freed by the next reader or reset.
+// States replaced by the audio thread are freed by the next reader or reset. Frames still
+// gathered when a reset comes belong to the old measurement and are dropped.
 class AutoGainLUFS : public AutoGainBase
 {
 public:
@@ -65,9 +66,11 @@ private:
   ebur128_state* mState = nullptr; // guarded by mMutex
   std::atomic<ebur128_state*> mIncoming{nullptr};
   std::atomic<ebur128_state*> mRetired{nullptr};
+  std::atomic<unsigned> mResetCount{0};
 
   // Audio-thread side: interleaved frames not yet handed to the state.
   std::vector<double> mPending;
   int mPendingChannels = 0;
   int mPendingCount = 0;
+  unsigned mPendingResetCount = 0;
 };

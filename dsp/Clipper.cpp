@@ -24,7 +24,8 @@ void Clipper::process(double* const* channels, int frames)
       for (int i = 0; i < frames; ++i)
       {
         const double a = gain * samples[i];
-        inputPeak = std::max(std::abs(a), inputPeak);
+        // The running peak goes first so that a NaN sample neither becomes it nor resets it.
+        inputPeak = std::max(inputPeak, std::abs(a));
         const double y = soft ? std::tanh(a) : std::max(std::min(a, 1.0), -1.0);
         samples[i] = y;
         // Only the positive half counts, so a block of negative samples reads no reduction.

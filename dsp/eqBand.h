@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EnvelopeFollower.h"
+#include "dsp/eqBandShapes.h"
 #include "dsp/filters/Filter.h"
 
 #include <array>
@@ -158,5 +159,5 @@ private:
 
   // Design objects of the drawn response, one per shape, used under mResponseMutex only.
   mutable std::mutex mResponseMutex;
-  mutable std::array<std::unique_ptr<Dsp::Filter>, 21> mResponseFilters;
+  mutable std::array<std::unique_ptr<Dsp::Filter>, eqBandShapes::kNumShapes> mResponseFilters;
 };

@@ -1,7 +1,5 @@
 #include "dsp/eqBand.h"
 
-#include "dsp/eqBandShapes.h"
-
 #include <algorithm>
 #include <cmath>
 

@@ -47,9 +47,9 @@ struct RootPair
 
   static RootPair fromAnalog(double x, double y)
   {
-    const double d = (1.0 - x) * (1.0 - x) + y * y;
-    const double re = (1.0 - x * x - y * y) / d;
-    const double magnitudeSquared = ((1.0 + x) * (1.0 + x) + y * y) / d;
+    const double inverseD = 1.0 / ((1.0 - x) * (1.0 - x) + y * y);
+    const double re = (1.0 - x * x - y * y) * inverseD;
+    const double magnitudeSquared = ((1.0 + x) * (1.0 + x) + y * y) * inverseD;
     return {-2.0 * re, magnitudeSquared};
   }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 // Butterworth designs: the analog prototype through the bilinear transform, one biquad
 // per pole pair (highest Q first) and a first-order section last for odd orders.
@@ -90,7 +91,7 @@ public:
     {
       m_order = order;
       m_gainDb = p[3];
-      m_g = std::pow(10.0, m_gainDb / (20.0 * 2.0 * order));
+      m_g = std::exp(m_gainDb * std::numbers::ln10 / (20.0 * 2.0 * order));
     }
     Sections(order, m_prewarped.update(p[0], p[2]), m_g, out.stages.data());
     out.numStages = numSections(order);

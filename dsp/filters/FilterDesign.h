@@ -10,21 +10,55 @@
 namespace Dsp
 {
 
-// Filters frames [begin, end) of one channel through a cascade. A state that went
-// non-finite is cleared so that one bad sample cannot silence the channel for good.
-template <class CascadeType, class States>
-void processCascade(const CascadeType& cascade, States& states, double* samples, int begin, int end)
+// Filters frames [begin, end) of one channel through the first NumStages sections. The
+// coefficients and states live in locals so that they stay in registers: written samples
+// cannot alias them. A state that went non-finite is cleared, so that one bad sample
+// cannot silence the channel for good.
+template <int NumStages, int MaxStages, class States>
+void processStages(const Cascade<MaxStages>& cascade, States& states, double* samples, int begin, int end)
 {
+  std::array<BiquadCoefficients, NumStages> coefficients;
+  std::array<typename States::value_type, NumStages> local;
+  for (std::size_t s = 0; s < NumStages; ++s)
+  {
+    coefficients[s] = cascade.stages[s];
+    local[s] = states[s];
+  }
   for (int i = begin; i < end; ++i)
   {
     double y = samples[i];
-    for (int s = 0; s < cascade.numStages; ++s)
-      y = states[static_cast<std::size_t>(s)].process(y, cascade.stages[static_cast<std::size_t>(s)]);
+    for (std::size_t s = 0; s < NumStages; ++s)
+      y = local[s].process(y, coefficients[s]);
     if (!std::isfinite(y))
-      for (auto& state : states)
+      for (auto& state : local)
         state.reset();
     samples[i] = y;
   }
+  for (std::size_t s = 0; s < NumStages; ++s)
+    states[s] = local[s];
+}
+
+// One sample through every section, for a cascade that changes every sample.
+template <int MaxStages, class States>
+double processSample(const Cascade<MaxStages>& cascade, States& states, double x)
+{
+  for (int s = 0; s < cascade.numStages; ++s)
+    x = states[static_cast<std::size_t>(s)].process(x, cascade.stages[static_cast<std::size_t>(s)]);
+  if (!std::isfinite(x))
+    for (auto& state : states)
+      state.reset();
+  return x;
+}
+
+template <int MaxStages, class States, int NumStages = 1>
+void processCascade(const Cascade<MaxStages>& cascade, States& states, double* samples, int begin, int end)
+{
+  if constexpr (NumStages < MaxStages)
+  {
+    if (cascade.numStages != NumStages)
+      return processCascade<MaxStages, States, NumStages + 1>(cascade, states, samples, begin, end);
+  }
+  processStages<NumStages>(cascade, states, samples, begin, end);
 }
 
 // A filter whose coefficients follow its parameters at once. The design is made lazily,

@@ -11,7 +11,8 @@ namespace
 
 BiquadCoefficients normalised(double b0, double b1, double b2, double a0, double a1, double a2)
 {
-  return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+  const double scale = 1.0 / a0;
+  return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
 }
 
 // A shelf's slope stands for a Q: 1/Q^2 = (A + 1/A)(1/S - 1) + 2. Past the largest
@@ -78,10 +79,13 @@ BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double 
                     2.0 * ((a - 1.0) - (a + 1.0) * cs), (a + 1.0) - (a - 1.0) * cs - root);
 }
 
-BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double bandWidthOctaves)
+double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves)
 {
-  const double alpha =
-    angle.sn * std::sinh(std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn);
+  return angle.sn * std::sinh(std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn);
+}
+
+BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha)
+{
   return normalised(1.0 + alpha * amplitude, -2.0 * angle.cs, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude,
                     -2.0 * angle.cs, 1.0 - alpha / amplitude);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 // Second-order designs of the Audio EQ Cookbook.
 namespace Dsp::RBJ
@@ -20,7 +21,9 @@ BiquadCoefficients bandStop(const DesignAngle& angle, double bandWidth);
 // amplitude = 10^(gain dB / 40).
 BiquadCoefficients lowShelf(const DesignAngle& angle, double amplitude, double slope);
 BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double slope);
-BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double bandWidthOctaves);
+// The band shelf's alpha from a bandwidth in octaves; a gain glide leaves it unchanged.
+double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves);
+BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha);
 
 namespace Design
 {
@@ -49,36 +52,49 @@ private:
   DesignAngle m_angle;
 };
 
-// Parameters: sample rate, frequency, gain in dB, and one shape value (slope or bandwidth).
-template <Kind K, ParamID ShapeId, BiquadCoefficients (*Coefficients)(const DesignAngle&, double, double)>
-class GainDesign
+// 10^(gain dB / 40), recomputed only when the gain moved.
+class ShelfAmplitude
+{
+public:
+  double update(double gainDb)
+  {
+    if (gainDb != m_gainDb)
+    {
+      m_gainDb = gainDb;
+      m_amplitude = std::exp(gainDb * (std::numbers::ln10 / 40.0));
+    }
+    return m_amplitude;
+  }
+
+private:
+  double m_gainDb = std::nan("");
+  double m_amplitude = 1.0;
+};
+
+constexpr std::array<ParamInfo, 4> gainParams(ParamID shapeId)
+{
+  return {{{idSampleRate, 44100.0}, {idFrequency, 2000.0}, {idGain, -6.0}, {shapeId, 1.0}}};
+}
+
+// Parameters: sample rate, frequency, gain in dB, slope.
+template <Kind K, BiquadCoefficients (*Coefficients)(const DesignAngle&, double, double)>
+class ShelfDesign
 {
 public:
   static constexpr Kind kind = K;
   static constexpr int maxStages = 1;
-  static constexpr std::array<ParamInfo, 4> params{{
-    {idSampleRate, 44100.0},
-    {idFrequency, 2000.0},
-    {idGain, -6.0},
-    {ShapeId, 1.0},
-  }};
+  static constexpr std::array<ParamInfo, 4> params = gainParams(idSlope);
 
   void design(const Params& p, Cascade<maxStages>& out)
   {
     m_angle.update(p[0], p[1]);
-    if (p[2] != m_gainDb)
-    {
-      m_gainDb = p[2];
-      m_amplitude = std::pow(10.0, m_gainDb / 40.0);
-    }
-    out.stages[0] = Coefficients(m_angle, m_amplitude, p[3]);
+    out.stages[0] = Coefficients(m_angle, m_amplitude.update(p[2]), p[3]);
     out.numStages = 1;
   }
 
 private:
   DesignAngle m_angle;
-  double m_gainDb = std::nan("");
-  double m_amplitude = 1.0;
+  ShelfAmplitude m_amplitude;
 };
 
 struct LowPass : ShapeDesign<kindLowPass, idQ, &lowPass> {};
@@ -86,9 +102,39 @@ struct HighPass : ShapeDesign<kindHighPass, idQ, &highPass> {};
 struct AllPass : ShapeDesign<kindAllPass, idQ, &allPass> {};
 struct BandPass2 : ShapeDesign<kindBandPass, idBandwidth, &bandPass2> {};
 struct BandStop : ShapeDesign<kindBandStop, idBandwidth, &bandStop> {};
-struct LowShelf : GainDesign<kindLowShelf, idSlope, &lowShelf> {};
-struct HighShelf : GainDesign<kindHighShelf, idSlope, &highShelf> {};
-struct BandShelf : GainDesign<kindBandShelf, idBandwidth, &bandShelf> {};
+struct LowShelf : ShelfDesign<kindLowShelf, &lowShelf> {};
+struct HighShelf : ShelfDesign<kindHighShelf, &highShelf> {};
+
+// Parameters: sample rate, frequency, gain in dB, bandwidth in octaves.
+class BandShelf
+{
+public:
+  static constexpr Kind kind = kindBandShelf;
+  static constexpr int maxStages = 1;
+  static constexpr std::array<ParamInfo, 4> params = gainParams(idBandwidth);
+
+  void design(const Params& p, Cascade<maxStages>& out)
+  {
+    m_angle.update(p[0], p[1]);
+    if (p[0] != m_sampleRate || p[1] != m_frequency || p[3] != m_bandWidth)
+    {
+      m_sampleRate = p[0];
+      m_frequency = p[1];
+      m_bandWidth = p[3];
+      m_alpha = bandShelfAlpha(m_angle, m_bandWidth);
+    }
+    out.stages[0] = bandShelf(m_angle, m_amplitude.update(p[2]), m_alpha);
+    out.numStages = 1;
+  }
+
+private:
+  DesignAngle m_angle;
+  ShelfAmplitude m_amplitude;
+  double m_sampleRate = std::nan("");
+  double m_frequency = std::nan("");
+  double m_bandWidth = std::nan("");
+  double m_alpha = 0.0;
+};
 
 } // namespace Design
 

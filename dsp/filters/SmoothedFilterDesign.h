@@ -30,11 +30,12 @@ public:
     for (; i < numSamples && m_remaining > 0; ++i, --m_remaining)
     {
       const Params& target = this->getParams();
+      const double step = 1.0 / m_remaining;
       for (int p = 0; p < numParams; ++p)
-        m_current[p] += (target[p] - m_current[p]) / m_remaining;
+        m_current[p] += (target[p] - m_current[p]) * step;
       m_glideDesign.design(m_current, m_glide);
       for (int c = 0; c < Channels; ++c)
-        processCascade(m_glide, this->m_states[static_cast<std::size_t>(c)], channels[c], i, i + 1);
+        channels[c][i] = processSample(m_glide, this->m_states[static_cast<std::size_t>(c)], channels[c][i]);
     }
     if (m_remaining == 0)
       m_current = this->getParams();

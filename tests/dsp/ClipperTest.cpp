@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 namespace
 {
@@ -96,4 +97,22 @@ TEST(Clipper, EmptyBlockOrNoChannelResetsReadOutsAndTouchesNothing)
   EXPECT_EQ(untouched[0], (std::vector<double>{4.0, 4.0}));
   EXPECT_EQ(clipper.getGainReductionDb(), 0.0);
   EXPECT_EQ(clipper.getInputLevelDb(), kMinusInf);
+}
+
+// A NaN sample has no magnitude: it must neither replace the block's peak so far nor become it.
+TEST(Clipper, NanSampleLeavesTheInputPeakToTheOtherSamples)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const std::vector<double>& block : {std::vector<double>{4.0, nan, 0.5}, std::vector<double>{0.5, 4.0, nan}})
+  {
+    Clipper clipper;
+    clipper.setSoftClip(false);
+    ChannelBuffers buffers(1, 3);
+    buffers[0] = block;
+
+    clipper.process(buffers.data(), 3);
+
+    EXPECT_NEAR(clipper.getInputLevelDb(), 20.0 * std::log10(4.0), 1e-9);
+    EXPECT_NEAR(clipper.getGainReductionDb(), 20.0 * std::log10(0.25), 1e-9);
+  }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -263,6 +264,11 @@ struct SweepCase
   int rate;
   int mode;
 };
+
+void PrintTo(const SweepCase& c, std::ostream* os)
+{
+  *os << c.rate << " Hz, mode " << c.mode;
+}
 
 class EqBandStabilityTest : public testing::TestWithParam<SweepCase>
 {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ struct ButterworthCase
   int order;
   bool highPass;
 };
+
+void PrintTo(const ButterworthCase& c, std::ostream* os)
+{
+  *os << (c.highPass ? "high-pass" : "low-pass") << " order " << c.order;
+}
 
 class ButterworthPassTest : public testing::TestWithParam<ButterworthCase>
 {
@@ -237,7 +243,7 @@ TEST(DesignFrequency, AtOrAboveNyquistIsHeldBelowIt)
     Dsp::DesignAngle angle;
     angle.update(kRate, f);
     EXPECT_TRUE(stable(Dsp::RBJ::lowPass(angle, 10.0)));
-    EXPECT_TRUE(stable(Dsp::RBJ::bandShelf(angle, 3.0, 5.86)));
+    EXPECT_TRUE(stable(Dsp::RBJ::bandShelf(angle, 3.0, Dsp::RBJ::bandShelfAlpha(angle, 5.86))));
   }
   // In-range frequencies at 44.1 kHz keep their design.
   Dsp::DesignAngle angle;

@@ -490,3 +490,25 @@ TEST(LoudnessMeterLock, ResetWhileTheLockIsBusyShowsAtTheNextReading)
   Feed(meter, signal);
   EXPECT_NEAR(meter.GetMaxInputLevel(), -20.0, 0.1);
 }
+
+// Frames still waiting for the lock when a reset comes were fed before it: they must not count
+// in the fresh measurement.
+TEST(LoudnessMeterLock, FramesWaitingAtAResetStayOutOfTheFreshMeasurement)
+{
+  constexpr int rate = 48000;
+  LockableIntegrated meter;
+  AutoGainLUFSIntegrated reference;
+  Start(meter, 2, rate);
+  Start(reference, 2, rate);
+  std::vector<double> loud = Tone(rate, {{-10.0, 0.1}});
+  std::vector<double> quiet = Tone(rate, {{-30.0, 1.0}});
+
+  auto release = meter.HoldLock();
+  Feed(meter, loud, static_cast<int>(loud.size()));
+  release();
+  meter.Reset();
+  Feed(meter, quiet);
+
+  Feed(reference, quiet);
+  EXPECT_EQ(meter.GetMaxInputLevel(), reference.GetMaxInputLevel());
+}
