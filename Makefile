@@ -32,7 +32,15 @@ test-fuzz: setup
 
 test: test-release test-asan test-tsan test-fuzz
 
+# The demo: a built-in test signal through every module, report on stdout, audio in $(DEMO_DIR).
+DEMO_DIR ?= out/demo
+KL_PROGRAM = $(BUILD)/release/bin/kestrolumenfold
+
 demo: build
+	mkdir -p $(DEMO_DIR)
+	$(KL_PROGRAM) testsignal $(DEMO_DIR)/demo-input.wav
+	$(KL_PROGRAM) render $(DEMO_DIR)/demo-input.wav $(DEMO_DIR)/demo-output.wav \
+	  --settings resources/demo/demo-settings.txt --order eq,comp,clip,limit
 
 bench: setup
 	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKL_BENCH=ON

@@ -5,6 +5,9 @@
 #include <numbers>
 #include <vector>
 
+#include "host/ParamLookup.h"
+#include "host/PluginParams.h"
+#include "host/SettingsFile.h"
 #include "platform/iplug/MakePlug.h"
 #include "plugin/KestroLumenfold.h"
 
@@ -16,10 +19,8 @@ constexpr int kChannels = 2;
 enum ESetting
 {
   kDefaults,
-  kEverything,
+  kDemo,
 };
-
-constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
 
 std::unique_ptr<KestroLumenfold> MakeEngine(double rate)
 {
@@ -31,26 +32,18 @@ std::unique_ptr<KestroLumenfold> MakeEngine(double rate)
 
 void Set(KestroLumenfold& plug, int paramIdx, double value)
 {
-  plug.HostSetParameterNormalized(paramIdx, plug.GetParam(paramIdx)->ToNormalized(value));
+  plug.HostSetParameterNormalized(paramIdx, kl::host::normalizedValue(plug, paramIdx, value));
 }
 
-void ApplyEverything(KestroLumenfold& plug)
+// The bundled demo setting: every module and all six bands at work.
+void ApplyDemoSetting(KestroLumenfold& plug)
 {
-  const int shapes[kNumEqBands] = {9, 12, 10, 16, 14, 2};
-  const int freqs[kNumEqBands] = {40, 120, 900, 3000, 8000, 16000};
-  for (int b = 0; b < kNumEqBands; ++b)
+  const auto params = kl::host::describeParams(plug);
+  for (const auto& assignment : kl::host::readSettingsFile(KL_SOURCE_DIR "/resources/demo/demo-settings.txt"))
   {
-    Set(plug, EqParam(b, kEqBandOn), 1.0);
-    Set(plug, EqParam(b, kEqBandShape), shapes[b]);
-    Set(plug, EqParam(b, kEqBandFreq), freqs[b]);
-    Set(plug, EqParam(b, kEqBandGain), b % 2 ? 4.0 : -3.0);
-    Set(plug, EqParam(b, kEqBandSatOn), b % 2);
-    Set(plug, EqParam(b, kEqBandAnalogOn), 1.0);
-    Set(plug, EqParam(b, kEqBandDynOn), b % 3 == 0);
+    const auto& param = kl::host::resolveParam(params, assignment.key);
+    Set(plug, param.index, kl::host::parseParamValue(param, assignment.value));
   }
-  Set(plug, kParamCompThreshold, -24.0);
-  Set(plug, kParamClipGain, 3.0);
-  Set(plug, kParamLimitGain, 6.0);
 }
 
 // Music-like stereo material: a few partials with a slow beat, different on each side.
@@ -79,8 +72,8 @@ void ReportRealTimeFactor(benchmark::State& state, double rate)
 void ProcessEngine(benchmark::State& state, double rate, ESetting setting, int activeModule = -1)
 {
   const auto plug = MakeEngine(rate);
-  if (setting == kEverything)
-    ApplyEverything(*plug);
+  if (setting == kDemo)
+    ApplyDemoSetting(*plug);
   if (activeModule >= 0)
   {
     const int bypasses[] = {kParamEqBypass, kParamCompBypass, kParamClipBypass, kParamLimitBypass};
@@ -113,22 +106,22 @@ void BM_Defaults(benchmark::State& state)
   ProcessEngine(state, static_cast<double>(state.range(0)), kDefaults);
 }
 
-void BM_EveryModuleSixBands(benchmark::State& state)
+void BM_DemoSetting(benchmark::State& state)
 {
-  ProcessEngine(state, static_cast<double>(state.range(0)), kEverything);
+  ProcessEngine(state, static_cast<double>(state.range(0)), kDemo);
 }
 
 // The split by module at 48 kHz: the demo setting with one module running and the other three
 // bypassed, and with all four bypassed (oversampler, meters, spectrum and gains only).
 void BM_OnlyModule(benchmark::State& state)
 {
-  ProcessEngine(state, 48000.0, kEverything, static_cast<int>(state.range(0)));
+  ProcessEngine(state, 48000.0, kDemo, static_cast<int>(state.range(0)));
 }
 
 void BM_AllModulesBypassed(benchmark::State& state)
 {
   const auto plug = MakeEngine(48000.0);
-  ApplyEverything(*plug);
+  ApplyDemoSetting(*plug);
   for (const int bypass : {kParamEqBypass, kParamCompBypass, kParamClipBypass, kParamLimitBypass})
     Set(*plug, bypass, 1.0);
   auto material = Material(48000.0, kBlock);
@@ -170,13 +163,24 @@ void BM_OverSampler4x(benchmark::State& state)
     });
   ReportRealTimeFactor(state, 48000.0);
 }
+// The spectrum feed alone, fed the 2048 frames of one host block at 4x.
+void BM_SpectrumFeed4x(benchmark::State& state)
+{
+  SpectrumFeed feed;
+  auto material = Material(192000.0, 4 * kBlock);
+  double* channels[] = {material[0].data(), material[1].data()};
+  for (auto _ : state)
+    feed.Feed(channels, kChannels, 4 * kBlock);
+  ReportRealTimeFactor(state, 48000.0);
+}
 } // namespace
 
 BENCHMARK(BM_Defaults)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EveryModuleSixBands)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoSetting)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OnlyModule)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllModulesBypassed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EightMeters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverSampler4x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumFeed4x)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -9,6 +9,8 @@
 #include "host/ProgressBar.h"
 #include "host/SessionFiles.h"
 #include "host/StreamRenderer.h"
+#include "plugin/Constants.h"
+#include "plugin/Oversampling.h"
 
 namespace kl::host
 {
@@ -36,6 +38,10 @@ void applyBeforeProcessing(HostSession& session, const RenderOptions& options, c
     loadPreset(session, options.preset);
   for (const AppliedParam& param : params)
     session.automate(param.index, normalizedValue(session.plugin(), param.index, param.value));
+  // The editor's tabs send the order this way when a tab is dragged.
+  if (options.moduleOrder)
+    session.plugin().HostSendMessageFromUI(kMsgTagModuleOrder, iplug::kNoTag, static_cast<int>(sizeof(*options.moduleOrder)),
+                                           options.moduleOrder->data());
 }
 
 void keepAfterProcessing(HostSession& session, const RenderOptions& options)
@@ -74,10 +80,16 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   session.setupProcessing(summary.sampleRate, options.blockSize, summary.channels);
   applyBeforeProcessing(session, options, state, summary.params);
   summary.latency = session.latency();
+  summary.oversampling = iplug::FactorRate(OversamplingForRatio(OversamplingRatio(summary.sampleRate)).factor);
 
   AudioFileWriter writer(options.output, reader.format());
   ProgressBar progress(progressStream, !options.quiet && ProgressBar::isTerminal(progressStream), reader.frames());
-  summary.frames = renderStream(session, reader, writer, options.blockSize, progress);
+  LoudnessMeter inputMeter(summary.channels, summary.sampleRate);
+  LoudnessMeter outputMeter(summary.channels, summary.sampleRate);
+  const StreamMeters meters{inputMeter, outputMeter};
+  summary.frames = renderStream(session, reader, writer, options.blockSize, progress, &meters);
+  summary.input = inputMeter.reading();
+  summary.output = outputMeter.reading();
   keepAfterProcessing(session, options);
   writer.commit();
   return summary;

@@ -1,30 +1,12 @@
 #include <algorithm>
-#include <cmath>
 
 #include "plugin/KestroLumenfold.h"
+#include "plugin/Oversampling.h"
 
 namespace
 {
 // Hosts that stop calling a plug-in with a short tail are told it rings for good.
 constexpr int kEndlessTail = 0xFFFFFF;
-constexpr double kHighestProcessingRate = 192000.0;
-
-struct Oversampling
-{
-  iplug::EFactor factor;
-  int latency;
-};
-
-Oversampling OversamplingForRatio(int ratio)
-{
-  switch (ratio)
-  {
-    case 2: return {iplug::k2x, 4};
-    case 4: return {iplug::k4x, 5};
-    case 8: return {iplug::k8x, 5};
-    default: return {iplug::kNone, 0};
-  }
-}
 } // namespace
 
 void KestroLumenfold::OnReset()
@@ -48,8 +30,7 @@ void KestroLumenfold::ResetProcessing(double sampleRate, int blockSize, int chan
   mSampleRate.store(rate);
   mBlockSize.store(blockSize);
   mChannels.store(channels);
-  // A rate below 1 Hz has no ratio to the highest processing rate: it runs without oversampling.
-  const int ratio = rate >= 1 ? static_cast<int>(std::floor(kHighestProcessingRate / rate)) : 0;
+  const int ratio = OversamplingRatio(rate);
   mOversamplingRatio.store(ratio);
 
   const Oversampling oversampling = OversamplingForRatio(ratio);

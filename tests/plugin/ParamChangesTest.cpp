@@ -10,8 +10,6 @@ namespace
 {
 const EngineHarness::Channels kSilence(2, std::vector<double>(512, 0.0));
 
-constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
-
 struct SyncedTimeCase
 {
   const char* name;

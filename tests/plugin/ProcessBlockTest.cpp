@@ -15,8 +15,6 @@ constexpr int kFrames = 9600;
 // Past the oversampler's latency and the filters' settling.
 constexpr std::size_t kSettled = 4800;
 
-constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
-
 EngineHarness::Channels Tone(double amplitude = 0.5, int channels = 2)
 {
   return EngineHarness::Channels(static_cast<std::size_t>(channels), Sine(1000.0, kRate, kFrames, amplitude));

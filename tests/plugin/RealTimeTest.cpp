@@ -17,8 +17,6 @@ void CountAllocation(std::size_t)
   gAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
-
 // Every module in the chain and all six bands on, with the dynamic, analog and saturation stages.
 void ActivateEverything(EngineHarness& engine)
 {

@@ -107,3 +107,14 @@ TEST(Reset, LogicAndGarageBandGetAnEndlessTail)
     EXPECT_EQ(engine->HostGetTailSize(), tail == 0 ? 7 : tail);
   }
 }
+
+TEST(Reset, BeforeTheFirstResetTheEngineWaitsAt4xWithoutMeasurements)
+{
+  const std::unique_ptr<KestroLumenfold> plug(static_cast<KestroLumenfold*>(iplug::MakePlug(iplug::InstanceInfo{})));
+  EXPECT_EQ(plug->mOverSampler.GetFactor(), iplug::k4x);
+  for (AutoGainBase* meter : {static_cast<AutoGainBase*>(&plug->mInMomentary), static_cast<AutoGainBase*>(&plug->mInShortTerm),
+                              static_cast<AutoGainBase*>(&plug->mOutIntegrated), static_cast<AutoGainBase*>(&plug->mOutShortTerm)})
+    EXPECT_EQ(meter->GetMaxInputLevel(), -100.0);
+  ASSERT_NE(plug->mEqualizer, nullptr);
+  EXPECT_NE(plug->mEqualizer->getBand(5), nullptr);
+}
