@@ -10,7 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace kl::host
 {
@@ -25,6 +28,15 @@ void sendPathMessage(HostSession& session, int msgTag, const std::filesystem::pa
 {
   const std::string text = path.string();
   session.plugin().HostSendMessageFromUI(msgTag, iplug::kNoTag, static_cast<int>(text.size()) + 1, text.c_str());
+}
+
+// The file's inode, or nothing when there is no regular file at the path.
+std::optional<ino_t> fileIdentity(const std::filesystem::path& path)
+{
+  struct stat info{};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  return info.st_ino;
 }
 
 } // namespace
@@ -95,11 +107,12 @@ void loadPreset(HostSession& session, const std::filesystem::path& path)
 
 void savePreset(HostSession& session, const std::filesystem::path& path)
 {
-  // Saving replaces the file; removing it first tells a failed save from an old file.
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  // The plug-in replaces the file by renaming a new one over it, so a successful save leaves a
+  // different file behind, and a failed one leaves the old file as it was.
+  const std::optional<ino_t> before = fileIdentity(path);
   sendPathMessage(session, kMsgTagSavePreset, path);
-  if (!std::filesystem::is_regular_file(path))
+  const std::optional<ino_t> after = fileIdentity(path);
+  if (!after || after == before)
     throw HostError("cannot write preset " + path.string());
 }
 
