@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 CTEST = ctest --output-on-failure -j $(JOBS)
 
-.PHONY: setup build test test-release test-asan test-tsan demo bench clean
+.PHONY: setup build test test-release test-asan test-tsan test-fuzz demo bench clean
 
 setup:
 	bash scripts/setup.sh
@@ -27,9 +27,20 @@ test-tsan: setup
 	cmake --build $(BUILD)/tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(CTEST) --test-dir $(BUILD)/tsan
 
-test: test-release test-asan test-tsan
+test-fuzz: setup
+	bash tests/fuzz/run.sh $(BUILD)/fuzz $(JOBS)
+
+test: test-release test-asan test-tsan test-fuzz
+
+# The demo: a built-in test signal through every module, report on stdout, audio in $(DEMO_DIR).
+DEMO_DIR ?= out/demo
+KL_PROGRAM = $(BUILD)/release/bin/kestrolumenfold
 
 demo: build
+	mkdir -p $(DEMO_DIR)
+	$(KL_PROGRAM) testsignal $(DEMO_DIR)/demo-input.wav
+	$(KL_PROGRAM) render $(DEMO_DIR)/demo-input.wav $(DEMO_DIR)/demo-output.wav \
+	  --settings resources/demo/demo-settings.txt --order eq,comp,clip,limit
 
 bench: setup
 	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKL_BENCH=ON

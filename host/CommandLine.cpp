@@ -1,10 +1,14 @@
 #include "host/CommandLine.h"
 
 #include "host/HostError.h"
+#include "host/SettingsFile.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace kl::host
 {
@@ -13,7 +17,10 @@ const char* const kUsage =
   "usage: kestrolumenfold info [--format vst3|vst2|aax] [--json]\n"
   "       kestrolumenfold params [--format vst3|vst2|aax] [--json]\n"
   "       kestrolumenfold render INPUT OUTPUT [--format vst3|vst2|aax] [--block N] [--tempo BPM]\n"
-  "                              [--set NAME_OR_INDEX=VALUE]... [--json] [--quiet]\n"
+  "                              [--set NAME_OR_INDEX=VALUE]... [--settings FILE]...\n"
+  "                              [--order eq,comp,clip,limit] [--state FILE] [--preset FILE.fxp]\n"
+  "                              [--save-state FILE] [--save-preset FILE.fxp] [--json] [--quiet]\n"
+  "       kestrolumenfold testsignal OUTPUT [--rate HZ] [--seconds S]\n"
   "       kestrolumenfold --help\n";
 
 namespace
@@ -107,6 +114,54 @@ double parseTempo(const std::string& value)
   return bpm;
 }
 
+// The four modules by their short names, in any order, each once.
+std::array<int32_t, 4> parseModuleOrder(const std::string& value)
+{
+  static constexpr std::array<std::string_view, 4> kNames{"eq", "comp", "clip", "limit"};
+  const UsageError error("--order expects eq, comp, clip and limit, each once and separated by commas, got \"" + value + "\"");
+  std::vector<std::string_view> names;
+  for (size_t start = 0;;)
+  {
+    const size_t comma = value.find(',', start);
+    names.push_back(std::string_view(value).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos)
+      break;
+    start = comma + 1;
+  }
+  if (names.size() != kNames.size())
+    throw error;
+  std::array<int32_t, 4> order{};
+  std::array<bool, 4> named{};
+  for (size_t slot = 0; slot < order.size(); ++slot)
+  {
+    const auto found = std::find(kNames.begin(), kNames.end(), names[slot]);
+    const auto module = static_cast<size_t>(found - kNames.begin());
+    if (found == kNames.end() || named[module])
+      throw error;
+    named[module] = true;
+    order[slot] = static_cast<int32_t>(module);
+  }
+  return order;
+}
+
+int parseSampleRate(const std::string& value)
+{
+  int rate = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), rate);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || rate < 8000 || rate > 384000)
+    throw UsageError("--rate expects a whole number of hertz from 8000 to 384000, got \"" + value + "\"");
+  return rate;
+}
+
+double parseSeconds(const std::string& value)
+{
+  double seconds = 0.0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || !(seconds > 0.0 && seconds <= 3600.0))
+    throw UsageError("--seconds expects a length above 0 and at most 3600, got \"" + value + "\"");
+  return seconds;
+}
+
 ParamAssignment parseAssignment(const std::string& value)
 {
   const size_t equals = value.find('=');
@@ -142,7 +197,9 @@ Command parseReport(const std::string& name, const std::vector<std::string>& arg
 
 RenderCommand parseRender(const std::vector<std::string>& args)
 {
-  const ParsedArgs parsed = splitArgs("render", args, {{"format", "block", "tempo", "set"}, {"json", "quiet"}});
+  const ParsedArgs parsed = splitArgs(
+    "render", args,
+    {{"format", "block", "tempo", "set", "settings", "order", "state", "preset", "save-state", "save-preset"}, {"json", "quiet"}});
   expectPositional("render", parsed, 2, "an INPUT and an OUTPUT file");
   RenderOptions options;
   options.input = parsed.positional[0];
@@ -157,6 +214,19 @@ RenderCommand parseRender(const std::vector<std::string>& args)
       options.tempo = parseTempo(value);
     else if (name == "set")
       options.assignments.push_back(parseAssignment(value));
+    else if (name == "settings")
+      for (ParamAssignment& assignment : readSettingsFile(value))
+        options.assignments.push_back(std::move(assignment));
+    else if (name == "order")
+      options.moduleOrder = parseModuleOrder(value);
+    else if (name == "state")
+      options.state = value;
+    else if (name == "preset")
+      options.preset = value;
+    else if (name == "save-state")
+      options.saveState = value;
+    else if (name == "save-preset")
+      options.savePreset = value;
     else if (name == "json")
       options.json = true;
     else if (name == "quiet")
@@ -165,12 +235,28 @@ RenderCommand parseRender(const std::vector<std::string>& args)
   return {options};
 }
 
+TestSignalCommand parseTestSignal(const std::vector<std::string>& args)
+{
+  const ParsedArgs parsed = splitArgs("testsignal", args, {{"rate", "seconds"}, {}});
+  expectPositional("testsignal", parsed, 1, "an OUTPUT file");
+  TestSignalCommand command;
+  command.output = parsed.positional[0];
+  for (const auto& [name, value] : parsed.options)
+  {
+    if (name == "rate")
+      command.sampleRate = parseSampleRate(value);
+    else if (name == "seconds")
+      command.seconds = parseSeconds(value);
+  }
+  return command;
+}
+
 } // namespace
 
 Command parseCommandLine(const std::vector<std::string>& args)
 {
   if (args.empty())
-    throw UsageError("missing command (info, params or render); see --help");
+    throw UsageError("missing command (info, params, render or testsignal); see --help");
   const std::string& command = args.front();
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help")
@@ -181,7 +267,9 @@ Command parseCommandLine(const std::vector<std::string>& args)
     return parseReport<ParamsCommand>("params", rest);
   if (command == "render")
     return parseRender(rest);
-  throw UsageError("unknown command \"" + command + "\" (info, params or render); see --help");
+  if (command == "testsignal")
+    return parseTestSignal(rest);
+  throw UsageError("unknown command \"" + command + "\" (info, params, render or testsignal); see --help");
 }
 
 } // namespace kl::host

@@ -3,6 +3,7 @@
 #include "host/FormatModule.h"
 #include "host/Render.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,7 +33,17 @@ struct RenderCommand
   RenderOptions options;
 };
 
-using Command = std::variant<HelpCommand, InfoCommand, ParamsCommand, RenderCommand>;
+struct TestSignalCommand
+{
+  static constexpr int kDefaultSampleRate = 48000;
+  static constexpr double kDefaultSeconds = 8.0;
+
+  std::filesystem::path output;
+  int sampleRate = kDefaultSampleRate;
+  double seconds = kDefaultSeconds;
+};
+
+using Command = std::variant<HelpCommand, InfoCommand, ParamsCommand, RenderCommand, TestSignalCommand>;
 
 // Throws UsageError on anything it does not understand.
 Command parseCommandLine(const std::vector<std::string>& args);

@@ -2,6 +2,8 @@
 
 #include "host/NumberText.h"
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
 namespace kl::host
@@ -21,6 +23,42 @@ std::string joinedTexts(const ParamDescription& param)
 std::string padded(const std::string& text, size_t width)
 {
   return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
+}
+
+constexpr const char* kModuleNames[] = {"eq", "comp", "clip", "limit"};
+
+// Silence has no loudness: it reads null, never a stand-in number.
+nlohmann::ordered_json readingJson(const std::optional<double>& value)
+{
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json loudnessJson(const LoudnessReading& reading)
+{
+  return {
+    {"momentary", readingJson(reading.momentary)},
+    {"shortTerm", readingJson(reading.shortTerm)},
+    {"integrated", readingJson(reading.integrated)},
+    {"truePeak", readingJson(reading.truePeak)},
+  };
+}
+
+std::string readingText(const std::optional<double>& value)
+{
+  if (!value)
+    return "silent";
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f", *value);
+  return text;
+}
+
+std::string loudnessRow(const char* side, const LoudnessReading& reading)
+{
+  std::string row = padded(side, 8);
+  for (const auto* value : {&reading.momentary, &reading.shortTerm, &reading.integrated, &reading.truePeak})
+    row += padded(readingText(*value), 12);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
 }
 
 } // namespace
@@ -84,16 +122,24 @@ nlohmann::ordered_json renderJson(const RenderOptions& options, const RenderSumm
   nlohmann::ordered_json params = nlohmann::ordered_json::array();
   for (const AppliedParam& param : summary.params)
     params.push_back({{"index", param.index}, {"name", param.name}, {"value", param.value}});
+  nlohmann::ordered_json order = nullptr;
+  if (options.moduleOrder)
+    for (const int32_t module : *options.moduleOrder)
+      order.push_back(kModuleNames[module]);
   return {
-    {"input", options.input.string()},
-    {"output", options.output.string()},
-    {"format", formatName(options.format)},
+    {"input", loudnessJson(summary.input)},
+    {"output", loudnessJson(summary.output)},
     {"sampleRate", summary.sampleRate},
-    {"channels", summary.channels},
+    {"oversampling", summary.oversampling},
+    {"latency", summary.latency},
     {"frames", summary.frames},
+    {"inputFile", options.input.string()},
+    {"outputFile", options.output.string()},
+    {"format", formatName(options.format)},
+    {"channels", summary.channels},
     {"blockSize", options.blockSize},
     {"tempo", options.tempo},
-    {"latency", summary.latency},
+    {"order", order},
     {"params", params},
   };
 }
@@ -105,6 +151,18 @@ void printRenderSummary(std::ostream& out, const RenderOptions& options, const R
       << formatName(options.format) << ", blocks of " << options.blockSize << ", latency " << summary.latency << " frames compensated\n";
   for (const AppliedParam& param : summary.params)
     out << "  set " << param.index << " \"" << param.name << "\" = " << numberText(param.value) << '\n';
+  if (options.moduleOrder)
+  {
+    out << "  order";
+    for (size_t slot = 0; slot < options.moduleOrder->size(); ++slot)
+      out << (slot == 0 ? " " : ", ") << kModuleNames[(*options.moduleOrder)[slot]];
+    out << '\n';
+  }
+  out << "oversampling " << summary.oversampling << "x\n";
+  out << padded("", 8) << padded("momentary", 12) << padded("short-term", 12) << padded("integrated", 12) << "true peak\n";
+  out << padded("", 8) << padded("LUFS", 12) << padded("LUFS", 12) << padded("LUFS", 12) << "dBTP\n";
+  out << loudnessRow("input", summary.input) << '\n';
+  out << loudnessRow("output", summary.output) << '\n';
 }
 
 } // namespace kl::host

@@ -6,6 +6,7 @@
 #include "host/HostError.h"
 #include "host/PluginInstance.h"
 #include "host/PluginParams.h"
+#include "host/TestSignal.h"
 
 #include <cstdio>
 
@@ -61,6 +62,11 @@ void run(const RenderCommand& command, std::ostream& out)
     out << renderJson(options, summary).dump(2) << '\n';
   else if (!options.quiet)
     printRenderSummary(out, options, summary);
+}
+
+void run(const TestSignalCommand& command, std::ostream&)
+{
+  writeTestSignal(command.output, command.sampleRate, command.seconds);
 }
 
 } // namespace

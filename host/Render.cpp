@@ -7,7 +7,10 @@
 #include "host/PluginInstance.h"
 #include "host/PluginParams.h"
 #include "host/ProgressBar.h"
+#include "host/SessionFiles.h"
 #include "host/StreamRenderer.h"
+#include "plugin/Constants.h"
+#include "plugin/Oversampling.h"
 
 namespace kl::host
 {
@@ -26,10 +29,27 @@ std::vector<AppliedParam> resolveAssignments(const std::vector<ParamDescription>
   return applied;
 }
 
-void applyBeforeProcessing(HostSession& session, const std::vector<AppliedParam>& params)
+void applyBeforeProcessing(HostSession& session, const RenderOptions& options, const std::vector<uint8_t>& state,
+                           const std::vector<AppliedParam>& params)
 {
+  if (!options.state.empty())
+    restoreState(session, state, options.state);
+  if (!options.preset.empty())
+    loadPreset(session, options.preset);
   for (const AppliedParam& param : params)
     session.automate(param.index, normalizedValue(session.plugin(), param.index, param.value));
+  // The editor's tabs send the order this way when a tab is dragged.
+  if (options.moduleOrder)
+    session.plugin().HostSendMessageFromUI(kMsgTagModuleOrder, iplug::kNoTag, static_cast<int>(sizeof(*options.moduleOrder)),
+                                           options.moduleOrder->data());
+}
+
+void keepAfterProcessing(HostSession& session, const RenderOptions& options)
+{
+  if (!options.saveState.empty())
+    writeStateFile(session, options.saveState);
+  if (!options.savePreset.empty())
+    savePreset(session, options.savePreset);
 }
 
 } // namespace
@@ -39,10 +59,18 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   if (std::filesystem::is_directory(options.output))
     throw UsageError("cannot write " + options.output.string() + ": it is a folder");
 
+  for (const std::filesystem::path& kept : {options.saveState, options.savePreset})
+    if (!kept.empty())
+      requireWritablePath(kept);
+
   AudioFileReader reader(options.input);
-  PluginInstance instance(options.format, findModule(options.format));
+  const auto modulePath = findModule(options.format);
+  PluginInstance instance(options.format, modulePath);
   RenderSummary summary;
   summary.params = resolveAssignments(describeParams(instance.plugin()), options.assignments);
+  const std::vector<uint8_t> state = options.state.empty() ? std::vector<uint8_t>() : readStateFile(options.state);
+  if (!options.preset.empty())
+    checkPreset(PluginInstance(options.format, modulePath).plugin(), options.preset);
   summary.sampleRate = reader.format().sampleRate;
   summary.channels = reader.format().channels;
 
@@ -50,12 +78,19 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   session.initialise();
   session.setTempo(options.tempo);
   session.setupProcessing(summary.sampleRate, options.blockSize, summary.channels);
-  applyBeforeProcessing(session, summary.params);
+  applyBeforeProcessing(session, options, state, summary.params);
   summary.latency = session.latency();
+  summary.oversampling = iplug::FactorRate(OversamplingForRatio(OversamplingRatio(summary.sampleRate)).factor);
 
   AudioFileWriter writer(options.output, reader.format());
   ProgressBar progress(progressStream, !options.quiet && ProgressBar::isTerminal(progressStream), reader.frames());
-  summary.frames = renderStream(session, reader, writer, options.blockSize, progress);
+  LoudnessMeter inputMeter(summary.channels, summary.sampleRate);
+  LoudnessMeter outputMeter(summary.channels, summary.sampleRate);
+  const StreamMeters meters{inputMeter, outputMeter};
+  summary.frames = renderStream(session, reader, writer, options.blockSize, progress, &meters);
+  summary.input = inputMeter.reading();
+  summary.output = outputMeter.reading();
+  keepAfterProcessing(session, options);
   writer.commit();
   return summary;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "host/FormatModule.h"
+#include "host/LoudnessMeter.h"
 
 #include <cstdint>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,13 @@ struct RenderOptions
   int blockSize = kDefaultBlockSize;
   double tempo = kDefaultTempo;
   std::vector<ParamAssignment> assignments;
+  // Module identifiers of the four chain slots, the first slot first.
+  std::optional<std::array<int32_t, 4>> moduleOrder;
+  // Each used only when given: restored before processing, written after it.
+  std::filesystem::path state;
+  std::filesystem::path preset;
+  std::filesystem::path saveState;
+  std::filesystem::path savePreset;
   bool json = false;
   bool quiet = false;
 };
@@ -46,18 +56,24 @@ struct RenderSummary
   int channels = 0;
   int64_t frames = 0;
   int latency = 0;
+  int oversampling = 1; // the factor the plug-in runs its modules at
   std::vector<AppliedParam> params;
+  LoudnessReading input;  // the file as read
+  LoudnessReading output; // the file as written
 };
 
 // Renders the input file through the plug-in into the output file. Everything the user got wrong is
 // reported (UsageError) before the output is created; a failure later leaves no output behind.
 //
 // The pipeline, in order:
-//   1. open the input, load the format module and resolve every --set against the parameter table;
+//   1. open the input, load the format module, resolve every --set against the parameter table, read
+//      the state file and try the preset on a scratch instance;
 //   2. initialise the plug-in and set up processing at the file's rate, block size and channels;
-//   3. before processing: bring the plug-in to the state the first block should find (the --set values);
-//   4. process the file, latency-compensated, into a temporary output;
-//   5. after processing: take what is to be kept or reported from the plug-in, then put the output in place.
+//   3. before processing: bring the plug-in to the state the first block should find (the state
+//      document, then the preset, then the --set values, then the module order);
+//   4. process the file, latency-compensated, into a temporary output, measuring both sides' loudness;
+//   5. after processing: take what is to be kept or reported from the plug-in (state document,
+//      preset), then put the output in place.
 RenderSummary render(const RenderOptions& options, std::FILE* progressStream);
 
 } // namespace kl::host

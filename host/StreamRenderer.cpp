@@ -30,7 +30,8 @@ private:
 
 } // namespace
 
-int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress)
+int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress,
+                     const StreamMeters* meters)
 {
   const int channels = reader.format().channels;
   ChannelBuffers inputs(channels, blockSize);
@@ -48,6 +49,8 @@ int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWri
     const int64_t got = endOfInput ? 0 : reader.read(interleaved.data(), blockSize);
     endOfInput = endOfInput || got < blockSize;
     framesRead += got;
+    if (meters)
+      meters->input.add(interleaved.data(), got);
     const int64_t silence = endOfInput ? std::min<int64_t>(blockSize - got, tailToFlush) : 0;
     tailToFlush -= silence;
     const int frames = static_cast<int>(got + silence);
@@ -73,6 +76,8 @@ int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWri
       for (int64_t i = 0; i < kept; ++i)
         interleaved[static_cast<size_t>(i * channels + c)] = channel[static_cast<size_t>(dropped + i)];
     }
+    if (meters)
+      meters->output.add(interleaved.data(), kept);
     writer.write(interleaved.data(), kept);
     framesWritten += kept;
     progress.update(framesRead);

@@ -2,6 +2,7 @@
 
 #include "host/AudioFile.h"
 #include "host/HostSession.h"
+#include "host/LoudnessMeter.h"
 #include "host/ProgressBar.h"
 
 #include <cstdint>
@@ -13,6 +14,14 @@ namespace kl::host
 // plug-in's latency the way a DAW does: latency frames of silence follow the input so the tail is
 // flushed, the first latency frames of output are dropped, and the result lines up with the input
 // frame for frame. Returns the frames written.
-int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress);
+//
+// Meters, when given, measure the file's frames going in and the frames written coming out.
+struct StreamMeters
+{
+  LoudnessMeter& input;
+  LoudnessMeter& output;
+};
+int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress,
+                     const StreamMeters* meters = nullptr);
 
 } // namespace kl::host

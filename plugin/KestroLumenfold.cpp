@@ -10,14 +10,30 @@ KestroLumenfold::KestroLumenfold(const iplug::InstanceInfo& info)
 : iplug::IPlugVST3(info, identity::kConfig)
 {
   InitParameters();
-  // Named values: none; the preset holds every parameter at its default.
-  MakePresetFromNamedParams("Default", 0);
+
+  // Each module keeps its own defaults until the first parameter notification reaches it.
+  mComp = std::make_unique<SimpleComp>();
+  mClipper = std::make_unique<Clipper>();
+  mLimiter = std::make_unique<Limiter>();
+  mEqualizer = std::make_unique<equalizer>(kNumEqBands);
 
   for (int slot = 0; slot < kNumModules; ++slot)
     mModulesOrder[static_cast<std::size_t>(slot)].store(static_cast<EModule>(slot));
+
+  mSpectrum = std::make_unique<SpectrumFeed>();
+
+  // Stored as a state document, so that recalling it restores the defaults.
+  MakeDefaultPreset("Default", 1);
 }
 
-KestroLumenfold::~KestroLumenfold() = default;
+KestroLumenfold::~KestroLumenfold()
+{
+  // The modules go first; the meters, the oversampler and then the spectrum follow as members.
+  mComp.reset();
+  mClipper.reset();
+  mLimiter.reset();
+  mEqualizer.reset();
+}
 
 namespace iplug
 {

@@ -2,9 +2,19 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+#include <vector>
 
+#include "dsp/AutoGainLUFSMeters.h"
+#include "dsp/Clipper.h"
+#include "dsp/Limiter.h"
+#include "dsp/SimpleComp.h"
+#include "dsp/SpectrumFeed.h"
+#include "dsp/equalizer.h"
 #include "platform/iplug/IPlugHeadless.h"
+#include "platform/iplug/OverSampler.h"
 #include "plugin/Constants.h"
+#include "plugin/ModuleOrder.h"
 
 // The plug-in: one object per instance a host creates.
 class KestroLumenfold final : public iplug::IPlugVST3
@@ -28,6 +38,83 @@ public:
   // Beats per minute, as the host gave it for the last block.
   std::atomic<double> mTempo{0.0};
 
+  // Editor messages and the state document.
+  bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData) override;
+  bool SerializeState(iplug::IByteChunk& chunk) const override;
+  int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
+  ModuleOrder GetModuleOrder() const;
+  void SetModuleOrder(const ModuleOrder& order);
+
 private:
   void InitParameters();
+
+  // ---- Audio engine: parameter changes, reset, block processing ----
+public:
+  void OnParamChange(int paramIdx) override;
+  // A notification of every parameter (initialisation, restore) is told apart from an edit.
+  void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
+  void OnReset() override;
+  void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override;
+
+  // Apply the flagged parameter values to their module and clear the flags.
+  void UpdateEqParameters();
+  void UpdateCompParameters();
+  void UpdateClipParameters();
+  void UpdateLimitParameters();
+  // Length in milliseconds of a note division (index 0..9) at the current tempo.
+  double DivisionToMs(double division) const;
+
+  // Created once by the constructor and kept for the plug-in's life.
+  std::unique_ptr<SpectrumFeed> mSpectrum;
+  std::unique_ptr<SimpleComp> mComp;
+  std::unique_ptr<Clipper> mClipper;
+  std::unique_ptr<Limiter> mLimiter;
+  std::unique_ptr<equalizer> mEqualizer;
+  iplug::OverSampler<double> mOverSampler{iplug::k4x, kMaxEngineChannels, kMaxEngineChannels};
+  AutoGainLUFSMomentary mInMomentary;
+  AutoGainLUFSIntegrated mInIntegrated;
+  AutoGainLUFSShortTerm mInShortTerm;
+  AutoGainLUFSTruePeak mInTruePeak;
+  AutoGainLUFSMomentary mOutMomentary;
+  AutoGainLUFSIntegrated mOutIntegrated;
+  AutoGainLUFSShortTerm mOutShortTerm;
+  AutoGainLUFSTruePeak mOutTruePeak;
+
+private:
+  static constexpr int kMaxEngineChannels = 8;
+  // Channels of the widest layout, "2-2".
+  static constexpr int kIOChannels = 2;
+  // The tempo-synced times, each recomputed from its note division.
+  enum ESyncedTime
+  {
+    kSyncedAttack,
+    kSyncedRelease,
+    kSyncedLimitRelease,
+    kNumSyncedTimes
+  };
+
+  bool TakeChanged(int paramIdx);
+  void RaiseChanged(int paramIdx);
+  double Cached(int paramIdx) const;
+  void NoteParamChange(int paramIdx, bool everyParameter);
+  void ApplyMuteAndSolo();
+  // Stores a computed time as the parameter's value, without notifying host or editor.
+  void WriteTimeBack(int paramIdx, double ms);
+  bool TakeSyncedTime(ESyncedTime time, int divisionIdx, int modifierIdx = -1);
+  void ResetLoudnessMeters();
+  void ResetProcessing(double sampleRate, int blockSize, int channels);
+  std::array<AutoGainBase*, 8> LoudnessMeters();
+  void ProcessSlice(iplug::sample** inputs, iplug::sample** outputs, int offset, int nFrames, int connected);
+  void RunChain(double** in, double** out, int nFrames);
+  void RunModule(EModule module, double** in, int nFrames);
+
+  // Whether a division or modifier was edited since its time was last recomputed. With Sync off
+  // only an edit recomputes, so a restored session keeps its own milliseconds.
+  std::array<std::atomic<bool>, kNumSyncedTimes> mSyncedTimeEdited{};
+  // Audio thread only: what the chain of the current block needs besides the plug-in.
+  int mChainChannels = 0;
+  double mChainOutputGain = 1.0;
+  // Audio thread only: stand-ins for channel buffers the framework hands as null.
+  std::array<std::vector<double>, kIOChannels> mSilentInputs;
+  std::array<std::vector<double>, kIOChannels> mDiscardedOutputs;
 };

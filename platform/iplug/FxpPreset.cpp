@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/iplug/Config.h"
 
@@ -59,6 +64,8 @@ bool WriteFxpChunkPreset(const char* path, const FxpChunkPreset& preset)
     return false;
 
   const int chunkSize = preset.chunk.Size();
+  if (chunkSize > std::numeric_limits<int>::max() - (kHeaderSize - kPreambleSize))
+    return false;
   Header header{};
   PutBigEndian(header, kOffsetChunkMagic, kChunkMagic);
   PutBigEndian(header, kOffsetByteSize, kHeaderSize - kPreambleSize + chunkSize);
@@ -70,11 +77,28 @@ bool WriteFxpChunkPreset(const char* path, const FxpChunkPreset& preset)
   std::memcpy(header.data() + kOffsetName, preset.name.data(), std::min<std::size_t>(preset.name.size(), kNameLength - 1));
   PutBigEndian(header, kOffsetChunkSize, chunkSize);
 
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(header.data()), kHeaderSize);
-  file.write(reinterpret_cast<const char*>(preset.chunk.GetData()), chunkSize);
-  file.close();
-  return !file.fail();
+  // Written beside the target and renamed over it, so a failed save leaves any old preset whole.
+  std::string temporaryPath = std::string(path) + ".partial-XXXXXX";
+  const int fd = mkstemp(temporaryPath.data());
+  if (fd < 0)
+    return false;
+  FILE* file = fdopen(fd, "wb");
+  if (!file)
+  {
+    close(fd);
+    std::remove(temporaryPath.c_str());
+    return false;
+  }
+  bool written = std::fwrite(header.data(), 1, kHeaderSize, file) == static_cast<std::size_t>(kHeaderSize);
+  if (chunkSize > 0)
+    written = written && std::fwrite(preset.chunk.GetData(), 1, static_cast<std::size_t>(chunkSize), file) == static_cast<std::size_t>(chunkSize);
+  written = std::fclose(file) == 0 && written;
+  if (!written || std::rename(temporaryPath.c_str(), path) != 0)
+  {
+    std::remove(temporaryPath.c_str());
+    return false;
+  }
+  return true;
 }
 
 std::optional<FxpChunkPreset> ReadFxpChunkPreset(const char* path, int expectedUniqueID)

@@ -171,3 +171,23 @@ TEST_F(FxpPresetTest, MissingFilesAndUnwritablePathsFail)
   EXPECT_FALSE(plug.SavePresetAsFXP((mDir / "no" / "such" / "folder.fxp").string().c_str()));
   EXPECT_FALSE(plug.SavePresetAsFXP(nullptr));
 }
+
+TEST_F(FxpPresetTest, SavingReplacesAPresetWholeAndLeavesNoTemporaryFile)
+{
+  const std::string path = SaveReferencePreset();
+  TestPlugin other;
+  other.GetParam(TestPlugin::kGain)->Set(3.0);
+  ASSERT_TRUE(other.SavePresetAsFXP(path.c_str()));
+
+  TestPlugin target;
+  ASSERT_TRUE(target.LoadPresetFromFXP(path.c_str()));
+  EXPECT_EQ(target.GetParam(TestPlugin::kGain)->Value(), 3.0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(FxpPresetTest, SavingIntoAMissingFolderFailsAndCreatesNothing)
+{
+  TestPlugin plugin;
+  EXPECT_FALSE(plugin.SavePresetAsFXP(PathOf("missing/preset.fxp").c_str()));
+  EXPECT_TRUE(std::filesystem::is_empty(mDir));
+}

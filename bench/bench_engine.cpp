@@ -1,0 +1,186 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "host/ParamLookup.h"
+#include "host/PluginParams.h"
+#include "host/SettingsFile.h"
+#include "platform/iplug/MakePlug.h"
+#include "plugin/KestroLumenfold.h"
+
+namespace
+{
+constexpr int kBlock = 512;
+constexpr int kChannels = 2;
+
+enum ESetting
+{
+  kDefaults,
+  kDemo,
+};
+
+std::unique_ptr<KestroLumenfold> MakeEngine(double rate)
+{
+  std::unique_ptr<KestroLumenfold> plug(static_cast<KestroLumenfold*>(iplug::MakePlug(iplug::InstanceInfo{})));
+  plug->HostInitialize("Reaper");
+  plug->HostSetupProcessing(rate, kBlock, kChannels, kChannels);
+  return plug;
+}
+
+void Set(KestroLumenfold& plug, int paramIdx, double value)
+{
+  plug.HostSetParameterNormalized(paramIdx, kl::host::normalizedValue(plug, paramIdx, value));
+}
+
+// The bundled demo setting: every module and all six bands at work.
+void ApplyDemoSetting(KestroLumenfold& plug)
+{
+  const auto params = kl::host::describeParams(plug);
+  for (const auto& assignment : kl::host::readSettingsFile(KL_SOURCE_DIR "/resources/demo/demo-settings.txt"))
+  {
+    const auto& param = kl::host::resolveParam(params, assignment.key);
+    Set(plug, param.index, kl::host::parseParamValue(param, assignment.value));
+  }
+}
+
+// Music-like stereo material: a few partials with a slow beat, different on each side.
+std::vector<std::vector<double>> Material(double rate, int frames)
+{
+  std::vector<std::vector<double>> channels(kChannels, std::vector<double>(static_cast<std::size_t>(frames)));
+  for (int i = 0; i < frames; ++i)
+  {
+    const double t = i / rate;
+    const double beat = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * 2.0 * t);
+    const double left = 0.3 * std::sin(2.0 * std::numbers::pi * 110.0 * t) + 0.2 * std::sin(2.0 * std::numbers::pi * 1320.0 * t);
+    const double right = 0.3 * std::sin(2.0 * std::numbers::pi * 165.0 * t) + 0.1 * std::sin(2.0 * std::numbers::pi * 5000.0 * t);
+    channels[0][static_cast<std::size_t>(i)] = beat * left;
+    channels[1][static_cast<std::size_t>(i)] = beat * right;
+  }
+  return channels;
+}
+
+// Real-time factor: seconds of audio processed per second of processing time.
+void ReportRealTimeFactor(benchmark::State& state, double rate)
+{
+  state.counters["rtf"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / rate,
+                                             benchmark::Counter::kIsRate);
+}
+
+void ProcessEngine(benchmark::State& state, double rate, ESetting setting, int activeModule = -1)
+{
+  const auto plug = MakeEngine(rate);
+  if (setting == kDemo)
+    ApplyDemoSetting(*plug);
+  if (activeModule >= 0)
+  {
+    const int bypasses[] = {kParamEqBypass, kParamCompBypass, kParamClipBypass, kParamLimitBypass};
+    for (int m = 0; m < kNumModules; ++m)
+      Set(*plug, bypasses[m], m == activeModule ? 0.0 : 1.0);
+  }
+  const int frames = static_cast<int>(rate);
+  const auto material = Material(rate, frames);
+  auto in = material;
+  std::vector<std::vector<double>> out(kChannels, std::vector<double>(kBlock));
+  double* outputs[] = {out[0].data(), out[1].data()};
+  int offset = 0;
+  for (auto _ : state)
+  {
+    if (offset + kBlock > frames)
+    {
+      offset = 0;
+      in = material;
+    }
+    double* inputs[] = {in[0].data() + offset, in[1].data() + offset};
+    plug->ProcessBlock(inputs, outputs, kBlock);
+    benchmark::DoNotOptimize(out[0][0]);
+    offset += kBlock;
+  }
+  ReportRealTimeFactor(state, rate);
+}
+
+void BM_Defaults(benchmark::State& state)
+{
+  ProcessEngine(state, static_cast<double>(state.range(0)), kDefaults);
+}
+
+void BM_DemoSetting(benchmark::State& state)
+{
+  ProcessEngine(state, static_cast<double>(state.range(0)), kDemo);
+}
+
+// The split by module at 48 kHz: the demo setting with one module running and the other three
+// bypassed, and with all four bypassed (oversampler, meters, spectrum and gains only).
+void BM_OnlyModule(benchmark::State& state)
+{
+  ProcessEngine(state, 48000.0, kDemo, static_cast<int>(state.range(0)));
+}
+
+void BM_AllModulesBypassed(benchmark::State& state)
+{
+  const auto plug = MakeEngine(48000.0);
+  ApplyDemoSetting(*plug);
+  for (const int bypass : {kParamEqBypass, kParamCompBypass, kParamClipBypass, kParamLimitBypass})
+    Set(*plug, bypass, 1.0);
+  auto material = Material(48000.0, kBlock);
+  std::vector<std::vector<double>> out(kChannels, std::vector<double>(kBlock));
+  double* inputs[] = {material[0].data(), material[1].data()};
+  double* outputs[] = {out[0].data(), out[1].data()};
+  for (auto _ : state)
+    plug->ProcessBlock(inputs, outputs, kBlock);
+  ReportRealTimeFactor(state, 48000.0);
+}
+
+// The eight loudness meters alone, as the engine feeds them at 48 kHz.
+void BM_EightMeters(benchmark::State& state)
+{
+  const auto plug = MakeEngine(48000.0);
+  auto material = Material(48000.0, kBlock);
+  double* channels[] = {material[0].data(), material[1].data()};
+  AutoGainBase* meters[] = {&plug->mInMomentary,  &plug->mInShortTerm,  &plug->mInIntegrated,  &plug->mInTruePeak,
+                            &plug->mOutMomentary, &plug->mOutShortTerm, &plug->mOutIntegrated, &plug->mOutTruePeak};
+  for (auto _ : state)
+    for (AutoGainBase* meter : meters)
+      meter->Process(channels, kBlock);
+  ReportRealTimeFactor(state, 48000.0);
+}
+
+// The oversampler alone at 4x with an empty chain.
+void BM_OverSampler4x(benchmark::State& state)
+{
+  iplug::OverSampler<double> overSampler(iplug::k4x, 8, 8);
+  overSampler.Reset(kBlock);
+  auto material = Material(48000.0, kBlock);
+  std::vector<std::vector<double>> out(kChannels, std::vector<double>(kBlock));
+  double* inputs[] = {material[0].data(), material[1].data()};
+  double* outputs[] = {out[0].data(), out[1].data()};
+  for (auto _ : state)
+    overSampler.ProcessBlock(inputs, outputs, kBlock, kChannels, kChannels, [](double** in, double** o, int n) {
+      for (int c = 0; c < kChannels; ++c)
+        std::copy(in[c], in[c] + n, o[c]);
+    });
+  ReportRealTimeFactor(state, 48000.0);
+}
+// The spectrum feed alone, fed the 2048 frames of one host block at 4x.
+void BM_SpectrumFeed4x(benchmark::State& state)
+{
+  SpectrumFeed feed;
+  auto material = Material(192000.0, 4 * kBlock);
+  double* channels[] = {material[0].data(), material[1].data()};
+  for (auto _ : state)
+    feed.Feed(channels, kChannels, 4 * kBlock);
+  ReportRealTimeFactor(state, 48000.0);
+}
+} // namespace
+
+BENCHMARK(BM_Defaults)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoSetting)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnlyModule)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllModulesBypassed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EightMeters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverSampler4x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumFeed4x)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ebur128.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace kl::host
+{
+
+// What a loudness report shows of one signal. A reading is absent where the signal was silent
+// (the measure has no finite value then).
+struct LoudnessReading
+{
+  std::optional<double> momentary;  // LUFS, last 400 ms
+  std::optional<double> shortTerm;  // LUFS, last 3 s
+  std::optional<double> integrated; // LUFS, gated, whole signal
+  std::optional<double> truePeak;   // dBTP, loudest channel
+};
+
+// EBU R128 measurement of an interleaved stream, as the host sees it going in or coming out. A
+// channel count or rate the measurement does not support reads as silence.
+class LoudnessMeter
+{
+public:
+  LoudnessMeter(int channels, int sampleRate);
+  ~LoudnessMeter();
+  LoudnessMeter(const LoudnessMeter&) = delete;
+  LoudnessMeter& operator=(const LoudnessMeter&) = delete;
+
+  void add(const double* interleaved, int64_t frames);
+  LoudnessReading reading() const;
+
+private:
+  ebur128_state* mState = nullptr;
+  int mChannels = 0;
+};
+
+} // namespace kl::host

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "host/HostSession.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace kl::host
+{
+
+// The files a render restores before processing and keeps after it: the plug-in's JSON state
+// document and FXP presets.
+
+// Throws UsageError when the path is a folder or lies in a folder that does not exist.
+void requireWritablePath(const std::filesystem::path& path);
+
+// The document, framed as the plug-in's state chunk. Throws UsageError when it cannot be read.
+std::vector<uint8_t> readStateFile(const std::filesystem::path& path);
+// Throws UsageError when the plug-in rejects the document; it then keeps its state.
+void restoreState(HostSession& session, const std::vector<uint8_t>& state, const std::filesystem::path& path);
+// Writes the plug-in's state document. Throws HostError when it cannot.
+void writeStateFile(HostSession& session, const std::filesystem::path& path);
+
+// The editor's LOAD reports nothing, so a preset is first tried on a fresh instance of the same
+// plug-in. Throws UsageError when the file is not a sound preset of it.
+void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path);
+// As the editor's LOAD and SAVE buttons do it, through the editor's messages.
+void loadPreset(HostSession& session, const std::filesystem::path& path);
+// Throws HostError when no file was written.
+void savePreset(HostSession& session, const std::filesystem::path& path);
+
+} // namespace kl::host

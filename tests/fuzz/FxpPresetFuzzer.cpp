@@ -1,0 +1,35 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzChecks.h"
+
+namespace
+{
+// The file the reader opens lives in memory: nothing touches the disk between runs.
+int PresetFile()
+{
+  static const int fd = memfd_create("kl_fuzz_preset.fxp", 0);
+  Require(fd >= 0);
+  return fd;
+}
+} // namespace
+
+// The input is a preset file, loaded the way the editor's LOAD button does it.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+  const int fd = PresetFile();
+  Require(ftruncate(fd, 0) == 0);
+  Require(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+
+  KestroLumenfold& plug = FuzzedPlugin();
+  const std::string before = StateText(plug);
+  const bool loaded = plug.LoadPresetFromFXP(path.c_str());
+  RequireSoundOutcome(plug, before, loaded);
+  Require(plug.OnMessage(kMsgTagLoadPreset, iplug::kNoTag, static_cast<int>(path.size()) + 1, path.c_str()));
+  return 0;
+}

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "EngineHarness.h"
+
+namespace
+{
+const EngineHarness::Channels kSilence(2, std::vector<double>(512, 0.0));
+
+struct SyncedTimeCase
+{
+  const char* name;
+  double bpm;
+  int attack, attackMod, release, releaseMod, limitRelease;
+  double attackMs, releaseMs, limitReleaseMs;
+};
+
+const SyncedTimeCase kSyncedTimeCases[] = {
+  {"defaults at 120", 120.0, 6, 0, 4, 0, 2, 31.25, 125.0, 2000.0},
+  {"triplet and dotted at 120", 120.0, 4, 1, 4, 2, 3, 187.5, 83.325, 1000.0},
+  {"whole notes at 60 clamp", 60.0, 0, 0, 0, 1, 0, 1000.0, 5000.0, 5000.0},
+  {"tempo below 1, dotted", 0.5, 6, 1, 4, 2, 9, 1.5, 1.0, 10.0},
+  {"no tempo", 0.0, 0, 0, 9, 0, 0, 1.0, 1.0, 10.0},
+};
+} // namespace
+
+TEST(SyncedTimes, DivisionsWriteTheirMillisecondsBack)
+{
+  for (const SyncedTimeCase& c : kSyncedTimeCases)
+  {
+    SCOPED_TRACE(c.name);
+    EngineHarness engine;
+    engine.SetTempo(c.bpm);
+    engine.Set(kParamCompAttack, c.attack);
+    engine.Set(kParamCompAttackMod, c.attackMod);
+    engine.Set(kParamCompRelease, c.release);
+    engine.Set(kParamCompReleaseMod, c.releaseMod);
+    engine.Set(kParamLimitRelease, c.limitRelease);
+    engine.Process(kSilence);
+    EXPECT_NEAR(engine.Value(kParamCompAttackMs), c.attackMs, 1e-9);
+    EXPECT_NEAR(engine.Value(kParamCompReleaseMs), c.releaseMs, 1e-9);
+    EXPECT_NEAR(engine.Value(kParamLimitReleaseMs), c.limitReleaseMs, 1e-9);
+    EXPECT_EQ(engine->mParamCache[kParamCompAttackMs].load(), engine.Value(kParamCompAttackMs));
+  }
+}
+
+TEST(SyncedTimes, DivisionToMsRejectsDivisionsOutsideTheTable)
+{
+  EngineHarness engine;
+  engine->mTempo.store(120.0);
+  EXPECT_EQ(engine->DivisionToMs(9.9), 3.90625);
+  EXPECT_EQ(engine->DivisionToMs(-0.5), 2000.0);
+  EXPECT_EQ(engine->DivisionToMs(10.0), 0.0);
+  EXPECT_EQ(engine->DivisionToMs(-1.0), 0.0);
+  EXPECT_EQ(engine->DivisionToMs(std::numeric_limits<double>::quiet_NaN()), 0.0);
+  EXPECT_EQ(engine->DivisionToMs(1e300), 0.0);
+  engine->mTempo.store(0.99);
+  EXPECT_EQ(engine->DivisionToMs(42.0), 1.0);
+}
+
+TEST(SyncedTimes, SyncOffStillLetsAnEditedDivisionOverwriteItsMilliseconds)
+{
+  EngineHarness engine;
+  engine.SetTempo(120.0);
+  engine.Set(kParamSyncTimes, 0.0);
+  engine.Set(kParamCompAttackMs, 50.0);
+  engine.Process(kSilence);
+  EXPECT_EQ(engine.Value(kParamCompAttackMs), 50.0);
+
+  engine.Set(kParamCompAttack, 2.0);
+  engine.Process(kSilence);
+  EXPECT_EQ(engine.Value(kParamCompAttackMs), 500.0);
+}
+
+TEST(SyncedTimes, SwitchingSyncOnRecomputesAndOffKeepsTheMilliseconds)
+{
+  EngineHarness engine;
+  engine.SetTempo(120.0);
+  engine.Set(kParamSyncTimes, 0.0);
+  engine.Set(kParamLimitReleaseMs, 123.0);
+  engine.Process(kSilence);
+  engine.SetTempo(60.0);
+  engine.Set(kParamSyncTimes, 0.0);
+  engine.Process(kSilence);
+  EXPECT_EQ(engine.Value(kParamLimitReleaseMs), 123.0);
+
+  engine.Set(kParamSyncTimes, 1.0);
+  engine.Process(kSilence);
+  EXPECT_EQ(engine.Value(kParamLimitReleaseMs), 4000.0);
+  EXPECT_EQ(engine.Value(kParamCompAttackMs), 62.5);
+}
+
+// A saved session with Sync off keeps its own milliseconds through a restore; with Sync on the
+// restore recomputes them from the divisions at the current tempo.
+TEST(SyncedTimes, RestoreKeepsMillisecondsOnlyWhileSyncIsOff)
+{
+  for (const double sync : {0.0, 1.0})
+  {
+    SCOPED_TRACE(sync);
+    EngineHarness saved;
+    saved.SetTempo(120.0);
+    saved.Set(kParamCompAttack, 2.0);
+    saved.Set(kParamCompRelease, 2.0);
+    saved.Set(kParamLimitRelease, 0.0);
+    saved.Process(kSilence);
+    saved.Set(kParamSyncTimes, sync);
+    saved.Set(kParamCompAttackMs, 50.0);
+    saved.Set(kParamCompReleaseMs, 60.0);
+    saved.Set(kParamLimitReleaseMs, 70.0);
+    saved.Process(kSilence);
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(saved->HostGetState(state));
+
+    EngineHarness restored;
+    restored.SetTempo(120.0);
+    ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
+    restored.Process(kSilence);
+    EXPECT_EQ(restored.Value(kParamCompAttackMs), sync != 0.0 ? 500.0 : 50.0);
+    EXPECT_EQ(restored.Value(kParamCompReleaseMs), sync != 0.0 ? 500.0 : 60.0);
+    EXPECT_EQ(restored.Value(kParamLimitReleaseMs), sync != 0.0 ? 5000.0 : 70.0);
+  }
+}
+
+TEST(ParamChanges, ResetMetersRestartsSixMetersButNotTheTruePeaks)
+{
+  EngineHarness engine;
+  const EngineHarness::Channels tone(2, Sine(1000.0, 48000.0, 48000));
+  engine.Process(tone);
+  ASSERT_GT(engine->mInMomentary.GetMaxInputLevel(), -20.0);
+  const double inPeak = engine->mInTruePeak.GetMaxInputLevel();
+  const double outPeak = engine->mOutTruePeak.GetMaxInputLevel();
+
+  engine.Set(kParamResetMeters, 0.0);
+  for (AutoGainBase* meter : {static_cast<AutoGainBase*>(&engine->mInMomentary),
+                              static_cast<AutoGainBase*>(&engine->mInShortTerm),
+                              static_cast<AutoGainBase*>(&engine->mInIntegrated),
+                              static_cast<AutoGainBase*>(&engine->mOutMomentary),
+                              static_cast<AutoGainBase*>(&engine->mOutShortTerm),
+                              static_cast<AutoGainBase*>(&engine->mOutIntegrated)})
+    EXPECT_LT(meter->GetMaxInputLevel(), -70.0);
+  EXPECT_EQ(engine->mInTruePeak.GetMaxInputLevel(), inPeak);
+  EXPECT_EQ(engine->mOutTruePeak.GetMaxInputLevel(), outPeak);
+}
+
+namespace
+{
+struct MuteSoloCase
+{
+  const char* name;
+  std::vector<std::pair<int, double>> edits; // applied in order, one block after each
+  int listening;                             // band heard through its listen filter, or -1
+  std::vector<bool> muted;
+};
+
+const MuteSoloCase kMuteSoloCases[] = {
+  {"solo beats the band's own mute", {{EqParam(2, kEqBandMute), 1}, {EqParam(2, kEqBandSolo), 1}}, 2,
+   {true, true, false, true, true, true}},
+  {"solo off gives the mutes back",
+   {{EqParam(1, kEqBandMute), 1}, {EqParam(3, kEqBandSolo), 1}, {EqParam(3, kEqBandSolo), 0}}, -1,
+   {false, true, false, false, false, false}},
+  {"highest soloed band wins", {{EqParam(4, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 1}}, 4,
+   {true, true, true, true, false, true}},
+  {"lower solo off leaves the higher one",
+   {{EqParam(1, kEqBandSolo), 1}, {EqParam(4, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 0}}, 4,
+   {true, true, true, true, false, true}},
+  {"mute during a solo waits for its end",
+   {{EqParam(0, kEqBandSolo), 1}, {EqParam(5, kEqBandMute), 1}, {EqParam(0, kEqBandSolo), 0}}, -1,
+   {false, false, false, false, false, true}},
+};
+
+void ExpectBands(EngineHarness& engine, int listening, const std::vector<bool>& muted)
+{
+  for (int b = 0; b < kNumEqBands; ++b)
+  {
+    const eqBand* band = engine->mEqualizer->getBand(b);
+    EXPECT_EQ(band->IsMute(), muted[static_cast<std::size_t>(b)]) << "band " << b;
+    EXPECT_EQ(band->IsHearOnlyFilter(), b == listening) << "band " << b;
+  }
+}
+} // namespace
+
+TEST(MuteAndSolo, BandsFollowWhatTheParametersSay)
+{
+  for (const MuteSoloCase& c : kMuteSoloCases)
+  {
+    SCOPED_TRACE(c.name);
+    EngineHarness engine;
+    for (const auto& [param, value] : c.edits)
+    {
+      engine.Set(param, value);
+      engine.Process(kSilence);
+    }
+    ExpectBands(engine, c.listening, c.muted);
+  }
+}
+
+TEST(MuteAndSolo, RestoreKeepsSavedMutes)
+{
+  EngineHarness saved;
+  saved.Set(EqParam(0, kEqBandMute), 1.0);
+  saved.Set(EqParam(5, kEqBandMute), 1.0);
+  std::vector<uint8_t> state;
+  ASSERT_TRUE(saved->HostGetState(state));
+
+  EngineHarness restored;
+  ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
+  restored.Process(kSilence);
+  ExpectBands(restored, -1, {true, false, false, false, false, true});
+}
