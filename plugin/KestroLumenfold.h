@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "dsp/AutoGainLUFSMeters.h"
@@ -29,7 +31,8 @@ public:
   // Whole hertz; 0 until the first reset.
   std::atomic<int> mSampleRate{0};
   std::atomic<int> mOversamplingRatio{1};
-  // The module of each chain slot, also the tab order.
+  // The module of each chain slot, also the tab order. Read and written whole through
+  // GetModuleOrder and SetModuleOrder, so the chain never sees half of a new order.
   std::array<std::atomic<EModule>, kNumModules> mModulesOrder{};
   std::atomic<int> mSelectedTab{0};
   // Each parameter's value in its own units, and whether it changed since its module last applied it.
@@ -47,6 +50,10 @@ public:
 
 private:
   void InitParameters();
+
+  // Odd while SetModuleOrder writes; the writers' mutex is never taken by the audio thread.
+  std::atomic<uint32_t> mModulesOrderVersion{0};
+  std::mutex mModulesOrderWriters;
 
   // ---- Audio engine: parameter changes, reset, block processing ----
 public:

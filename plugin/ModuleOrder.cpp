@@ -1,5 +1,7 @@
 #include "plugin/ModuleOrder.h"
 
+#include <atomic>
+
 #include "plugin/KestroLumenfold.h"
 
 std::optional<ModuleOrder> MakeModuleOrder(const std::array<int32_t, kNumModules>& ids)
@@ -17,16 +19,27 @@ std::optional<ModuleOrder> MakeModuleOrder(const std::array<int32_t, kNumModules
   return order;
 }
 
+// A sequence lock: the reader (the audio thread among them) never waits on the writer's mutex;
+// it only reads again in the rare case that a write of four values overlapped its read.
 ModuleOrder KestroLumenfold::GetModuleOrder() const
 {
   ModuleOrder order{};
-  for (std::size_t slot = 0; slot < order.size(); ++slot)
-    order[slot] = mModulesOrder[slot].load();
-  return order;
+  for (;;)
+  {
+    const uint32_t before = mModulesOrderVersion.load(std::memory_order_acquire);
+    for (std::size_t slot = 0; slot < order.size(); ++slot)
+      order[slot] = mModulesOrder[slot].load(std::memory_order_acquire);
+    if (before % 2 == 0 && mModulesOrderVersion.load(std::memory_order_relaxed) == before)
+      return order;
+  }
 }
 
 void KestroLumenfold::SetModuleOrder(const ModuleOrder& order)
 {
+  const std::lock_guard<std::mutex> writer(mModulesOrderWriters);
+  mModulesOrderVersion.fetch_add(1, std::memory_order_relaxed);
+  // Release: a reader that sees any new entry also sees the odd version before it.
   for (std::size_t slot = 0; slot < order.size(); ++slot)
-    mModulesOrder[slot].store(order[slot]);
+    mModulesOrder[slot].store(order[slot], std::memory_order_release);
+  mModulesOrderVersion.fetch_add(1, std::memory_order_release);
 }

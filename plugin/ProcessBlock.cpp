@@ -83,8 +83,8 @@ void KestroLumenfold::ProcessSlice(iplug::sample** inputs, iplug::sample** outpu
 
 void KestroLumenfold::RunChain(double** in, double** out, int nFrames)
 {
-  for (const auto& slot : mModulesOrder)
-    RunModule(slot.load(std::memory_order_relaxed), in, nFrames);
+  for (const EModule module : GetModuleOrder())
+    RunModule(module, in, nFrames);
   for (int ch = 0; ch < mChainChannels; ++ch)
     std::transform(in[ch], in[ch] + nFrames, out[ch], [gain = mChainOutputGain](double x) { return x * gain; });
 }

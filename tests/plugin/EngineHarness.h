@@ -41,9 +41,7 @@ public:
 
   void SetOrder(EModule a, EModule b, EModule c, EModule d)
   {
-    const EModule order[] = {a, b, c, d};
-    for (std::size_t slot = 0; slot < 4; ++slot)
-      mPlug->mModulesOrder[slot].store(order[slot]);
+    mPlug->SetModuleOrder({a, b, c, d});
   }
 
   // Runs the whole signal through in host blocks of blockSize frames.
