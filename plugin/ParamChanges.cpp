@@ -54,18 +54,16 @@ void KestroLumenfold::NoteParamChange(int paramIdx, bool everyParameter)
   mParamCache[static_cast<std::size_t>(paramIdx)].store(GetParam(paramIdx)->Value(), std::memory_order_relaxed);
 
   // An edit of a division or modifier always rewrites its milliseconds; a notification of every
-  // parameter does so only while Sync is on (decided when the flag is taken).
-  if (!everyParameter)
+  // parameter does so only while Sync is on (decided when the flag is taken), and replaces an
+  // edit that no update has applied yet.
+  switch (paramIdx)
   {
-    switch (paramIdx)
-    {
-      case kParamCompAttack:
-      case kParamCompAttackMod: mSyncedTimeEdited[kSyncedAttack].store(true, std::memory_order_release); break;
-      case kParamCompRelease:
-      case kParamCompReleaseMod: mSyncedTimeEdited[kSyncedRelease].store(true, std::memory_order_release); break;
-      case kParamLimitRelease: mSyncedTimeEdited[kSyncedLimitRelease].store(true, std::memory_order_release); break;
-      default: break;
-    }
+    case kParamCompAttack:
+    case kParamCompAttackMod: mSyncedTimeEdited[kSyncedAttack].store(!everyParameter, std::memory_order_release); break;
+    case kParamCompRelease:
+    case kParamCompReleaseMod: mSyncedTimeEdited[kSyncedRelease].store(!everyParameter, std::memory_order_release); break;
+    case kParamLimitRelease: mSyncedTimeEdited[kSyncedLimitRelease].store(!everyParameter, std::memory_order_release); break;
+    default: break;
   }
   RaiseChanged(paramIdx);
 

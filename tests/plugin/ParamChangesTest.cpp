@@ -210,3 +210,31 @@ TEST(MuteAndSolo, RestoreKeepsSavedMutes)
   restored.Process(kSilence);
   ExpectBands(restored, -1, {true, false, false, false, false, true});
 }
+
+// An edit that no block has applied yet is replaced by a restore: the restored session's own
+// milliseconds are kept while its Sync is off.
+TEST(SyncedTimes, RestoreSupersedesAnEditNotYetApplied)
+{
+  EngineHarness saved;
+  saved.SetTempo(120.0);
+  saved.Set(kParamSyncTimes, 0.0);
+  saved.Set(kParamCompAttackMs, 50.0);
+  saved.Set(kParamCompReleaseMs, 60.0);
+  saved.Set(kParamLimitReleaseMs, 70.0);
+  saved.Process(kSilence);
+  std::vector<uint8_t> state;
+  ASSERT_TRUE(saved->HostGetState(state));
+
+  EngineHarness restored;
+  restored.SetTempo(120.0);
+  restored.Set(kParamSyncTimes, 0.0);
+  restored.Process(kSilence);
+  restored.Set(kParamCompAttack, 2.0);
+  restored.Set(kParamCompReleaseMod, 1.0);
+  restored.Set(kParamLimitRelease, 0.0);
+  ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
+  restored.Process(kSilence);
+  EXPECT_EQ(restored.Value(kParamCompAttackMs), 50.0);
+  EXPECT_EQ(restored.Value(kParamCompReleaseMs), 60.0);
+  EXPECT_EQ(restored.Value(kParamLimitReleaseMs), 70.0);
+}
