@@ -25,6 +25,25 @@ const SyncedTimeCase kSyncedTimeCases[] = {
   {"tempo below 1, dotted", 0.5, 6, 1, 4, 2, 9, 1.5, 1.0, 10.0},
   {"no tempo", 0.0, 0, 0, 9, 0, 0, 1.0, 1.0, 10.0},
 };
+
+// A saved session whose milliseconds differ from what its divisions give at 120 BPM.
+std::vector<uint8_t> SavedSessionState(double sync)
+{
+  EngineHarness saved;
+  saved.SetTempo(120.0);
+  saved.Set(kParamCompAttack, 2.0);
+  saved.Set(kParamCompRelease, 2.0);
+  saved.Set(kParamLimitRelease, 0.0);
+  saved.Process(kSilence);
+  saved.Set(kParamSyncTimes, sync);
+  saved.Set(kParamCompAttackMs, 50.0);
+  saved.Set(kParamCompReleaseMs, 60.0);
+  saved.Set(kParamLimitReleaseMs, 70.0);
+  saved.Process(kSilence);
+  std::vector<uint8_t> state;
+  EXPECT_TRUE(saved->HostGetState(state));
+  return state;
+}
 } // namespace
 
 TEST(SyncedTimes, DivisionsWriteTheirMillisecondsBack)
@@ -100,20 +119,7 @@ TEST(SyncedTimes, RestoreKeepsMillisecondsOnlyWhileSyncIsOff)
   for (const double sync : {0.0, 1.0})
   {
     SCOPED_TRACE(sync);
-    EngineHarness saved;
-    saved.SetTempo(120.0);
-    saved.Set(kParamCompAttack, 2.0);
-    saved.Set(kParamCompRelease, 2.0);
-    saved.Set(kParamLimitRelease, 0.0);
-    saved.Process(kSilence);
-    saved.Set(kParamSyncTimes, sync);
-    saved.Set(kParamCompAttackMs, 50.0);
-    saved.Set(kParamCompReleaseMs, 60.0);
-    saved.Set(kParamLimitReleaseMs, 70.0);
-    saved.Process(kSilence);
-    std::vector<uint8_t> state;
-    ASSERT_TRUE(saved->HostGetState(state));
-
+    const std::vector<uint8_t> state = SavedSessionState(sync);
     EngineHarness restored;
     restored.SetTempo(120.0);
     ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
@@ -122,6 +128,25 @@ TEST(SyncedTimes, RestoreKeepsMillisecondsOnlyWhileSyncIsOff)
     EXPECT_EQ(restored.Value(kParamCompReleaseMs), sync != 0.0 ? 500.0 : 60.0);
     EXPECT_EQ(restored.Value(kParamLimitReleaseMs), sync != 0.0 ? 5000.0 : 70.0);
   }
+}
+
+// An edit that no block has applied yet is replaced by a restore: the restored session's own
+// milliseconds are kept while its Sync is off.
+TEST(SyncedTimes, RestoreSupersedesAnEditNotYetApplied)
+{
+  const std::vector<uint8_t> state = SavedSessionState(0.0);
+  EngineHarness restored;
+  restored.SetTempo(120.0);
+  restored.Set(kParamSyncTimes, 0.0);
+  restored.Process(kSilence);
+  restored.Set(kParamCompAttack, 2.0);
+  restored.Set(kParamCompReleaseMod, 1.0);
+  restored.Set(kParamLimitRelease, 0.0);
+  ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
+  restored.Process(kSilence);
+  EXPECT_EQ(restored.Value(kParamCompAttackMs), 50.0);
+  EXPECT_EQ(restored.Value(kParamCompReleaseMs), 60.0);
+  EXPECT_EQ(restored.Value(kParamLimitReleaseMs), 70.0);
 }
 
 TEST(ParamChanges, ResetMetersRestartsSixMetersButNotTheTruePeaks)
@@ -209,32 +234,4 @@ TEST(MuteAndSolo, RestoreKeepsSavedMutes)
   ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
   restored.Process(kSilence);
   ExpectBands(restored, -1, {true, false, false, false, false, true});
-}
-
-// An edit that no block has applied yet is replaced by a restore: the restored session's own
-// milliseconds are kept while its Sync is off.
-TEST(SyncedTimes, RestoreSupersedesAnEditNotYetApplied)
-{
-  EngineHarness saved;
-  saved.SetTempo(120.0);
-  saved.Set(kParamSyncTimes, 0.0);
-  saved.Set(kParamCompAttackMs, 50.0);
-  saved.Set(kParamCompReleaseMs, 60.0);
-  saved.Set(kParamLimitReleaseMs, 70.0);
-  saved.Process(kSilence);
-  std::vector<uint8_t> state;
-  ASSERT_TRUE(saved->HostGetState(state));
-
-  EngineHarness restored;
-  restored.SetTempo(120.0);
-  restored.Set(kParamSyncTimes, 0.0);
-  restored.Process(kSilence);
-  restored.Set(kParamCompAttack, 2.0);
-  restored.Set(kParamCompReleaseMod, 1.0);
-  restored.Set(kParamLimitRelease, 0.0);
-  ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
-  restored.Process(kSilence);
-  EXPECT_EQ(restored.Value(kParamCompAttackMs), 50.0);
-  EXPECT_EQ(restored.Value(kParamCompReleaseMs), 60.0);
-  EXPECT_EQ(restored.Value(kParamLimitReleaseMs), 70.0);
 }
