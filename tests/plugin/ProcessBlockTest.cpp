@@ -163,13 +163,13 @@ TEST(ProcessBlock, NullChannelBuffersAreNeverTouched)
 }
 
 // The first block after the channel count changes resets before feeding the input meters, so
-// they measure only what came after the change, with the new count.
+// they measure that very block, with the new count.
 TEST(ProcessBlock, ChannelChangeResetsBeforeMetering)
 {
   EngineHarness engine;
   engine.Process(Tone(0.9));
   engine->HostSetConnectedChannels(1, 1);
-  engine.Process(Tone(0.1, 1));
+  engine.Process(EngineHarness::Channels(1, Sine(1000.0, kRate, 512, 0.1)));
   EXPECT_EQ(engine->mChannels.load(), 1);
   EXPECT_EQ(engine->mInTruePeak.GetNumChannels(), 1);
   EXPECT_NEAR(engine->mInTruePeak.GetMaxInputLevel(), 0.1, 0.005);
