@@ -51,6 +51,8 @@ public:
 private:
   void InitParameters();
 
+  // One read of the whole order; false when a write overlapped it.
+  bool TryGetModuleOrder(ModuleOrder& order) const;
   // Odd while SetModuleOrder writes; the writers' mutex is never taken by the audio thread.
   std::atomic<uint32_t> mModulesOrderVersion{0};
   std::mutex mModulesOrderWriters;
@@ -121,6 +123,8 @@ private:
   // Audio thread only: what the chain of the current block needs besides the plug-in.
   int mChainChannels = 0;
   double mChainOutputGain = 1.0;
+  // Audio thread only: the last order read whole; kept while a new one is being written.
+  ModuleOrder mChainOrder{kModuleEqualizer, kModuleCompressor, kModuleClipper, kModuleLimiter};
   // Audio thread only: stand-ins for channel buffers the framework hands as null.
   std::array<std::vector<double>, kIOChannels> mSilentInputs;
   std::array<std::vector<double>, kIOChannels> mDiscardedOutputs;

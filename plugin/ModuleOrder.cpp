@@ -1,6 +1,7 @@
 #include "plugin/ModuleOrder.h"
 
 #include <atomic>
+#include <thread>
 
 #include "plugin/KestroLumenfold.h"
 
@@ -19,19 +20,26 @@ std::optional<ModuleOrder> MakeModuleOrder(const std::array<int32_t, kNumModules
   return order;
 }
 
-// A sequence lock: the reader (the audio thread among them) never waits on the writer's mutex;
-// it only reads again in the rare case that a write of four values overlapped its read.
+// A sequence lock: readers never take the writers' mutex. The audio thread reads once and keeps
+// its last order when a write overlapped; other readers read again.
+bool KestroLumenfold::TryGetModuleOrder(ModuleOrder& order) const
+{
+  const uint32_t before = mModulesOrderVersion.load(std::memory_order_acquire);
+  ModuleOrder read{};
+  for (std::size_t slot = 0; slot < read.size(); ++slot)
+    read[slot] = mModulesOrder[slot].load(std::memory_order_acquire);
+  if (before % 2 != 0 || mModulesOrderVersion.load(std::memory_order_relaxed) != before)
+    return false;
+  order = read;
+  return true;
+}
+
 ModuleOrder KestroLumenfold::GetModuleOrder() const
 {
   ModuleOrder order{};
-  for (;;)
-  {
-    const uint32_t before = mModulesOrderVersion.load(std::memory_order_acquire);
-    for (std::size_t slot = 0; slot < order.size(); ++slot)
-      order[slot] = mModulesOrder[slot].load(std::memory_order_acquire);
-    if (before % 2 == 0 && mModulesOrderVersion.load(std::memory_order_relaxed) == before)
-      return order;
-  }
+  while (!TryGetModuleOrder(order))
+    std::this_thread::yield();
+  return order;
 }
 
 void KestroLumenfold::SetModuleOrder(const ModuleOrder& order)

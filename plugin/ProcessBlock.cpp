@@ -83,7 +83,8 @@ void KestroLumenfold::ProcessSlice(iplug::sample** inputs, iplug::sample** outpu
 
 void KestroLumenfold::RunChain(double** in, double** out, int nFrames)
 {
-  for (const EModule module : GetModuleOrder())
+  TryGetModuleOrder(mChainOrder);
+  for (const EModule module : mChainOrder)
     RunModule(module, in, nFrames);
   for (int ch = 0; ch < mChainChannels; ++ch)
     std::transform(in[ch], in[ch] + nFrames, out[ch], [gain = mChainOutputGain](double x) { return x * gain; });
