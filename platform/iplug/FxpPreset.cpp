@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/iplug/Config.h"
@@ -82,6 +83,10 @@ bool WriteFxpChunkPreset(const char* path, const FxpChunkPreset& preset)
   const int fd = mkstemp(temporaryPath.data());
   if (fd < 0)
     return false;
+  // mkstemp makes the file private; a preset gets the permissions of any new file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   FILE* file = fdopen(fd, "wb");
   if (!file)
   {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "TestPlugin.h"
 
 namespace
@@ -174,6 +176,7 @@ TEST_F(FxpPresetTest, MissingFilesAndUnwritablePathsFail)
 
 TEST_F(FxpPresetTest, SavingReplacesAPresetWholeAndLeavesNoTemporaryFile)
 {
+  const mode_t previousMask = umask(022);
   const std::string path = SaveReferencePreset();
   TestPlugin other;
   other.GetParam(TestPlugin::kGain)->Set(3.0);
@@ -183,6 +186,9 @@ TEST_F(FxpPresetTest, SavingReplacesAPresetWholeAndLeavesNoTemporaryFile)
   ASSERT_TRUE(target.LoadPresetFromFXP(path.c_str()));
   EXPECT_EQ(target.GetParam(TestPlugin::kGain)->Value(), 3.0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+  // Readable by others like any new file, not private like a temporary one.
+  EXPECT_NE(std::filesystem::status(path).permissions() & std::filesystem::perms::others_read, std::filesystem::perms::none);
+  umask(previousMask);
 }
 
 TEST_F(FxpPresetTest, SavingIntoAMissingFolderFailsAndCreatesNothing)
