@@ -1,29 +1,15 @@
 #include "host/AudioFile.h"
 
 #include "host/HostError.h"
+#include "host/TemporaryFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kl::host
 {
-
-namespace
-{
-
-std::filesystem::path temporaryPattern(const std::filesystem::path& destination)
-{
-  const auto dir = destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
-  std::string name = destination.filename().string();
-  name.insert(name.begin(), '.');
-  name += ".partial-XXXXXX";
-  return dir / name;
-}
-
-} // namespace
 
 AudioFileReader::AudioFileReader(const std::filesystem::path& path)
   : mPath(path)
@@ -59,16 +45,10 @@ int64_t AudioFileReader::read(double* interleaved, int64_t frames)
 AudioFileWriter::AudioFileWriter(const std::filesystem::path& destination, const AudioFormat& format)
   : mDestination(destination)
 {
-  std::string pattern = temporaryPattern(destination).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0)
-    throw UsageError("cannot write " + destination.string() + ": " + std::strerror(errno));
-  mTemporary = pattern;
-  mDescriptor = fd;
-  // mkstemp makes the file private; the result gets the permissions of any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  const TemporaryFile temporary = createTemporaryBeside(destination);
+  mTemporary = temporary.path;
+  mDescriptor = temporary.descriptor;
+  const int fd = temporary.descriptor;
 
   SF_INFO info{};
   info.samplerate = format.sampleRate;

@@ -1,6 +1,7 @@
 #include "host/SessionFiles.h"
 
 #include "host/HostError.h"
+#include "host/TemporaryFile.h"
 #include "platform/iplug/Config.h"
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
@@ -83,11 +84,7 @@ void writeStateFile(HostSession& session, const std::filesystem::path& path)
   if (length < 0 || static_cast<size_t>(length) > state.size() - kLengthSize)
     throw HostError("the plug-in saved a state without its document");
 
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(state.data() + kLengthSize), length);
-  file.close();
-  if (file.fail())
-    throw HostError("cannot write state " + path.string());
+  writeFileReplacing(path, state.data() + kLengthSize, static_cast<std::size_t>(length));
 }
 
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path)
