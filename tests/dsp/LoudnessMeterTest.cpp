@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "dsp/AutoGainLUFSMeters.h"
 
 #include <gtest/gtest.h>

@@ -4,67 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <vector>
 
 #include "platform/iplug/OverSampler.h"
-
-namespace
-{
-
-thread_local bool tCountAllocations = false;
-thread_local long tAllocations = 0;
-
-void* Allocate(std::size_t size)
-{
-  if (tCountAllocations)
-    ++tAllocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-} // namespace
-
-// Every allocation of this test program passes through here so that processing can be checked for it.
-// GCC pairs operator new with operator delete by name and cannot see that both use malloc and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-  if (void* p = Allocate(size))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/AllocationCounter.h"
 
 namespace
 {
 
 using iplug::EFactor;
 using OverSampler = iplug::OverSampler<double>;
-
-// Counts the allocations made on this thread while it lives.
-class AllocationCounter
-{
-public:
-  AllocationCounter()
-  {
-    tAllocations = 0;
-    tCountAllocations = true;
-  }
-  ~AllocationCounter() { tCountAllocations = false; }
-  long Count() const { return tAllocations; }
-};
 
 // Host-side buffers of a few channels.
 struct HostBuffers
@@ -288,7 +238,7 @@ TEST(OverSamplerProcessing, ProcessingAllocatesNothing)
             for (int i = 0; i < n; ++i)
               out[ch][i] = in[ch][i] * gain;
         });
-      allocations = counter.Count();
+      allocations = counter.count();
     }
     EXPECT_EQ(allocations, 0) << "factor " << factor;
   }
@@ -306,7 +256,7 @@ TEST(OverSamplerProcessing, FactorChangeAndResetWithinTheBuffersAllocateNothing)
     oversampler.Reset(512);
     oversampler.SetOverSampling(iplug::k8x);
     oversampler.Reset(512);
-    allocations = counter.Count();
+    allocations = counter.count();
   }
   EXPECT_EQ(allocations, 0);
 }

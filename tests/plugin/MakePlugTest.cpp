@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "AllocationObserver.h"
+#include "support/AllocationObserver.h"
 #include "platform/iplug/MakePlug.h"
 #include "plugin/KestroLumenfold.h"
 

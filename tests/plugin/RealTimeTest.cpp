@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "AllocationObserver.h"
+#include "support/AllocationObserver.h"
 #include "EngineHarness.h"
 
 namespace
