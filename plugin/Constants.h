@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// Name and version, as hosts and the editor's about box show them.
+inline constexpr const char* kPluginName = "KestroLumenfold";
+inline constexpr const char* kPluginVersion = "1.0.4";
+
 // Parameter indices. Six equalizer bands of kEqBandSettings settings each come first
 // (index = band * kEqBandSettings + setting), then the global parameters.
 enum EParams

@@ -6,10 +6,10 @@
 // What hosts see of the plug-in, the same in every format.
 namespace identity
 {
-inline constexpr const char* kPluginName = "KestroLumenfold";
+inline constexpr const char* kPluginName = ::kPluginName;
 inline constexpr const char* kProductName = "KestroLumenfold";
 inline constexpr const char* kMfrName = "Kestro";
-inline constexpr const char* kVersionString = "1.0.4";
+inline constexpr const char* kVersionString = ::kPluginVersion;
 inline constexpr int kVendorVersion = 0x00010004;
 inline constexpr int kUniqueID = iplug::FourCC("yW8q");
 inline constexpr int kMfrID = iplug::FourCC("KsTr");

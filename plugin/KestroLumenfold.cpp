@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "editor/MainGUI.h"
 #include "platform/iplug/MakePlug.h"
 #include "platform/iplug/WDLMutex.h"
 #include "plugin/Identity.h"
@@ -24,10 +25,14 @@ KestroLumenfold::KestroLumenfold(const iplug::InstanceInfo& info)
 
   // Stored as a state document, so that recalling it restores the defaults.
   MakeDefaultPreset("Default", 1);
+
+  InstallEditorFunctions();
 }
 
 KestroLumenfold::~KestroLumenfold()
 {
+  // The editor's controls refer to the layout and the bands: they go before either.
+  CloseEditor();
   // The modules go first; the meters, the oversampler and then the spectrum follow as members.
   mComp.reset();
   mClipper.reset();

@@ -18,6 +18,8 @@
 #include "plugin/Constants.h"
 #include "plugin/ModuleOrder.h"
 
+class MainGUI;
+
 // The plug-in: one object per instance a host creates.
 class KestroLumenfold final : public iplug::IPlugVST3
 {
@@ -128,4 +130,28 @@ private:
   // Audio thread only: stand-ins for channel buffers the framework hands as null.
   std::array<std::vector<double>, kIOChannels> mSilentInputs;
   std::array<std::vector<double>, kIOChannels> mDiscardedOutputs;
+
+  // ---- Editor: its two functions and the feed from the audio side ----
+public:
+  void OnUIOpen() override;
+  void OnUIClose() override;
+  void OnIdle() override;
+
+private:
+  void InstallEditorFunctions();
+  iplug::igraphics::IGraphics* MakeEditorGraphics();
+  void LayoutEditor(iplug::igraphics::IGraphics* pGraphics);
+  // The modules follow edits while a stopped host processes no audio.
+  void RefreshWhileStopped();
+  void FeedTimeControls(iplug::igraphics::IGraphics& ui, int shownModule);
+  void FeedPageStates(iplug::igraphics::IGraphics& ui);
+  void FeedMeters(iplug::igraphics::IGraphics& ui);
+  void FeedLoudness(iplug::igraphics::IGraphics& ui);
+  int ProcessingRate() const;
+
+  // The layout of the open editor; released when the editor closes, after its controls.
+  std::unique_ptr<MainGUI> mMainGUI;
+  // Held by the audio thread for each block. The stopped-host refresh only tries it, so it never
+  // changes a module under a running block, and the audio thread waits at most for one refresh.
+  std::mutex mModuleSettingsLock;
 };

@@ -17,6 +17,7 @@ void KestroLumenfold::ProcessBlock(iplug::sample** inputs, iplug::sample** outpu
   if (nFrames < 1)
     return;
   const ScopedFlushToZero flushToZero;
+  const std::lock_guard<std::mutex> moduleSettings(mModuleSettingsLock);
 
   const int connected = std::min(NChannelsConnected(iplug::kInput), kIOChannels);
   if ((connected == 0 ? 2 : connected) != mChannels.load())

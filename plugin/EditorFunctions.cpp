@@ -1,0 +1,41 @@
+#include "editor/KSpectrumAnalyzerGUI.h"
+#include "editor/MainGUI.h"
+#include "plugin/Identity.h"
+#include "plugin/KestroLumenfold.h"
+
+using iplug::igraphics::IGraphics;
+
+void KestroLumenfold::InstallEditorFunctions()
+{
+  mMakeGraphicsFunc = [this] { return MakeEditorGraphics(); };
+  mLayoutFunc = [this](IGraphics* pGraphics) { LayoutEditor(pGraphics); };
+}
+
+IGraphics* KestroLumenfold::MakeEditorGraphics()
+{
+  return iplug::igraphics::MakeGraphics(*this, identity::kEditorWidth, identity::kEditorHeight, identity::kEditorFps,
+                                        1.f);
+}
+
+void KestroLumenfold::LayoutEditor(IGraphics* pGraphics)
+{
+  mMainGUI = std::make_unique<MainGUI>(pGraphics, "Kestro Lumenfold");
+
+  // The analyzer reads the engine's bands and edits them through their parameters, value index v
+  // being parameter v.
+  auto* analyzer = static_cast<KSpectrumAnalyzerGUI*>(pGraphics->GetControlWithTag(kCtrlTagSpectrum));
+  for (int band = 0; band < kNumEqBands; ++band)
+  {
+    analyzer->AddEqBand(mEqualizer->getBand(band));
+    for (int setting = 0; setting < kEqBandSettings; ++setting)
+    {
+      const int idx = band * kEqBandSettings + setting;
+      analyzer->SetParamIdx(idx, idx);
+    }
+  }
+}
+
+void KestroLumenfold::OnUIClose()
+{
+  mMainGUI.reset();
+}

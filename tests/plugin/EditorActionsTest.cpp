@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "EditorHarness.h"
+#include "StateTestSupport.h"
+
+namespace
+{
+const IRECT kLoad(736.444f, 546.f, 816.444f, 578.f);
+const IRECT kSave(854.667f, 546.f, 934.667f, 578.f);
+const IRECT kHelp(972.889f, 546.f, 1052.889f, 578.f);
+
+TEST(EditorActions, SaveThenLoadThroughTheFilePromptRoundTripsAPreset)
+{
+  TemporaryFolder folder;
+  const std::string path = folder.PathOf("mix.fxp");
+  EditorHarness editor;
+
+  editor.Set(kParamOutputGain, 3.0);
+  editor.Set(kParamCompRatio, 4.0);
+  editor.ui().QueueFileDialogAnswer(path.c_str());
+  editor.ClickCentre(kSave);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  const PluginSnapshot saved(editor.plug());
+
+  editor.Set(kParamOutputGain, -5.0);
+  editor.Set(kParamCompRatio, 2.0);
+  editor.ui().QueueFileDialogAnswer(path.c_str());
+  editor.ClickCentre(kLoad);
+  EXPECT_TRUE(PluginSnapshot(editor.plug()) == saved);
+  EXPECT_EQ(editor.Value(kParamOutputGain), 3.0);
+
+  // The editor follows the loaded values at the next tick.
+  editor.Tick();
+  IControl* outputFader = nullptr;
+  editor.ui().ForAllControls([&](IControl* c) {
+    if (c->GetParamIdx() == kParamOutputGain)
+      outputFader = c;
+  });
+  ASSERT_NE(outputFader, nullptr);
+  EXPECT_NEAR(outputFader->GetValue(), editor->GetParam(kParamOutputGain)->ToNormalized(3.0), 1e-9);
+}
+
+TEST(EditorActions, SaveProposesTheLastFileInItsFolder)
+{
+  TemporaryFolder folder;
+  const std::string path = folder.PathOf("song.fxp");
+  EditorHarness editor;
+
+  // Nothing chosen yet: an empty proposal.
+  editor.ClickCentre(kSave);
+  EXPECT_STREQ(editor.ui().GetLastFileDialogProposal(), "");
+
+  editor.ui().QueueFileDialogAnswer(path.c_str());
+  editor.ClickCentre(kSave);
+  editor.ClickCentre(kSave);
+  const std::string proposal = editor.ui().GetLastFileDialogProposal();
+  EXPECT_NE(proposal.find("song.fxp"), std::string::npos) << proposal;
+  EXPECT_EQ(proposal.find("song.fxp/"), std::string::npos) << "the folder is a folder, not the file: " << proposal;
+}
+
+TEST(EditorActions, CancelledLoadSendsNothingAndForgetsThePath)
+{
+  TemporaryFolder folder;
+  const std::string path = folder.PathOf("a.fxp");
+  EditorHarness editor;
+  editor.ui().QueueFileDialogAnswer(path.c_str());
+  editor.ClickCentre(kSave);
+
+  editor.Set(kParamOutputGain, -5.0);
+  editor.ui().QueueFileDialogAnswer(nullptr);
+  editor.ClickCentre(kLoad);
+  EXPECT_EQ(editor.Value(kParamOutputGain), -5.0);
+
+  // The cancelled prompt emptied the stored path, so SAVE proposes no name.
+  editor.ClickCentre(kSave);
+  EXPECT_STREQ(editor.ui().GetLastFileDialogProposal(), "");
+}
+
+TEST(EditorActions, HelpSwitchesTooltipsOnAndOff)
+{
+  EditorHarness editor;
+  EXPECT_FALSE(editor.ui().TooltipsEnabled());
+  editor.ClickCentre(kHelp);
+  EXPECT_TRUE(editor.ui().TooltipsEnabled());
+  editor.ui().OnMouseOver(700.f, 300.f, IMouseMod());
+  editor.ClickCentre(kHelp);
+  EXPECT_FALSE(editor.ui().TooltipsEnabled());
+}
+
+TEST(EditorActions, AboutBoxOpensBelowTheTitleOnly)
+{
+  EditorHarness editor;
+  editor.Click(100.f, 545.f);
+  EXPECT_STREQ(editor.ui().GetLastMessageBox(), "");
+  editor.Click(100.f, 560.f);
+  EXPECT_STREQ(editor.ui().GetLastMessageBox(), "KestroLumenfold 1.0.4");
+}
+
+TEST(EditorActions, FadersSetTheGains)
+{
+  EditorHarness editor;
+  editor.Drag(351.f, 300.f, 351.f, 200.f);
+  EXPECT_GT(editor.Value(kParamInputGain), 0.0);
+  editor.Drag(1048.f, 300.f, 1048.f, 400.f);
+  EXPECT_LT(editor.Value(kParamOutputGain), 0.0);
+}
+} // namespace

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <ebur128.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "EditorHarness.h"
+#include "StateTestSupport.h"
+
+namespace
+{
+// Centre of tab position p in the module tab strip.
+constexpr float kTabY = 26.f;
+float TabX(int position) { return 375.2f + (static_cast<float>(position) + 0.5f) * (1024.f - 375.2f) / 4.f; }
+
+std::string OneDecimal(double value)
+{
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f", value);
+  return text;
+}
+
+// The readings libebur128 gives for the same stereo audio, fed on its own.
+struct IndependentMeasurement
+{
+  std::string momentary;
+  std::string shortTerm;
+  std::string integrated;
+  std::string truePeak;
+
+  explicit IndependentMeasurement(const EngineHarness::Channels& audio, unsigned rate)
+  {
+    // Gated loudness from the histogram, as the plug-in's integrated meter keeps it.
+    ebur128_state* state = ebur128_init(
+      2, rate, EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM);
+    std::vector<double> interleaved;
+    for (std::size_t i = 0; i < audio[0].size(); ++i)
+    {
+      interleaved.push_back(audio[0][i]);
+      interleaved.push_back(audio[1][i]);
+    }
+    ebur128_add_frames_double(state, interleaved.data(), audio[0].size());
+    double value = 0.0;
+    ebur128_loudness_momentary(state, &value);
+    momentary = OneDecimal(value);
+    ebur128_loudness_shortterm(state, &value);
+    shortTerm = OneDecimal(value);
+    ebur128_loudness_global(state, &value);
+    integrated = OneDecimal(value);
+    double peak = 0.0;
+    for (unsigned ch = 0; ch < 2; ++ch)
+    {
+      double channelPeak = 0.0;
+      ebur128_true_peak(state, ch, &channelPeak);
+      peak = std::max(peak, channelPeak);
+    }
+    truePeak = OneDecimal(20.0 * std::log10(peak));
+    ebur128_destroy(&state);
+  }
+};
+
+EngineHarness::Channels StereoSine(double frequency, double dbfs, double seconds, double rate)
+{
+  const std::vector<double> sine =
+    Sine(frequency, rate, static_cast<int>(seconds * rate), std::pow(10.0, dbfs / 20.0));
+  return {sine, sine};
+}
+
+TEST(EditorFeed, LoudnessCaptionsShowWhatAnIndependentMeterMeasures)
+{
+  EditorHarness editor;
+  const EngineHarness::Channels input = StereoSine(1000.0, -12.0, 3.0, 48000.0);
+  const EngineHarness::Channels output = editor.Process(input);
+  editor.Tick();
+
+  const IndependentMeasurement in(input, 48000);
+  EXPECT_EQ(editor.CaptionText(kCtrlTagInMomentary), in.momentary);
+  EXPECT_EQ(editor.CaptionText(kCtrlTagInShortTerm), in.shortTerm);
+  EXPECT_EQ(editor.CaptionText(kCtrlTagInIntegrated), in.integrated);
+  EXPECT_EQ(editor.CaptionText(kCtrlTagInTruePeak), in.truePeak);
+  EXPECT_EQ(in.truePeak, "-12.0");
+
+  const IndependentMeasurement out(output, 48000);
+  EXPECT_EQ(editor.CaptionText(kCtrlTagOutMomentary), out.momentary);
+  EXPECT_EQ(editor.CaptionText(kCtrlTagOutShortTerm), out.shortTerm);
+  EXPECT_EQ(editor.CaptionText(kCtrlTagOutIntegrated), out.integrated);
+  EXPECT_EQ(editor.CaptionText(kCtrlTagOutTruePeak), out.truePeak);
+}
+
+TEST(EditorFeed, TruePeakWithoutAMeasurementReadsMinusInf)
+{
+  EditorHarness editor;
+  EXPECT_EQ(editor.CaptionText(kCtrlTagInTruePeak), "") << "empty until the first tick";
+  editor.Tick();
+  EXPECT_EQ(editor.CaptionText(kCtrlTagInTruePeak), "-inf");
+  EXPECT_EQ(editor.CaptionText(kCtrlTagOutTruePeak), "-inf");
+}
+
+TEST(EditorFeed, ResetRestartsAllEightMeasurements)
+{
+  EditorHarness editor;
+  editor.Process(StereoSine(1000.0, -12.0, 2.0, 48000.0));
+  editor.Tick();
+  ASSERT_EQ(editor.CaptionText(kCtrlTagInTruePeak), "-12.0");
+
+  editor.ClickCentre({64.f, 476.f, 271.2f, 524.f});
+  // A quieter signal after the reset: every reading comes from it alone.
+  const EngineHarness::Channels quiet = StereoSine(1000.0, -30.0, 2.0, 48000.0);
+  const EngineHarness::Channels output = editor.Process(quiet);
+  editor.Tick();
+
+  const IndependentMeasurement in(quiet, 48000);
+  const IndependentMeasurement out(output, 48000);
+  const std::array<std::pair<int, std::string>, 8> expected = {{
+    {kCtrlTagInMomentary, in.momentary},
+    {kCtrlTagInShortTerm, in.shortTerm},
+    {kCtrlTagInIntegrated, in.integrated},
+    {kCtrlTagInTruePeak, in.truePeak},
+    {kCtrlTagOutMomentary, out.momentary},
+    {kCtrlTagOutShortTerm, out.shortTerm},
+    {kCtrlTagOutIntegrated, out.integrated},
+    {kCtrlTagOutTruePeak, out.truePeak},
+  }};
+  for (const auto& [tag, text] : expected)
+    EXPECT_EQ(editor.CaptionText(tag), text) << "tag " << tag;
+  EXPECT_EQ(editor.CaptionText(kCtrlTagInTruePeak), "-30.0");
+}
+
+TEST(EditorFeed, WithoutOversamplingTheAnalyzerStaysWithinTheSpectrum)
+{
+  // 32 kHz runs at the host rate: the axis reaches past half the rate.
+  EditorHarness editor(32000.0);
+  editor.Process(StereoSine(1000.0, -12.0, 1.0, 32000.0));
+  for (int i = 0; i < 3; ++i)
+    editor.Tick();
+  EXPECT_TRUE(editor.GroupVisible("eq"));
+}
+
+TEST(EditorFeed, TabDragSendsTheOrderAndTheNextTickChangesNothing)
+{
+  EditorHarness editor;
+  editor.Tick();
+  editor.Drag(TabX(3), kTabY, TabX(0), kTabY);
+
+  const ModuleOrder expected{kModuleLimiter, kModuleCompressor, kModuleClipper, kModuleEqualizer};
+  EXPECT_EQ(editor->GetModuleOrder(), expected);
+  EXPECT_EQ(editor->mSelectedTab.load(), 0);
+  EXPECT_NE(StateText(editor.plug()).find("\"modulesOrder\":[3,1,2,0]"), std::string::npos) << StateText(editor.plug());
+  EXPECT_TRUE(editor.GroupVisible("limiter"));
+  EXPECT_FALSE(editor.GroupVisible("eq"));
+
+  editor.Frame();
+  editor.plug().OnIdle();
+  EXPECT_FALSE(editor.Tabs().IsDirty());
+  EXPECT_EQ(editor.Tabs().mTabOrder, (std::vector<int>{3, 1, 2, 0}));
+  EXPECT_EQ(editor->GetModuleOrder(), expected);
+
+  // The first tab now holds the limiter.
+  editor.Click(TabX(1), kTabY);
+  editor.Click(TabX(0), kTabY);
+  EXPECT_EQ(editor->mSelectedTab.load(), 0);
+  EXPECT_TRUE(editor.GroupVisible("limiter"));
+}
+
+TEST(EditorFeed, StateLoadReordersTabsWithoutSelectingAnotherPage)
+{
+  EditorHarness editor;
+  editor.Click(TabX(1), kTabY);
+  ASSERT_TRUE(editor.GroupVisible("compressor"));
+
+  std::string text = StateText(editor.plug());
+  const std::string defaultOrder = "\"modulesOrder\":[0,1,2,3]";
+  text.replace(text.find(defaultOrder), defaultOrder.size(), "\"modulesOrder\":[2,0,3,1]");
+  const iplug::IByteChunk chunk = FramedChunk(text);
+  ASSERT_GT(editor->UnserializeState(chunk, 0), 0);
+
+  editor.Tick();
+  EXPECT_EQ(editor.Tabs().mTabOrder, (std::vector<int>{2, 0, 3, 1}));
+  EXPECT_EQ(editor->mSelectedTab.load(), 1);
+  EXPECT_NEAR(editor.Tabs().GetValue(), 1.0 / 3.0, 1e-9);
+  EXPECT_TRUE(editor.GroupVisible("compressor"));
+  EXPECT_FALSE(editor.GroupVisible("eq"));
+}
+
+TEST(EditorFeed, SyncSwitchesTimeCaptionsWithinOneTick)
+{
+  EditorHarness editor;
+  const float syncX = 540.f;
+  const float syncY = 562.f;
+  ASSERT_NE(editor.Value(kParamSyncTimes), 0.0);
+
+  editor.Click(TabX(1), kTabY);
+  editor.Tick();
+  for (int tag : {kCtrlTagCompAttackSync, kCtrlTagCompAttackMod, kCtrlTagCompReleaseSync, kCtrlTagCompReleaseMod})
+    EXPECT_FALSE(editor.Tagged(tag)->IsHidden()) << tag;
+  EXPECT_TRUE(editor.Tagged(kCtrlTagCompAttackMs)->IsHidden());
+  EXPECT_TRUE(editor.Tagged(kCtrlTagCompReleaseMs)->IsHidden());
+
+  editor.Click(syncX, syncY);
+  EXPECT_EQ(editor.Value(kParamSyncTimes), 0.0);
+  editor.Tick();
+  for (int tag : {kCtrlTagCompAttackSync, kCtrlTagCompAttackMod, kCtrlTagCompReleaseSync, kCtrlTagCompReleaseMod})
+    EXPECT_TRUE(editor.Tagged(tag)->IsHidden()) << tag;
+  EXPECT_FALSE(editor.Tagged(kCtrlTagCompAttackMs)->IsHidden());
+  EXPECT_FALSE(editor.Tagged(kCtrlTagCompReleaseMs)->IsHidden());
+
+  editor.Click(TabX(3), kTabY);
+  editor.Tick();
+  EXPECT_TRUE(editor.Tagged(kCtrlTagLimitReleaseSync)->IsHidden());
+  EXPECT_FALSE(editor.Tagged(kCtrlTagLimitReleaseMs)->IsHidden());
+  editor.Click(syncX, syncY);
+  editor.Tick();
+  EXPECT_FALSE(editor.Tagged(kCtrlTagLimitReleaseSync)->IsHidden());
+  EXPECT_TRUE(editor.Tagged(kCtrlTagLimitReleaseMs)->IsHidden());
+}
+
+TEST(EditorFeed, BypassDisablesEveryPageButItsBypassToggle)
+{
+  EditorHarness editor;
+  const std::pair<const char*, int> pages[] = {
+    {"clipper", kCtrlTagClipBypass}, {"eq", kCtrlTagEqBypass}, {"compressor", kCtrlTagCompBypass},
+    {"limiter", kCtrlTagLimitBypass}};
+
+  editor.Click(421.778f, 562.f);
+  ASSERT_EQ(editor.Value(kParamGlobalBypass), 1.0);
+  editor.Tick();
+  for (const auto& [group, bypassTag] : pages)
+    for (IControl* c : editor.Group(group))
+      EXPECT_EQ(c->IsDisabled(), c != editor.Tagged(bypassTag)) << group;
+
+  editor.Click(421.778f, 562.f);
+  editor.Tick();
+  for (const auto& [group, bypassTag] : pages)
+    for (IControl* c : editor.Group(group))
+      EXPECT_FALSE(c->IsDisabled()) << group;
+
+  // A module's own bypass disables its page alone; its toggle stays live to switch it back.
+  editor.Click(TabX(2), kTabY);
+  editor.ClickCentre(editor.Tagged(kCtrlTagClipBypass)->GetRECT());
+  ASSERT_EQ(editor.Value(kParamClipBypass), 1.0);
+  editor.Tick();
+  EXPECT_TRUE(editor.Tagged(kCtrlTagClipInputMeter)->IsDisabled());
+  EXPECT_FALSE(editor.Tagged(kCtrlTagCompInputMeter)->IsDisabled());
+  editor.ClickCentre(editor.Tagged(kCtrlTagClipBypass)->GetRECT());
+  EXPECT_EQ(editor.Value(kParamClipBypass), 0.0);
+}
+
+TEST(EditorFeed, StoppedLogicFollowsBandEditsWithoutAudio)
+{
+  for (const auto& [host, follows] : {std::pair{"Logic Pro X", true}, std::pair{"Reaper", false}})
+  {
+    SCOPED_TRACE(host);
+    EditorHarness editor(48000.0, host);
+    const iplug::IParam* freq = editor->GetParam(kParamEqFreq0);
+    const int before = editor->mEqualizer->getBand(0)->GetFreq();
+    editor->SendParameterValueFromUI(kParamEqFreq0, freq->ToNormalized(1234.0));
+    editor.Tick();
+    EXPECT_EQ(editor->mEqualizer->getBand(0)->GetFreq() == 1234, follows) << before;
+  }
+}
+} // namespace

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineHarness.h"
+#include "controls/KCaptionControl.h"
+#include "controls/KVTabSwitchControl.h"
+#include "platform/igraphics/IControl.h"
+#include "platform/igraphics/IGraphics.h"
+
+using iplug::igraphics::IColor;
+using iplug::igraphics::IControl;
+using iplug::igraphics::IGraphics;
+using iplug::igraphics::IMouseMod;
+using iplug::igraphics::IRECT;
+
+// A plug-in with its editor opened off-screen, driven as a user and a host would: mouse events
+// on the graphics context, the 20 ms timer, drawn frames.
+class EditorHarness : public EngineHarness
+{
+public:
+  explicit EditorHarness(double sampleRate = 48000.0, const char* hostName = "Reaper")
+  : EngineHarness(sampleRate, 512, 2, hostName)
+  {
+    plug().HostOpenEditor(false);
+    // Every frame advances the animations by one frame period, whatever the wall clock does.
+    ui().SetClock([this] { return mClockMs; });
+  }
+  ~EditorHarness() { plug().HostCloseEditor(); }
+
+  IGraphics& ui() { return *plug().GetUI(); }
+
+  // One tick of the 20 ms timer, then one drawn frame.
+  void Tick()
+  {
+    plug().HostTimerTick();
+    Frame();
+  }
+  void Frame()
+  {
+    mClockMs += 1000.0 / 60.0;
+    ui().RenderFrame();
+  }
+
+  void Click(float x, float y, IMouseMod mod = IMouseMod())
+  {
+    mod.L = true;
+    ui().OnMouseDown(x, y, mod);
+    ui().OnMouseUp(x, y, mod);
+    // Presses far apart in time: no two clicks make a double-click.
+    mClockMs += 1000.0;
+  }
+  void ClickCentre(const IRECT& r) { Click(r.MW(), r.MH()); }
+
+  void Drag(float x0, float y0, float x1, float y1, int steps = 8)
+  {
+    IMouseMod mod;
+    mod.L = true;
+    ui().OnMouseDown(x0, y0, mod);
+    float x = x0;
+    float y = y0;
+    for (int i = 1; i <= steps; ++i)
+    {
+      const float nx = x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(steps);
+      const float ny = y0 + (y1 - y0) * static_cast<float>(i) / static_cast<float>(steps);
+      ui().OnMouseDrag(nx, ny, nx - x, ny - y, mod);
+      x = nx;
+      y = ny;
+      Frame();
+    }
+    ui().OnMouseUp(x1, y1, mod);
+    mClockMs += 1000.0;
+  }
+
+  IControl* Tagged(int tag) { return ui().GetControlWithTag(tag); }
+  KVTabSwitchControl& Tabs() { return *static_cast<KVTabSwitchControl*>(Tagged(kCtrlTagModuleTabs)); }
+  std::string CaptionText(int tag) { return static_cast<KCaptionControl*>(Tagged(tag))->GetStr(); }
+
+  // The controls of a page group, in attach order.
+  std::vector<IControl*> Group(const char* group)
+  {
+    std::vector<IControl*> controls;
+    ui().ForControlInGroup(group, [&controls](IControl* c) { controls.push_back(c); });
+    return controls;
+  }
+  bool GroupVisible(const char* group)
+  {
+    bool visible = true;
+    for (IControl* c : Group(group))
+      visible = visible && !c->IsHidden();
+    return visible;
+  }
+
+  // Runs blocks of a stereo sine through the plug-in.
+  void Play(double frequency, double dbfs, double seconds, double sampleRate = 48000.0)
+  {
+    const int frames = static_cast<int>(seconds * sampleRate);
+    const std::vector<double> sine = Sine(frequency, sampleRate, frames, std::pow(10.0, dbfs / 20.0));
+    Process({sine, sine});
+  }
+
+private:
+  double mClockMs = 0.0;
+};
+
+// Rectangles compare to the pixel values the layout gives, which are rounded to a thousandth.
+inline ::testing::AssertionResult NearRect(const IRECT& actual, const IRECT& expected, float tolerance = 0.002f)
+{
+  if (std::abs(actual.L - expected.L) <= tolerance && std::abs(actual.T - expected.T) <= tolerance &&
+      std::abs(actual.R - expected.R) <= tolerance && std::abs(actual.B - expected.B) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "[" << actual.L << ", " << actual.T << ", " << actual.R << ", " << actual.B
+                                       << "] is not [" << expected.L << ", " << expected.T << ", " << expected.R
+                                       << ", " << expected.B << "]";
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "EditorHarness.h"
+
+namespace
+{
+::testing::AssertionResult NearColor(const IColor& actual, int r, int g, int b, int tolerance = 12)
+{
+  if (std::abs(actual.R - r) <= tolerance && std::abs(actual.G - g) <= tolerance && std::abs(actual.B - b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << actual.R << ", " << actual.G << ", " << actual.B << ") is not (" << r
+                                       << ", " << g << ", " << b << ")";
+}
+
+// The default state at 1080 by 600, after the first tick.
+class EditorPixels : public testing::Test
+{
+protected:
+  EditorPixels() { editor.Tick(); }
+
+  IColor Pixel(float x, float y) { return editor.ui().GetPixel(static_cast<int>(x), static_cast<int>(y)); }
+
+  EditorHarness editor;
+};
+
+TEST_F(EditorPixels, FooterCells)
+{
+  EXPECT_EQ(editor.ui().Width(), 1080);
+  EXPECT_EQ(editor.ui().Height(), 600);
+  // The empty third cell and the margin show the dark panel.
+  EXPECT_TRUE(NearColor(Pixel(677.f, 562.f), 32, 32, 32, 2));
+  EXPECT_TRUE(NearColor(Pixel(4.f, 596.f), 32, 32, 32, 2));
+  // SYNC. is on by default: amber at half opacity over the panel; BYPASS is off: the panel.
+  EXPECT_TRUE(NearColor(Pixel(508.f, 551.f), 143, 118, 49));
+  EXPECT_TRUE(NearColor(Pixel(389.f, 551.f), 32, 32, 32, 4));
+  // LOAD, SAVE and HELP are dark grey buttons.
+  for (const float left : {736.444f, 854.667f, 972.889f})
+    EXPECT_TRUE(NearColor(Pixel(left + 5.f, 550.f), 70, 70, 70)) << left;
+}
+
+TEST_F(EditorPixels, TabsShowTheSelectedModuleInAmber)
+{
+  // Four tabs of 162.2 pixels from x = 375.2; the equalizer's (first) is selected.
+  EXPECT_TRUE(NearColor(Pixel(390.f, 14.f), 255, 205, 67));
+  for (int position = 1; position < 4; ++position)
+    EXPECT_TRUE(NearColor(Pixel(375.2f + 162.2f * static_cast<float>(position) + 15.f, 14.f), 127, 127, 127))
+      << position;
+  // Below the strip, between the tabs and the page, the panel shows.
+  EXPECT_TRUE(NearColor(Pixel(700.f, 46.f), 32, 32, 32, 2));
+}
+
+TEST_F(EditorPixels, LoudnessReadOutFramesAndBoxes)
+{
+  // Frame colours of the four input read-outs, on their left edges.
+  EXPECT_TRUE(NearColor(Pixel(47.f, 100.f), 255, 205, 67, 40));
+  EXPECT_TRUE(NearColor(Pixel(181.f, 100.f), 205, 255, 67, 40));
+  EXPECT_TRUE(NearColor(Pixel(47.f, 190.f), 255, 67, 205, 40));
+  EXPECT_TRUE(NearColor(Pixel(181.f, 190.f), 67, 255, 255, 40));
+  // RESET's amber frame: the button from the row's 8 + 48 pixel inset, its shape 0.9 of that.
+  EXPECT_TRUE(NearColor(Pixel(74.f, 500.f), 255, 205, 67, 40));
+  EXPECT_TRUE(NearColor(Pixel(68.f, 500.f), 32, 32, 32, 2));
+  EXPECT_TRUE(NearColor(Pixel(80.f, 500.f), 32, 32, 32, 2));
+}
+
+TEST_F(EditorPixels, FaderHandlesFollowTheGains)
+{
+  auto handleY = [this](float x) {
+    for (int y = 44; y < 532; ++y)
+      if (NearColor(Pixel(x, static_cast<float>(y)), 255, 205, 67, 30))
+        return y;
+    return -1;
+  };
+  const int input = handleY(351.2f);
+  const int output = handleY(1048.f);
+  ASSERT_GT(input, 44);
+  EXPECT_EQ(input, output) << "both gains at their default";
+
+  editor.Set(kParamInputGain, editor->GetParam(kParamInputGain)->GetMax());
+  editor.Set(kParamOutputGain, editor->GetParam(kParamOutputGain)->GetMin());
+  editor.Tick();
+  EXPECT_LT(handleY(351.2f), input);
+  EXPECT_GT(handleY(1048.f), output);
+}
+
+TEST_F(EditorPixels, EachTabShowsItsPageInThePageRectangle)
+{
+  // Pressed toggles (amber at half opacity) that only one page has: the clipper's soft clip at
+  // the bottom centre, the compressor's RMS in column 6 of its strip; the equalizer page shows
+  // its analyzer there instead.
+  const IRECT softClip(659.6f, 480.f, 739.6f, 528.f);
+  const IRECT rms(859.85f, 454.f, 939.85f, 502.f);
+  // Near the bottom-left corner: the RMS toggle's label takes the top of its rectangle.
+  auto pressed = [this](const IRECT& r) { return NearColor(Pixel(r.L + 8.f, r.B - 6.f), 143, 118, 49); };
+  ASSERT_EQ(editor.Value(kParamSoftClip), 1.0);
+  ASSERT_EQ(editor.Value(kParamCompRms), 1.0);
+
+  EXPECT_FALSE(pressed(softClip));
+  EXPECT_FALSE(pressed(rms));
+  editor.Click(375.2f + 162.2f * 2.5f, 26.f);
+  editor.Frame();
+  EXPECT_TRUE(pressed(softClip));
+  EXPECT_FALSE(pressed(rms));
+  editor.Click(375.2f + 162.2f * 1.5f, 26.f);
+  editor.Frame();
+  EXPECT_FALSE(pressed(softClip));
+  EXPECT_TRUE(pressed(rms));
+  // Outside the page, beside the faders, only the panel.
+  EXPECT_TRUE(NearColor(Pixel(377.f, 300.f), 32, 32, 32, 2));
+}
+
+// A point of the compressor's input arc meter: fraction f of its sweep from the 0 dB end, at
+// radius share of its radius.
+struct ArcPoint
+{
+  float x;
+  float y;
+};
+
+ArcPoint CompressorInputMeterPoint(double fraction, double share)
+{
+  const double l = 379.2;
+  const double t = 80.0;
+  const double r = 699.6;
+  const double b = 428.0;
+  const double w = r - l;
+  const double a = std::atan(w / ((b - t) / 2.0)) * 180.0 / std::numbers::pi;
+  const double angle = (-a - fraction * (180.0 - 2.0 * a)) * std::numbers::pi / 180.0;
+  const double radius = share * w;
+  return {static_cast<float>(r + radius * std::sin(angle)), static_cast<float>((t + b) / 2.0 - radius * std::cos(angle))};
+}
+
+TEST_F(EditorPixels, InputMeterLightsUpToMinus12dB)
+{
+  editor.Click(375.2f + 162.2f * 1.5f, 26.f);
+  editor.Play(1000.0, -12.0, 1.0);
+  // The drawn level starts at 0 dB and falls to the reading within two seconds of frames.
+  for (int i = 0; i < 120; ++i)
+    editor.Tick();
+
+  // -15 dB (fraction 0.25) is lit green; -9 dB (fraction 0.15) is covered.
+  const ArcPoint lit = CompressorInputMeterPoint(0.25, 0.6);
+  const ArcPoint covered = CompressorInputMeterPoint(0.15, 0.6);
+  const IColor litColor = Pixel(lit.x, lit.y);
+  const IColor coveredColor = Pixel(covered.x, covered.y);
+  EXPECT_GT(litColor.G, litColor.R + 80);
+  EXPECT_GT(litColor.G, 120);
+  EXPECT_LT(std::max({coveredColor.R, coveredColor.G, coveredColor.B}), 60);
+
+  // The level falls with the signal: one tick of silence later -9 dB is still covered, and
+  // after two seconds of silent frames the whole arc is.
+  editor.Play(1000.0, -120.0, 0.5);
+  for (int i = 0; i < 120; ++i)
+    editor.Tick();
+  const IColor silent = Pixel(lit.x, lit.y);
+  EXPECT_LT(std::max({silent.R, silent.G, silent.B}), 60);
+}
+} // namespace
