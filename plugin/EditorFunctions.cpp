@@ -13,8 +13,20 @@ void KestroLumenfold::InstallEditorFunctions()
 
 IGraphics* KestroLumenfold::MakeEditorGraphics()
 {
-  return iplug::igraphics::MakeGraphics(*this, identity::kEditorWidth, identity::kEditorHeight, identity::kEditorFps,
-                                        1.f);
+  constexpr float kScale = 1.f;
+#if defined(__APPLE__)
+  // The bundle's shared resources hold the fonts.
+  auto* graphics = new iplug::igraphics::IGraphicsMac(*this, identity::kEditorWidth, identity::kEditorHeight,
+                                                      identity::kEditorFps, kScale);
+  graphics->SetBundleID(identity::kBundleID);
+  graphics->SetSharedResourcesSubPath(kPluginName);
+  return graphics;
+#else
+  // Here the fonts come from the resources folder the graphics context searches by itself, so the
+  // deliverable's module handle has nothing to add.
+  return new iplug::igraphics::IGraphicsWin(*this, identity::kEditorWidth, identity::kEditorHeight,
+                                            identity::kEditorFps, kScale);
+#endif
 }
 
 void KestroLumenfold::LayoutEditor(IGraphics* pGraphics)

@@ -150,7 +150,6 @@ TEST_F(MainGUITest, PresetPathsTravelWithTheirTerminatingNul)
   EXPECT_EQ(delegate.mMessages[0].data, std::string("/tmp/presets/a.fxp", 19));
 
   std::string proposedName;
-  std::string proposedFolder;
   graphics.SetFileDialogHandler([&](EFileAction action, const char*, std::string& path) {
     EXPECT_EQ(action, EFileAction::Save);
     proposedName = path;
@@ -158,7 +157,8 @@ TEST_F(MainGUITest, PresetPathsTravelWithTheirTerminatingNul)
     return true;
   });
   Click(894.667f, 562.f);
-  EXPECT_NE(proposedName.find("a.fxp"), std::string::npos) << proposedName;
+  // The last file's name in the last file's folder.
+  EXPECT_EQ(proposedName, "/tmp/presets/a.fxp");
   ASSERT_EQ(delegate.mMessages.size(), 2u);
   EXPECT_EQ(delegate.mMessages[1].msgTag, kMsgTagSavePreset);
   EXPECT_EQ(delegate.mMessages[1].data, std::string("/tmp/presets/b.fxp", 19));

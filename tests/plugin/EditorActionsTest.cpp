@@ -56,9 +56,7 @@ TEST(EditorActions, SaveProposesTheLastFileInItsFolder)
   editor.ui().QueueFileDialogAnswer(path.c_str());
   editor.ClickCentre(kSave);
   editor.ClickCentre(kSave);
-  const std::string proposal = editor.ui().GetLastFileDialogProposal();
-  EXPECT_NE(proposal.find("song.fxp"), std::string::npos) << proposal;
-  EXPECT_EQ(proposal.find("song.fxp/"), std::string::npos) << "the folder is a folder, not the file: " << proposal;
+  EXPECT_EQ(editor.ui().GetLastFileDialogProposal(), path);
 }
 
 TEST(EditorActions, CancelledLoadSendsNothingAndForgetsThePath)
