@@ -10,6 +10,8 @@
 
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
+
+#include <cairo.h>
 #include "platform/iplug/IEditorDelegate.h"
 #include "platform/iplug/IParam.h"
 
