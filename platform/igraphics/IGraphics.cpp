@@ -151,7 +151,7 @@ IRECT IGraphics::GetDirtyRegion() const
     if (!control->IsDirty())
       continue;
     region = region.Union(control->GetLastDrawnRECT());
-    if (!control->IsHidden())
+    if (!control->IsHidden() && IsFinite(control->GetRECT()))
       region = region.Union(control->GetRECT());
   }
   if (region.Empty() || !IsFinite(region))
@@ -222,7 +222,10 @@ void IGraphics::DrawControl(IControl* control, const IRECT& region)
 {
   const IRECT rect = control->GetRECT();
   if (!IsFinite(rect))
+  {
+    control->ClearDirty();
     return;
+  }
   const IRECT clip = rect.GetPixelAligned().Intersect(region);
   if (clip.Empty())
     return;
@@ -258,8 +261,23 @@ bool IGraphics::WritePNG(const char* path) const
 {
   if (!path || !*path)
     return false;
+  // Written beside the target and renamed over it, so a failed write leaves no partial file.
+  const std::filesystem::path target(path);
+  const std::filesystem::path temporary = target.string() + ".partial";
   cairo_surface_flush(mSurface.get());
-  return cairo_surface_write_to_png(mSurface.get(), path) == CAIRO_STATUS_SUCCESS;
+  std::error_code ec;
+  if (cairo_surface_write_to_png(mSurface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS)
+  {
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  std::filesystem::rename(temporary, target, ec);
+  if (ec)
+  {
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return true;
 }
 
 void IGraphics::UpdatePeers(IControl* caller, int paramIdx, double normalizedValue)

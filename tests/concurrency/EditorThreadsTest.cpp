@@ -4,48 +4,50 @@
 #include <thread>
 #include <vector>
 
-#include "../plugin/EngineHarness.h"
-#include "platform/igraphics/IGraphics.h"
+#include "support/EditorTestPlugin.h"
 
-// The audio thread processes while the user-interface thread opens and closes the editor, ticks
-// the 20 ms timer (the editor feed and, under a stopped Logic, the module refresh), draws frames
-// and edits through the editor's controls.
-TEST(EditorThreads, EditorFeedTimerAndEditsBesideTheAudioThread)
+// The audio thread processes and automates while the user-interface thread opens the editor,
+// edits through it, ticks the timer and closes it again, a hundred times.
+TEST(EditorThreads, EditorOpensAndClosesWhileAudioRuns)
 {
-  EngineHarness engine(48000.0, 256, 2, "Logic Pro X");
-  std::atomic<bool> running{true};
+  EditorTestPlugin plugin;
+  plugin.HostInitialize("Test Host");
+  plugin.HostSetupProcessing(48000.0, 64, 2, 2);
 
+  std::atomic<bool> stop{false};
   std::thread audio([&] {
-    EngineHarness::Channels tone(2, Sine(1000.0, 48000.0, 256, 0.25));
-    std::vector<std::vector<double>> out(2, std::vector<double>(256, 0.0));
-    double* inputs[] = {tone[0].data(), tone[1].data()};
-    double* outputs[] = {out[0].data(), out[1].data()};
-    for (int block = 0; block < 800; ++block)
-      engine->ProcessBlock(inputs, outputs, 256);
-    running = false;
+    std::vector<double> left(64, 0.1);
+    std::vector<double> right(64, -0.1);
+    double* ins[] = {left.data(), right.data()};
+    std::vector<double> outL(64);
+    std::vector<double> outR(64);
+    double* outs[] = {outL.data(), outR.data()};
+    int block = 0;
+    while (!stop.load())
+    {
+      plugin.HostSetParameterNormalized(EditorTestPlugin::kGain, (block++ % 100) / 100.0);
+      plugin.HostProcess(ins, outs, 64);
+    }
   });
 
-  KestroLumenfold& plug = engine.plug();
-  iplug::igraphics::IMouseMod left;
-  left.L = true;
-  for (int tick = 0; running; ++tick)
+  for (int i = 0; i < 100; ++i)
   {
-    if (tick % 40 == 0)
-    {
-      plug.HostCloseEditor();
-      plug.HostOpenEditor(false);
-    }
-    iplug::igraphics::IGraphics& ui = *plug.GetUI();
-    // BYPASS, then a module tab, then the band-0 frequency through the parameter path.
-    const float x = tick % 3 == 0 ? 421.778f : 456.3f + static_cast<float>(tick % 4) * 162.2f;
-    const float y = tick % 3 == 0 ? 562.f : 26.f;
-    ui.OnMouseDown(x, y, left);
-    ui.OnMouseUp(x, y, left);
-    plug.SendParameterValueFromUI(kParamEqFreq0, (tick % 10) / 9.0);
-    plug.HostTimerTick();
-    ui.RenderFrame();
+    ASSERT_TRUE(plugin.HostOpenEditor(false));
+    iplug::IHostMouseEvent event;
+    event.x = 150.f;
+    event.y = 150.f;
+    plugin.HostEditorMouseEvent(event);
+    event.type = iplug::IHostMouseEvent::kDrag;
+    event.dY = -5.f;
+    plugin.HostEditorMouseEvent(event);
+    event.type = iplug::IHostMouseEvent::kUp;
+    plugin.HostEditorMouseEvent(event);
+    plugin.HostTimerTick();
+    plugin.HostEditorRenderFrame();
+    plugin.HostCloseEditor();
   }
+  stop.store(true);
   audio.join();
-  plug.HostCloseEditor();
-  EXPECT_EQ(plug.GetUI(), nullptr);
+  EXPECT_EQ(plugin.mLayoutsAlive, 0);
+  EXPECT_FALSE(plugin.HostEditorIsOpen());
 }
