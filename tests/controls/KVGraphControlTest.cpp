@@ -246,6 +246,36 @@ TEST(KVGraphControlTest, BandCentresOutsideTheAxisAreSkipped)
   }
 }
 
+// On a 20 ... 22000 Hz axis the 20 Hz band lands on column 0, yet the spline starts there at
+// -120 dB whatever the band's level.
+TEST(KVGraphControlTest, SplineStartsAtMinus120EvenOverABand)
+{
+  std::unique_ptr<GraphProbe> plot(MakePlot(700, 20, 22000));
+  plot->SetSampleRate(44100);
+  std::vector<double> frame(8192, -40.0);
+  plot->MapAndSmooth(frame.data());
+  ASSERT_GT(plot->mRealtimeValues[0], -60.f);
+  plot->SetBlockData(frame.data(), true);
+  EXPECT_EQ(plot->mRealtimeValues[0], -120.f);
+}
+
+// A new minimum frequency moves the columns of the next frame at once; the band table keeps
+// the columns of the last SetSampleRate until the next one.
+TEST(KVGraphControlTest, NewAxisRangeReachesTheBinsBeforeTheBands)
+{
+  std::unique_ptr<GraphProbe> plot(MakePlot(700));
+  plot->SetSampleRate(44100);
+  const auto bands = plot->mBandResponses;
+  plot->SetMinX(100);
+  const std::vector<double> frame = BinIndexFrame(8192);
+  plot->MapOnly(frame.data());
+  // 100 Hz lies in bin ceil(100 / 2.69165...) = 38.
+  EXPECT_EQ(plot->mRealtimeValues[0], -38.f);
+  EXPECT_EQ(plot->mBandResponses, bands);
+  plot->SetSampleRate(44100);
+  EXPECT_NE(plot->mBandResponses, bands);
+}
+
 TEST(KVGraphControlTest, PeaksOnlyRiseUntilReset)
 {
   std::unique_ptr<GraphProbe> plot(MakePlot(700));
