@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "KitControlHarness.h"
+#include "SharedMenuProbe.h"
 #include "plugin/Constants.h"
 
 using namespace iplug::igraphics;
 using iplug::IParam;
+using namespace shared_menu;
 
 namespace
 {
 const IRECT kBox(50.f, 50.f, 170.f, 80.f);
 const IColor kFill(255, 40, 40, 40);
-const IColor kAmber(255, 255, 205, 67);
-const IColor kLightBlue(255, 67, 205, 255);
 const IVStyle kCaptionStyle =
   DEFAULT_STYLE.WithDrawShadows(false).WithDrawFrame(false).WithColor(EVColor::kFG, kFill).WithColor(EVColor::kHL,
                                                                                                      COLOR_TRANSPARENT);
@@ -62,14 +62,7 @@ protected:
     return caption;
   }
 
-  std::vector<std::string> PendingMenuTexts() const
-  {
-    std::vector<std::string> texts;
-    if (const IPopupMenu* menu = mScene.mGraphics.GetPendingPopupMenu())
-      for (int i = 0; i < menu->NItems(); ++i)
-        texts.emplace_back(menu->GetItemText(i));
-    return texts;
-  }
+  std::vector<std::string> PendingMenuTexts() const { return PendingTexts(mScene); }
 
   int CheckedItem() const
   {
@@ -115,8 +108,7 @@ TEST_F(Captions, ContextMenuTogglesStatesMessagesAndLight)
   for (const Step& s : steps)
   {
     SCOPED_TRACE(s.pick);
-    mScene.mGraphics.OnMouseDown(60.f, 70.f, Right());
-    mScene.mGraphics.OnMouseUp(60.f, 70.f, Right());
+    RightClick(mScene, 60.f, 70.f);
     ASSERT_EQ(PendingMenuTexts(), (std::vector<std::string>{"Send to group", "Send to all"}));
     const IPopupMenu* menu = mScene.mGraphics.GetPendingPopupMenu();
     EXPECT_EQ(menu->IsItemChecked(0), group);
