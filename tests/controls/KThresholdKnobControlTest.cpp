@@ -39,11 +39,12 @@ public:
     KThresholdKnobControl::DrawIndicatorTrack(g, angle, cx, cy, radius);
   }
 
-  // The pixel on the ring's outer half at a knob angle (degrees, 0 = straight up).
+  // The pixel on the ring's inner half (the outer half may leave the control) at a knob angle
+  // (degrees, 0 = straight up).
   IColor RingAt(const KitScene& scene, float degrees) const
   {
     const float rad = degrees * std::numbers::pi_v<float> / 180.f;
-    const float r = mRadius + kRingWidth / 4.f;
+    const float r = mRadius - kRingWidth / 4.f;
     return scene.Pixel(mCx + r * std::sin(rad), mCy - r * std::cos(rad));
   }
 
