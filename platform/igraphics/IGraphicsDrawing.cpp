@@ -211,13 +211,14 @@ void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, c
 
 void IGraphics::PathClipRegion(const IRECT& r)
 {
+  // A caller may set the clip between building a path and stroking it: keep that path.
+  cairo_t* cr = Context();
+  cairo_path_t* path = cairo_copy_path(cr);
   const IRECT area = DrawingArea();
-  if (r.Empty() || !IsFinite(r))
-  {
-    ApplyClip(area);
-    return;
-  }
-  ApplyClip(r.Intersect(area));
+  ApplyClip(r.Empty() || !IsFinite(r) ? area : r.Intersect(area));
+  cairo_new_path(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
 }
 
 void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,

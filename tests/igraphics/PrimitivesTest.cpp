@@ -225,6 +225,17 @@ TEST_F(PrimitivesTest, DrawingIsClippedToTheControlAndAClipRegionEndsWithItsDraw
   EXPECT_TRUE(ColorNear(G().GetPixel(310, 110), COLOR_GREEN));
 }
 
+TEST_F(PrimitivesTest, AClipSetBetweenBuildingAndFillingAPathKeepsThePath)
+{
+  RenderWith([](IGraphics& g, LambdaControl&) {
+    g.PathRect(IRECT(100, 100, 200, 200));
+    g.PathClipRegion(IRECT(150, 150, 300, 300));
+    g.PathFill(COLOR_BLUE);
+  });
+  EXPECT_TRUE(ColorNear(G().GetPixel(170, 170), COLOR_BLUE));
+  EXPECT_FALSE(Painted(120, 120));
+}
+
 TEST_F(PrimitivesTest, LayerDropShadowDarkensOnlyOutsideBelowAndRightOfTheShape)
 {
   G().AttachPanelBackground(COLOR_WHITE);
