@@ -114,19 +114,19 @@ void KSpectrumAnalyzerGUI::CreateBandEditor()
                                                 COLOR_DARK_GRAY, false);
 }
 
-std::vector<KVGraphControl*> KSpectrumAnalyzerGUI::Plots() const
+std::array<KVGraphControl*, 4> KSpectrumAnalyzerGUI::Plots() const
 {
   return {mInputPlot.get(), mSidePlot.get(), mScalePlot.get(), mReadOutPlot.get()};
 }
 
-std::vector<KSpectrumAnalyzerGUI::EditorControl> KSpectrumAnalyzerGUI::BandEditor() const
+std::array<KSpectrumAnalyzerGUI::EditorControl, 10> KSpectrumAnalyzerGUI::BandEditor() const
 {
-  return {
+  return {{
     {mQSlider.get(), kEqBandQ},         {mFreqCaption.get(), kEqBandFreq},   {mGainCaption.get(), kEqBandGain},
     {mShapeCaption.get(), kEqBandShape}, {mSatToggle.get(), kEqBandSatOn},   {mAnalogToggle.get(), kEqBandAnalogOn},
     {mDynToggle.get(), kEqBandDynOn},    {mSoloToggle.get(), kEqBandSolo},   {mMuteToggle.get(), kEqBandMute},
     {mSatAmountSlider.get(), kEqBandSatAmount},
-  };
+  }};
 }
 
 IControl* KSpectrumAnalyzerGUI::GetBandEditorControl(EBandEditorTarget target) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -94,9 +95,9 @@ private:
   void CreatePlots();
   void CreateBandEditor();
   static void BindChild(iplug::igraphics::IControl& child, iplug::igraphics::IGraphics& g);
-  std::vector<KVGraphControl*> Plots() const;
+  std::array<KVGraphControl*, 4> Plots() const;
   // The band-editor controls in the order they are bound and linked.
-  std::vector<EditorControl> BandEditor() const;
+  std::array<EditorControl, 10> BandEditor() const;
   // The parameter behind setting k of a band, null when that value slot has none.
   const iplug::IParam* SettingParam(int band, int setting) const;
   static double Normalized(const iplug::IParam& param, double plain);
