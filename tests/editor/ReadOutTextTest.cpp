@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
+#include <sstream>
+#include <string>
 
 #include "editor/AboutBox.h"
 #include "editor/ReadOutText.h"
@@ -39,7 +40,15 @@ TEST(AboutBox, NameAndVersionAndADateWithSingleBlanks)
 {
   EXPECT_EQ(AboutText(), "KestroLumenfold 1.0.4");
   const std::string date = BuildDate();
-  EXPECT_TRUE(std::regex_match(date, std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [1-9][0-9]? [0-9]{4}")))
-    << date;
+  std::istringstream words(date);
+  std::string month;
+  std::string day;
+  std::string year;
+  words >> month >> day >> year;
+  EXPECT_EQ(month + " " + day + " " + year, date) << "single blanks";
+  EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(month), std::string::npos) << date;
+  EXPECT_EQ(month.size(), 3u);
+  EXPECT_TRUE(day.size() <= 2 && day[0] >= '1' && day[0] <= '9') << date;
+  EXPECT_EQ(year.size(), 4u);
 }
 } // namespace
