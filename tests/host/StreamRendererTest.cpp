@@ -47,7 +47,7 @@ TEST_P(LatencyCompensation, DelayOnlyPlugInReturnsTheInputUnchanged)
   {
     AudioFileWriter writer(folder / "out.wav", reader.format());
     ProgressBar silent(stderr, false, reader.frames());
-    EXPECT_EQ(renderStream(session, reader, writer, c.blockSize, silent), c.frames);
+    EXPECT_EQ(renderStream(session, reader, writer, c.blockSize, silent).framesWritten, c.frames);
     writer.commit();
   }
 
