@@ -57,20 +57,22 @@ std::optional<struct stat> statusOf(const std::filesystem::path& path)
   return info;
 }
 
-// The target after links, checked: a folder, a missing folder or a destination that takes no
-// writes is the user's mistake.
+// Where the bytes go, checked: a folder, a missing folder or a destination that takes no writes
+// is the user's mistake. The system follows the links to see what is there; a regular file is
+// then replaced at the end of the links, and anything else is written into through the named
+// path itself (which also serves links like /dev/stdout that name no file).
 std::filesystem::path checkedTarget(const std::filesystem::path& named, std::optional<struct stat>& existing)
 {
-  const std::filesystem::path target = followLinks(named);
-  existing = statusOf(target);
+  existing = statusOf(named);
   if (existing)
   {
     if (S_ISDIR(existing->st_mode))
       throw UsageError(failure(named, "it is a folder"));
-    if (access(target.c_str(), W_OK) != 0)
+    if (access(named.c_str(), W_OK) != 0)
       throw UsageError(failure(named, std::strerror(errno)));
-    return target;
+    return S_ISREG(existing->st_mode) ? followLinks(named) : named;
   }
+  const std::filesystem::path target = followLinks(named);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   if (!std::filesystem::is_directory(folder))
     throw UsageError(failure(named, "no folder " + folder.string()));
