@@ -7,24 +7,29 @@
 
 // libmvec's two-lane SSE2 entry points, under their vector-ABI names.
 extern "C" __m128d _ZGVbN2v_log(__m128d);
+extern "C" __m128d _ZGVbN2v_tanh(__m128d);
 
 namespace
 {
-template <typename Lanes, typename Scalar>
-void Apply(const double* in, double* out, int n, Lanes lanes, Scalar scalar)
+void Apply(const double* in, double* out, int n, __m128d (*lanes)(__m128d))
 {
   int i = 0;
   for (; i + 2 <= n; i += 2)
     _mm_storeu_pd(out + i, lanes(_mm_loadu_pd(in + i)));
-  for (; i < n; ++i)
-    out[i] = scalar(in[i]);
+  // The odd value left over goes through the same code as the pairs.
+  if (i < n)
+    out[i] = _mm_cvtsd_f64(lanes(_mm_set1_pd(in[i])));
 }
 }
 
 void VectorLog(const double* in, double* out, int n)
 {
-  // The odd value left over goes through the same code as the pairs.
-  Apply(in, out, n, _ZGVbN2v_log, [](double x) { return _mm_cvtsd_f64(_ZGVbN2v_log(_mm_set1_pd(x))); });
+  Apply(in, out, n, _ZGVbN2v_log);
+}
+
+void VectorTanh(const double* in, double* out, int n)
+{
+  Apply(in, out, n, _ZGVbN2v_tanh);
 }
 
 #else
@@ -33,6 +38,12 @@ void VectorLog(const double* in, double* out, int n)
 {
   for (int i = 0; i < n; ++i)
     out[i] = std::log(in[i]);
+}
+
+void VectorTanh(const double* in, double* out, int n)
+{
+  for (int i = 0; i < n; ++i)
+    out[i] = std::tanh(in[i]);
 }
 
 #endif
