@@ -207,8 +207,10 @@ void SimpleComp::process(double* const* channels, int frames)
           sideChainSample[c] = detectors[c][length - 1];
 
         std::array<std::array<double, kStretch>, kMaxChannels> envelopes;
-        for (int c = 0; c < n; ++c)
-          for (int i = 0; i < length; ++i)
+        // Both channels in one loop: their followers are two independent chains the processor
+        // runs side by side.
+        for (int i = 0; i < length; ++i)
+          for (int c = 0; c < n; ++c)
             envelopes[c][i] = follow(c, detectors[c][i]);
 
         std::array<std::array<double, kStretch>, kMaxChannels> gains;
