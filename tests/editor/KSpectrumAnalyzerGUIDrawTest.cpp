@@ -207,5 +207,32 @@ TEST_F(AnalyzerDrawTest, SelectedBandGetsItsEditorAndTooltip)
   EXPECT_TRUE(IsNear(Pixel(775.424f + 11.f, 225.6f + 11.f), COLOR_DARK_GRAY, 3));
 }
 
+// The lightest pixel of a region.
+int Brightest(const IGraphics& g, const IRECT& r)
+{
+  int best = 0;
+  for (int y = static_cast<int>(r.T); y < static_cast<int>(r.B); ++y)
+    for (int x = static_cast<int>(r.L); x < static_cast<int>(r.R); ++x)
+      best = std::max(best, Lightness(g.GetPixel(x, y)));
+  return best;
+}
+
+TEST_F(AnalyzerDrawTest, DisabledAnalyzerDimsGridAndSpectrumButNotTheReadOut)
+{
+  Hover(700.f, 300.f);
+  mGraphics->DrawAll();
+  const IRECT scaleLabel(380.f, 80.f, 410.f, 100.f);
+  const IRECT readOut(620.f, 280.f, 696.f, 320.f);
+  const int label = Brightest(*mGraphics, scaleLabel);
+  const int text = Brightest(*mGraphics, readOut);
+  ASSERT_GT(text, 200);
+
+  mAnalyzer->SetDisabled(true);
+  mGraphics->DrawAll();
+  SavePNG("analyzer-disabled");
+  EXPECT_LT(Brightest(*mGraphics, scaleLabel), label - 100);
+  EXPECT_EQ(Brightest(*mGraphics, readOut), text);
+}
+
 } // namespace
 } // namespace analyzertest
