@@ -1,5 +1,7 @@
 #include "dsp/SpectrumFeed.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -88,6 +90,6 @@ void SpectrumFeed::ComputeSpectrumMagnitude(const kiss_fft_cpx* bins, double* ma
   for (int b = 0; b < kNumMagnitudes; ++b)
   {
     const double magnitude = std::sqrt(bins[b].real() * bins[b].real() + bins[b].imag() * bins[b].imag());
-    magnitudes[b] = 8.685889638065037 * std::log(magnitude * 6.0 * 6.103515625e-05);
+    magnitudes[b] = kExponentToDb * std::log(magnitude * 6.0 * 6.103515625e-05);
   }
 }

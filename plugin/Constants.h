@@ -66,6 +66,10 @@ enum EEqBandSetting
 };
 
 static_assert(kParamInputGain == kNumEqBands * kEqBandSettings);
+
+// Parameter index of one band's setting.
+constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
+
 static_assert(kNumParams == 91);
 
 // The modules of the chain; the module order holds one per slot.
@@ -131,3 +135,19 @@ enum ECtrlTags
   kCtrlTagOutTruePeak = 29,
   kCtrlTagModuleTabs = 999,
 };
+
+// The loudness meters, input before output, each in the order of their read-outs.
+enum ELoudnessMeter
+{
+  kMeterInMomentary,
+  kMeterInShortTerm,
+  kMeterInIntegrated,
+  kMeterInTruePeak,
+  kMeterOutMomentary,
+  kMeterOutShortTerm,
+  kMeterOutIntegrated,
+  kMeterOutTruePeak,
+  kNumLoudnessMeters
+};
+
+static_assert(kCtrlTagOutTruePeak - kCtrlTagInMomentary == kMeterOutTruePeak - kMeterInMomentary);

@@ -107,17 +107,18 @@ TEST(EqBand, NotApplicableGettersFollowTheShape)
   EXPECT_EQ(band.GetQ(), -999.0);
 }
 
-TEST(EqBand, TiltFixesQAtPointThreeAndKeepsItAfterwards)
+// Tilt plays its fixed slope; the band's Q, also one set meanwhile, waits for the next shape.
+TEST(EqBand, TiltKeepsTheBandsQForTheNextShape)
 {
   auto band = makeBand(eqBand::kFilterBell, 1000, 3.0, 2.0);
   band->SetType(eqBand::kFilterTilt);
+  EXPECT_EQ(band->GetQ(), -999.0);
   band->SetQ(5.0);
   EXPECT_EQ(band->GetQ(), -999.0);
   band->SetType(eqBand::kFilterBell);
-  EXPECT_EQ(band->GetQ(), 0.3);
-  // The Bell now carries Q 0.3 as its bandwidth.
+  EXPECT_EQ(band->GetQ(), 5.0);
   Dsp::FilterDesign<Dsp::RBJ::Design::BandShelf, 1> bell;
-  bell.setParams(Dsp::Params{{kRate, 1000.0, 3.0, eqBandShapes::qToBandwidth(0.3)}});
+  bell.setParams(Dsp::Params{{kRate, 1000.0, 3.0, eqBandShapes::qToBandwidth(5.0)}});
   EXPECT_NEAR(band->GetMagAtFreq(1500.0, false), std::abs(bell.response(1500.0 / kRate)), 1e-12);
 }
 
@@ -180,12 +181,15 @@ TEST(EqBand, AudioLevelMatchesTheReportedResponseAfterDetours)
     eqtest::processInBlocks(band, buffer, 512);
     EXPECT_NEAR(dB(amplitudeAt(buffer.left, tone, 40)), dB(band.GetMagAtFreq(tone, false)), 0.01) << tone;
   };
-  // Through Tilt and back: the Bell carries the Q of 0.3 that Tilt left behind.
-  auto bell = makeBand(eqBand::kFilterBell, 1000, 6.0, 2.0);
+  // Through Tilt and back, heard in between: the Bell plays its own Q again, the one drawn.
+  auto bell = makeBand(eqBand::kFilterBell, 1000, 6.0, 4.0);
   levelMatches(*bell, 1500.0);
+  const double before = bell->GetMagAtFreq(1500.0, false);
   bell->SetType(eqBand::kFilterTilt);
+  levelMatches(*bell, 1500.0);
   bell->SetType(eqBand::kFilterBell);
   levelMatches(*bell, 1500.0);
+  EXPECT_EQ(bell->GetMagAtFreq(1500.0, false), before);
 
   // Tilt with analog emulation on a loud signal: its slope drifts by the deviation only.
   auto tilt = makeBand(eqBand::kFilterTilt, 1000, 12.0, 0.707);

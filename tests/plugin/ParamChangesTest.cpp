@@ -186,11 +186,18 @@ const MuteSoloCase kMuteSoloCases[] = {
   {"solo off gives the mutes back",
    {{EqParam(1, kEqBandMute), 1}, {EqParam(3, kEqBandSolo), 1}, {EqParam(3, kEqBandSolo), 0}}, -1,
    {false, true, false, false, false, false}},
-  {"highest soloed band wins", {{EqParam(4, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 1}}, 4,
-   {true, true, true, true, false, true}},
-  {"lower solo off leaves the higher one",
+  {"latest solo switched on wins", {{EqParam(4, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 1}}, 1,
+   {true, false, true, true, true, true}},
+  {"an earlier solo off leaves the latest",
    {{EqParam(1, kEqBandSolo), 1}, {EqParam(4, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 0}}, 4,
    {true, true, true, true, false, true}},
+  {"latest solo off hands over to the highest still soloed",
+   {{EqParam(1, kEqBandSolo), 1}, {EqParam(4, kEqBandSolo), 1}, {EqParam(2, kEqBandSolo), 1},
+    {EqParam(2, kEqBandSolo), 0}},
+   4, {true, true, true, true, false, true}},
+  {"a solo sent again while on changes nothing",
+   {{EqParam(1, kEqBandSolo), 1}, {EqParam(3, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 1}}, 3,
+   {true, true, true, false, true, true}},
   {"mute during a solo waits for its end",
    {{EqParam(0, kEqBandSolo), 1}, {EqParam(5, kEqBandMute), 1}, {EqParam(0, kEqBandSolo), 0}}, -1,
    {false, false, false, false, false, true}},
@@ -234,4 +241,25 @@ TEST(MuteAndSolo, RestoreKeepsSavedMutes)
   ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
   restored.Process(kSilence);
   ExpectBands(restored, -1, {true, false, false, false, false, true});
+}
+
+// A restore sets every Solo at once: the highest soloed band is heard, whichever was last live.
+TEST(MuteAndSolo, RestoreHearsTheHighestSoloedBand)
+{
+  EngineHarness saved;
+  saved.Set(EqParam(4, kEqBandSolo), 1.0);
+  saved.Process(kSilence);
+  saved.Set(EqParam(1, kEqBandSolo), 1.0);
+  saved.Process(kSilence);
+  ExpectBands(saved, 1, {true, false, true, true, true, true});
+  std::vector<uint8_t> state;
+  ASSERT_TRUE(saved->HostGetState(state));
+
+  EngineHarness fresh;
+  for (EngineHarness* engine : {&saved, &fresh})
+  {
+    ASSERT_TRUE((*engine)->HostSetState(state.data(), static_cast<int>(state.size())));
+    engine->Process(kSilence);
+    ExpectBands(*engine, 4, {true, true, true, true, false, true});
+  }
 }

@@ -153,11 +153,11 @@ TEST(ProcessBlock, NullChannelBuffersAreNeverTouched)
     double* inputs[] = {left.data(), nullptr};
     double* outputs[] = {outLeft.data(), nullptr};
     for (int block = 0; block < 4; ++block)
-      engine->ProcessBlock(inputs, outputs, 512);
+      engine->HostProcess(inputs, outputs, 512);
     if (connected == 0)
     {
       for (double x : outLeft)
-        ASSERT_EQ(x, 0.0);
+        ASSERT_EQ(x, 7.0) << "a channel the host did not connect is not written";
     }
   }
 }
@@ -186,7 +186,7 @@ TEST(ProcessBlock, LongBlocksMatchBlocksOfTheResetSize)
   double* inputs[] = {scratchInput[0].data(), scratchInput[1].data()};
   std::vector<std::vector<double>> result(2, std::vector<double>(kFrames, 0.0));
   double* outputs[] = {result[0].data(), result[1].data()};
-  whole->ProcessBlock(inputs, outputs, kFrames);
+  whole->HostProcess(inputs, outputs, kFrames);
   for (std::size_t c = 0; c < 2; ++c)
     for (std::size_t i = 0; i < result[c].size(); ++i)
       ASSERT_EQ(result[c][i], expected[c][i]) << c << ":" << i;
