@@ -62,6 +62,7 @@ public:
   // A notification of every parameter (initialisation, restore) is told apart from an edit.
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
   void OnReset() override;
+  int GetOversampling() const override;
   void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override;
 
   // Apply the flagged parameter values to their module and clear the flags.

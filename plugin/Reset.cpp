@@ -13,6 +13,11 @@ void KestroLumenfold::OnReset()
   PrepareLoudnessMeters();
 }
 
+int KestroLumenfold::GetOversampling() const
+{
+  return iplug::FactorRate(OversamplingForRatio(mOversamplingRatio.load()).factor);
+}
+
 void KestroLumenfold::ResetIfSetupChanged()
 {
   const int blockSize = GetBlockSize();
