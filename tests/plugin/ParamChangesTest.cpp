@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -262,4 +263,39 @@ TEST(MuteAndSolo, RestoreHearsTheHighestSoloedBand)
     engine->Process(kSilence);
     ExpectBands(*engine, 4, {true, true, true, true, false, true});
   }
+}
+
+// Bell, then Tilt, then Bell again: the band plays the Q its parameter holds, the drawn curve
+// shows it, and the saved session reloaded sounds and draws the same.
+TEST(EqSettings, ShapeAfterTiltPlaysItsQLiveDrawnAndReloaded)
+{
+  constexpr double kTone = 1300.0;
+  constexpr double kAmplitude = 0.05;
+  const EngineHarness::Channels tone(2, Sine(kTone, 48000.0, 24000, kAmplitude));
+  const auto heardDb = [&](EngineHarness& engine) {
+    return Decibels(Peak(engine.Process(tone)[0], 12000) / kAmplitude);
+  };
+  const auto drawn = [](EngineHarness& engine) { return engine->mEqualizer->getBand(0)->GetMagAtFreq(kTone, false); };
+
+  EngineHarness live;
+  live.Set(kParamClipBypass, 1.0);
+  live.Set(EqParam(0, kEqBandOn), 1.0);
+  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterBell);
+  live.Set(EqParam(0, kEqBandFreq), 1000.0);
+  live.Set(EqParam(0, kEqBandGain), 12.0);
+  live.Set(EqParam(0, kEqBandQ), 4.0);
+  const double before = heardDb(live);
+  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterTilt);
+  live.Process(tone);
+  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterBell);
+  const double after = heardDb(live);
+  EXPECT_NEAR(after, before, 0.05);
+  EXPECT_NEAR(after, Decibels(drawn(live)), 0.1);
+
+  std::vector<uint8_t> session;
+  ASSERT_TRUE(live->HostGetState(session));
+  EngineHarness reloaded;
+  ASSERT_TRUE(reloaded->HostSetState(session.data(), static_cast<int>(session.size())));
+  EXPECT_NEAR(heardDb(reloaded), after, 0.05);
+  EXPECT_EQ(drawn(reloaded), drawn(live));
 }
