@@ -62,6 +62,7 @@ public:
   // A notification of every parameter (initialisation, restore) is told apart from an edit.
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
   void OnReset() override;
+  void OnIdle() override;
   int GetOversampling() const override;
   void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override;
 

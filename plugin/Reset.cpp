@@ -64,6 +64,12 @@ void KestroLumenfold::ResetProcessing(double sampleRate, int blockSize, int chan
   mSpectrum->Reset();
 }
 
+void KestroLumenfold::OnIdle()
+{
+  // Resets on the audio thread used up spare meter states; the timer makes the next ones.
+  PrepareLoudnessMeters();
+}
+
 void KestroLumenfold::PrepareLoudnessMeters()
 {
   for (AutoGainLUFS* meter : LoudnessMeters())

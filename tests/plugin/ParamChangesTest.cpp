@@ -171,6 +171,28 @@ TEST(ParamChanges, ResetMetersRestartsSixMetersButNotTheTruePeaks)
   EXPECT_EQ(engine->mOutTruePeak.GetMaxInputLevel(), outPeak);
 }
 
+// Two restarts from automation before the timer runs: the second has no measurement ready, so
+// the frames that follow wait for the one the timer makes, and none of them is lost.
+TEST(ParamChanges, RestartsFasterThanTheTimerLoseNoFrames)
+{
+  const EngineHarness::Channels loud(2, Sine(997.0, 48000.0, 48000, 0.5));
+  const EngineHarness::Channels quiet(2, Sine(997.0, 48000.0, 24000, 0.05));
+  const EngineHarness::Channels louder(2, Sine(997.0, 48000.0, 24000, 0.2));
+  EngineHarness engine;
+  engine.Process(loud);
+  engine.Set(kParamResetMeters, 1.0);
+  engine.Set(kParamResetMeters, 0.0);
+  engine.Process(quiet);
+  engine->HostTimerTick();
+  engine.Process(louder);
+
+  EngineHarness reference;
+  reference.Process(quiet);
+  reference.Process(louder);
+  EXPECT_NEAR(engine->mInIntegrated.GetMaxInputLevel(), reference->mInIntegrated.GetMaxInputLevel(), 1e-9);
+  EXPECT_NEAR(engine->mInShortTerm.GetMaxInputLevel(), reference->mInShortTerm.GetMaxInputLevel(), 1e-9);
+}
+
 namespace
 {
 struct MuteSoloCase
