@@ -87,10 +87,16 @@ void AutoGainLUFS::FillSpare(int channels, int rate)
   if (channels < 1 || channels > kMaxSpareChannels)
     return;
   auto& slot = mSpares[static_cast<std::size_t>(channels - 1)];
-  if (const Measurement* spare = slot.load(std::memory_order_acquire);
-      spare && static_cast<long>(spare->state->samplerate) == rate)
-    return;
-  Destroy(slot.exchange(Make(channels, rate), std::memory_order_acq_rel));
+  // Taken out to be looked at: a spare left in the slot may be put in place and freed meanwhile.
+  Measurement* spare = slot.exchange(nullptr, std::memory_order_acq_rel);
+  if (!spare || static_cast<long>(spare->state->samplerate) != rate)
+  {
+    Destroy(spare);
+    spare = Make(channels, rate);
+  }
+  Measurement* empty = nullptr;
+  if (!slot.compare_exchange_strong(empty, spare, std::memory_order_acq_rel))
+    Destroy(spare);
 }
 
 void AutoGainLUFS::PrepareSpares()
