@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,24 @@ bool MayInclude(const std::string& folder, const std::string& path)
   return (folder == "controls" || folder == "editor") && path == kSharedVocabulary;
 }
 
+// The path of a quoted include on this line, if there is one.
+std::optional<std::string> QuotedInclude(const std::string& line)
+{
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#')
+    return std::nullopt;
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+    return std::nullopt;
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || line[at] != '"')
+    return std::nullopt;
+  const std::size_t end = line.find('"', at + 1);
+  if (end == std::string::npos)
+    return std::nullopt;
+  return line.substr(at + 1, end - at - 1);
+}
+
 struct Violation
 {
   std::string file;
@@ -43,7 +60,6 @@ struct Violation
 
 std::vector<Violation> LayerViolations(const std::filesystem::path& root)
 {
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<Violation> violations;
   for (const char* folder : kLayers)
   {
@@ -56,11 +72,11 @@ std::vector<Violation> LayerViolations(const std::filesystem::path& root)
         continue;
       std::ifstream source(entry.path());
       std::string line;
-      std::smatch match;
       while (std::getline(source, line))
       {
-        if (std::regex_search(line, match, include) && !MayInclude(folder, match[1].str()))
-          violations.push_back({std::filesystem::relative(entry.path(), root).string(), match[1].str()});
+        const std::optional<std::string> include = QuotedInclude(line);
+        if (include && !MayInclude(folder, *include))
+          violations.push_back({std::filesystem::relative(entry.path(), root).string(), *include});
       }
     }
   }
@@ -95,6 +111,10 @@ TEST(LayerOrder, RuleAllowsOnlyEarlierFoldersAndTheSharedVocabulary)
   };
   for (const Case& c : cases)
     EXPECT_EQ(MayInclude(c.folder, c.include), c.allowed) << c.folder << " includes " << c.include;
+
+  EXPECT_EQ(QuotedInclude("  #  include \"plugin/Constants.h\" // vocabulary"), "plugin/Constants.h");
+  EXPECT_EQ(QuotedInclude("#include <vector>"), std::nullopt);
+  EXPECT_EQ(QuotedInclude("// #include \"plugin/Constants.h\""), std::nullopt);
 }
 
 TEST(LayerOrder, NoFolderIncludesAFolderAfterIt)
