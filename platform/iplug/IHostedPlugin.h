@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace iplug
@@ -30,6 +31,46 @@ struct ITimeInfo
   double mTempo = 120.0;
   double mSamplePos = 0.0;
   bool mTransportIsRunning = false;
+};
+
+// A mouse action on the editor, in window pixels.
+struct IHostMouseEvent
+{
+  enum EType
+  {
+    kDown,
+    kUp,
+    // Moves with a button held; dX, dY from the previous event.
+    kDrag,
+    kDoubleClick,
+    // wheel: +1 per notch up, -1 down.
+    kWheel,
+    // Moves without a button.
+    kMove,
+    // The pointer left the window.
+    kLeave,
+  };
+
+  EType type = kDown;
+  float x = 0.f;
+  float y = 0.f;
+  float dX = 0.f;
+  float dY = 0.f;
+  float wheel = 0.f;
+  bool left = true;
+  bool right = false;
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+};
+
+// Answers the editor's file prompts for a host without a window (scripted sessions).
+class IHostFilePrompt
+{
+public:
+  virtual ~IHostFilePrompt() = default;
+  // proposal: the previous or proposed path. True with the chosen full path; false = cancelled.
+  virtual bool AnswerFilePrompt(bool save, const char* extension, const char* proposal, std::string& chosen) = 0;
 };
 
 // What a host (DAW) sees of one plug-in instance, whatever the format entry that made it.
@@ -71,6 +112,28 @@ public:
 
   // What the editor would send (LOAD, SAVE, RESET, tab drags), delivered synchronously.
   virtual bool HostSendMessageFromUI(int msgTag, int ctrlTag, int dataSize, const void* data) = 0;
+
+  // ---- the editor, all on the user-interface thread. A plug-in without one answers false.
+  // Opens it off-screen (window false) or in a window on the display; false when it cannot.
+  virtual bool HostOpenEditor(bool /*window*/) { return false; }
+  virtual void HostCloseEditor() {}
+  virtual bool HostEditorIsOpen() const { return false; }
+  // Window: handles its events and due frames for up to timeoutMs; false once the user closed
+  // it (the host then closes the editor) or when there is no window.
+  virtual bool HostEditorProcessWindow(int /*timeoutMs*/) { return false; }
+  // Draws what changed since the last frame.
+  virtual bool HostEditorRenderFrame() { return false; }
+  // Writes the last frame as PNG; false when it cannot be written (no partial file is left).
+  virtual bool HostEditorWritePNG(const char* /*path*/) { return false; }
+  virtual bool HostEditorMouseEvent(const IHostMouseEvent& /*event*/) { return false; }
+  // key: an igraphics::EKey; utf8 the typed text for EKey::Char. False when nothing took it.
+  virtual bool HostEditorKey(int /*key*/, const char* /*utf8*/) { return false; }
+  // Chooses item index of the open pop-up menu; false when none is open or the item is disabled.
+  virtual bool HostEditorChooseMenuItem(int /*index*/) { return false; }
+  // Commits the open text entry with this text; false when none is open.
+  virtual bool HostEditorAnswerTextEntry(const char* /*text*/) { return false; }
+  // Who answers file prompts from now on (null: they are cancelled). Not owned.
+  virtual void HostEditorSetFilePrompt(IHostFilePrompt* /*prompt*/) {}
 };
 
 } // namespace iplug

@@ -7,7 +7,14 @@ namespace iplug
 
 IPlugAPIBase::IPlugAPIBase(const Config& config)
 : IPluginBase(config)
+, mChangedForUI(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(NParams())))
 {
+}
+
+void IPlugAPIBase::MarkChangedForUI(int paramIdx)
+{
+  if (paramIdx >= 0 && paramIdx < NParams())
+    mChangedForUI[static_cast<std::size_t>(paramIdx)].store(true, std::memory_order_release);
 }
 
 void IPlugAPIBase::OnParamChange(int paramIdx, EParamSource, int)
@@ -27,6 +34,8 @@ bool IPlugAPIBase::OnMessage(int, int, int, const void*)
 void IPlugAPIBase::OnIdle() {}
 
 void IPlugAPIBase::OnUIOpen() {}
+
+void IPlugAPIBase::OnUIClose() {}
 
 void IPlugAPIBase::SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSize, const void* data)
 {
@@ -52,14 +61,19 @@ void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue
 
 void IPlugAPIBase::SetParameterValueFromHost(int paramIdx, double normalizedValue)
 {
-  if (SetParameterValue(paramIdx, normalizedValue))
-    OnParamChange(paramIdx, kHost);
+  if (!SetParameterValue(paramIdx, normalizedValue))
+    return;
+  MarkChangedForUI(paramIdx);
+  OnParamChange(paramIdx, kHost);
 }
 
 void IPlugAPIBase::OnParamReset(EParamSource source)
 {
   for (int i = 0; i < NParams(); ++i)
+  {
+    MarkChangedForUI(i);
     OnParamChange(i, source);
+  }
 }
 
 } // namespace iplug

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "platform/iplug/IEditorDelegate.h"
 #include "platform/iplug/IPluginBase.h"
 
 namespace iplug
@@ -10,14 +14,19 @@ namespace iplug
 namespace igraphics
 {
 class IGraphics;
-}
+class IGraphicsWindow;
+} // namespace igraphics
 
 // The plug-in's conversation with its host and its editor: parameter-change hooks, editor
-// messages, the idle timer and the editor's two functions.
-class IPlugAPIBase : public IPluginBase
+// messages, the idle timer, the editor's two functions and the editor's life.
+class IPlugAPIBase : public IPluginBase, public IEditorDelegate
 {
 public:
   explicit IPlugAPIBase(const Config& config);
+  ~IPlugAPIBase() override;
+
+  IParam* GetParam(int paramIdx) override { return IPluginBase::GetParam(paramIdx); }
+  const IParam* GetParam(int paramIdx) const { return IPluginBase::GetParam(paramIdx); }
 
   // Called after a parameter changed, on the thread that changed it. The default forwards to
   // the one-argument form.
@@ -31,11 +40,34 @@ public:
   virtual void OnIdle();
   // After the editor has been built, each time it opens.
   virtual void OnUIOpen();
+  // After the editor's graphics context and its controls were destroyed, each time it closes:
+  // the place to release what the layout function made.
+  virtual void OnUIClose();
 
   // Delivered synchronously to OnMessage on the caller's thread; the data is not copied.
-  void SendArbitraryMsgFromUI(int msgTag, int ctrlTag = kNoTag, int dataSize = 0, const void* data = nullptr);
+  void SendArbitraryMsgFromUI(int msgTag, int ctrlTag = kNoTag, int dataSize = 0,
+                              const void* data = nullptr) override;
   // An edit in the editor: sets the parameter and notifies the plug-in on the calling thread.
-  void SendParameterValueFromUI(int paramIdx, double normalizedValue);
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+  // The open editor's graphics context, or null.
+  igraphics::IGraphics* GetUI() override { return mGraphics.get(); }
+
+  // The 20 ms user-interface timer: brings the open editor up to date with parameter changes
+  // made by the host or by a restore (edits from the editor are not echoed), then OnIdle.
+  void OnTimer();
+
+  // Opens the editor: make-graphics function, back end (off-screen image, or a window when
+  // window is true), layout function, OnUIOpen, first frame. True when open.
+  bool OpenEditor(bool window);
+  // Destroys the graphics context with its controls, then calls OnUIClose.
+  void CloseEditor();
+  bool EditorIsOpen() const { return mGraphics != nullptr; }
+  // Why the last OpenEditor failed.
+  const char* GetEditorError() const { return mEditorError.c_str(); }
+  // Window: handles its events and due frames; false once the user closed it or without one.
+  bool ProcessEditorWindow(int timeoutMs);
+  // Who answers file prompts of an editor without a window (null: cancelled). Not owned.
+  void SetEditorFilePrompt(IHostFilePrompt* prompt);
   // Host automation: sets the parameter (constrained) and notifies the plug-in on the calling
   // thread. Unknown indices and non-finite values are ignored.
   void SetParameterValueFromHost(int paramIdx, double normalizedValue);
@@ -50,7 +82,25 @@ protected:
   void OnParamReset(EParamSource source) override;
 
 private:
+  struct GraphicsDeleter
+  {
+    void operator()(igraphics::IGraphics* graphics) const;
+  };
+  struct WindowDeleter
+  {
+    void operator()(igraphics::IGraphicsWindow* window) const;
+  };
+
   bool SetParameterValue(int paramIdx, double normalizedValue);
+  void MarkChangedForUI(int paramIdx);
+  void InstallFilePrompt();
+
+  std::unique_ptr<igraphics::IGraphics, GraphicsDeleter> mGraphics;
+  std::unique_ptr<igraphics::IGraphicsWindow, WindowDeleter> mWindow;
+  // Set by any thread that changes a parameter behind the editor's back; drained by OnTimer.
+  std::unique_ptr<std::atomic<bool>[]> mChangedForUI;
+  IHostFilePrompt* mFilePrompt = nullptr;
+  std::string mEditorError;
 };
 
 } // namespace iplug

@@ -156,7 +156,7 @@ bool IPlugHeadless::HostSetState(const uint8_t* data, int size)
 
 void IPlugHeadless::HostTimerTick()
 {
-  OnIdle();
+  OnTimer();
 }
 
 bool IPlugHeadless::HostSendMessageFromUI(int msgTag, int ctrlTag, int dataSize, const void* data)

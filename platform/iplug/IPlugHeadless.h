@@ -37,6 +37,17 @@ public:
   bool HostSetState(const uint8_t* data, int size) override;
   void HostTimerTick() override;
   bool HostSendMessageFromUI(int msgTag, int ctrlTag, int dataSize, const void* data) override;
+  bool HostOpenEditor(bool window) override;
+  void HostCloseEditor() override;
+  bool HostEditorIsOpen() const override;
+  bool HostEditorProcessWindow(int timeoutMs) override;
+  bool HostEditorRenderFrame() override;
+  bool HostEditorWritePNG(const char* path) override;
+  bool HostEditorMouseEvent(const IHostMouseEvent& event) override;
+  bool HostEditorKey(int key, const char* utf8) override;
+  bool HostEditorChooseMenuItem(int index) override;
+  bool HostEditorAnswerTextEntry(const char* text) override;
+  void HostEditorSetFilePrompt(IHostFilePrompt* prompt) override;
 
 protected:
   const InstanceInfo& GetInstanceInfo() const { return mInstanceInfo; }

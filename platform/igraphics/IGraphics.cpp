@@ -1,0 +1,308 @@
+#include "platform/igraphics/IGraphics.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/igraphics/FontCache.h"
+#include "platform/igraphics/IControl.h"
+#include "platform/igraphics/IGraphicsPrivate.h"
+#include "platform/igraphics/IPanelControl.h"
+#include "platform/igraphics/PromptOverlays.h"
+
+namespace iplug::igraphics
+{
+
+IGraphics* MakeGraphics(IEditorDelegate& dlg, int width, int height, int fps, float scale)
+{
+  return new IGraphics(dlg, width, height, fps, scale);
+}
+
+IGraphics::IGraphics(IEditorDelegate& dlg, int w, int h, int fps, float scale)
+: mDelegate(dlg)
+, mWidth(std::max(w, 1))
+, mHeight(std::max(h, 1))
+, mFPS(fps > 0 ? fps : 60)
+, mScale(scale > 0.f ? scale : 1.f)
+, mFonts(std::make_unique<FontCache>())
+, mSurface(MakeImageSurface(mWidth, mHeight))
+, mImageContext(cairo_create(mSurface.get()), cairo_destroy)
+, mPrompts(std::make_unique<PromptOverlays>(*this))
+{
+}
+
+IGraphics::~IGraphics()
+{
+  // Pending prompts refer to controls: drop them without answers before the controls go.
+  mPrompts.reset();
+  mLayers.clear();
+  RemoveAllControls();
+}
+
+bool IGraphics::LoadFont(const char* fontID, const char* fileName)
+{
+  std::vector<std::string> folders;
+  if (!mResourcePath.empty())
+  {
+    folders.push_back(mResourcePath);
+    folders.push_back((std::filesystem::path(mResourcePath) / "fonts").string());
+  }
+#ifdef KL_RESOURCES_DIR
+  folders.push_back(std::string(KL_RESOURCES_DIR) + "/fonts");
+#endif
+  return mFonts->Load(fontID, fileName, folders);
+}
+
+bool IGraphics::IsFontLoaded(const char* fontID) const
+{
+  return mFonts->IsLoaded(fontID);
+}
+
+IControl* IGraphics::AttachControl(IControl* control, int ctrlTag, const char* group)
+{
+  if (!control)
+    return nullptr;
+  mControls.emplace_back(control);
+  control->SetDelegate(mDelegate);
+  control->SetGraphics(this);
+  control->SetTagAndGroup(ctrlTag, group);
+  control->OnInit();
+  control->OnResize();
+  control->SetDirty(false);
+  return control;
+}
+
+IControl* IGraphics::AttachPanelBackground(const IPattern& pattern)
+{
+  auto* panel = new IPanelControl(GetBounds(), pattern);
+  panel->SetDelegate(mDelegate);
+  panel->SetGraphics(this);
+  mControls.emplace(mControls.begin(), panel);
+  panel->OnInit();
+  panel->OnResize();
+  panel->SetDirty(false);
+  return panel;
+}
+
+IControl* IGraphics::GetControlWithTag(int ctrlTag) const
+{
+  if (ctrlTag == kNoTag)
+    return nullptr;
+  for (const auto& control : mControls)
+    if (control->GetTag() == ctrlTag)
+      return control.get();
+  return nullptr;
+}
+
+void IGraphics::ForControlInGroup(const char* group, const std::function<void(IControl*)>& func)
+{
+  const std::string name = group ? group : "";
+  for (const auto& control : mControls)
+    if (name == control->GetGroup())
+      func(control.get());
+}
+
+void IGraphics::ForAllControls(const std::function<void(IControl*)>& func)
+{
+  for (const auto& control : mControls)
+    func(control.get());
+}
+
+IControl* IGraphics::GetControl(int idx) const
+{
+  if (idx < 0 || idx >= NControls())
+    return nullptr;
+  return mControls[static_cast<std::size_t>(idx)].get();
+}
+
+void IGraphics::SetAllControlsDirty()
+{
+  for (const auto& control : mControls)
+    control->SetDirty(false);
+}
+
+void IGraphics::RemoveAllControls()
+{
+  mCapturedControl = nullptr;
+  mMouseOverControl = nullptr;
+  mControls.clear();
+}
+
+double IGraphics::GetClockMs() const
+{
+  if (mClockMs)
+    return mClockMs();
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void IGraphics::MarkDirtyRegion(const IRECT& r)
+{
+  if (IsFinite(r))
+    mExtraDirty = mExtraDirty.Union(r);
+}
+
+IRECT IGraphics::GetDirtyRegion() const
+{
+  if (mFirstFrame)
+    return GetBounds();
+  IRECT region = mExtraDirty;
+  for (const auto& control : mControls)
+  {
+    if (!control->IsDirty())
+      continue;
+    region = region.Union(control->GetLastDrawnRECT());
+    if (!control->IsHidden())
+      region = region.Union(control->GetRECT());
+  }
+  if (region.Empty() || !IsFinite(region))
+    return IRECT();
+  return region.GetPixelAligned().Intersect(GetBounds());
+}
+
+void IGraphics::AdvanceAnimations()
+{
+  const double now = GetClockMs();
+  for (const auto& control : mControls)
+    if (control->GetAnimation())
+      control->AdvanceAnimation(now);
+}
+
+IRECT IGraphics::RenderFrame()
+{
+  return DrawFrame(mImageContext.get());
+}
+
+void IGraphics::DrawAll()
+{
+  mExtraDirty = GetBounds();
+  RenderFrame();
+}
+
+IRECT IGraphics::DrawFrame(cairo_t* target)
+{
+  if (!target)
+    return IRECT();
+  AdvanceAnimations();
+  const IRECT region = GetDirtyRegion();
+  if (region.Empty())
+    return region;
+  mTarget = target;
+  cairo_save(target);
+  cairo_reset_clip(target);
+  cairo_new_path(target);
+  cairo_rectangle(target, region.L, region.T, region.W(), region.H());
+  cairo_clip(target);
+  cairo_set_operator(target, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(target);
+  cairo_set_operator(target, CAIRO_OPERATOR_OVER);
+  for (std::size_t i = 0; i < mControls.size(); ++i)
+  {
+    IControl* control = mControls[i].get();
+    if (control->IsHidden())
+    {
+      control->ClearDirty();
+      control->SetLastDrawnRECT(IRECT());
+      continue;
+    }
+    DrawControl(control, region);
+  }
+  mExtraDirty = IRECT();
+  mControlClip = region;
+  ApplyClip(region);
+  DrawTooltip(region);
+  mPrompts->Draw(region);
+  cairo_restore(target);
+  mTarget = nullptr;
+  mControlClip = IRECT();
+  mFirstFrame = false;
+  return region;
+}
+
+void IGraphics::DrawControl(IControl* control, const IRECT& region)
+{
+  const IRECT rect = control->GetRECT();
+  if (!IsFinite(rect))
+    return;
+  const IRECT clip = rect.GetPixelAligned().Intersect(region);
+  if (clip.Empty())
+    return;
+  control->ClearDirty();
+  mControlClip = clip;
+  cairo_t* cr = mTarget;
+  cairo_save(cr);
+  ApplyClip(clip);
+  cairo_new_path(cr);
+  control->Draw(*this);
+  // A control that left layers open would leave later controls drawing into them.
+  mLayers.clear();
+  cairo_restore(cr);
+  control->SetLastDrawnRECT(rect);
+}
+
+IColor IGraphics::GetPixel(int x, int y) const
+{
+  if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+    return COLOR_TRANSPARENT;
+  cairo_surface_flush(mSurface.get());
+  const unsigned char* data = cairo_image_surface_get_data(mSurface.get());
+  const int stride = cairo_image_surface_get_stride(mSurface.get());
+  const auto pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+  const int a = static_cast<int>((pixel >> 24) & 0xff);
+  if (a == 0)
+    return COLOR_TRANSPARENT;
+  const auto unpremultiply = [a](uint32_t c) { return static_cast<int>((c * 255 + static_cast<uint32_t>(a) / 2) / static_cast<uint32_t>(a)); };
+  return IColor(a, unpremultiply((pixel >> 16) & 0xff), unpremultiply((pixel >> 8) & 0xff), unpremultiply(pixel & 0xff));
+}
+
+bool IGraphics::WritePNG(const char* path) const
+{
+  if (!path || !*path)
+    return false;
+  // Written beside the target and renamed over it, so a failed write leaves no partial file.
+  const std::filesystem::path target(path);
+  const std::filesystem::path temporary = target.string() + ".partial";
+  cairo_surface_flush(mSurface.get());
+  std::error_code ec;
+  if (cairo_surface_write_to_png(mSurface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS)
+  {
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  std::filesystem::rename(temporary, target, ec);
+  if (ec)
+  {
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+void IGraphics::UpdatePeers(IControl* caller, int paramIdx, double normalizedValue)
+{
+  if (paramIdx < 0)
+    return;
+  for (const auto& control : mControls)
+  {
+    if (control.get() == caller)
+      continue;
+    for (int v = 0; v < control->NVals(); ++v)
+      if (control->GetParamIdx(v) == paramIdx)
+        control->SetValueFromDelegate(normalizedValue, v);
+  }
+}
+
+void IGraphics::SetControlValueFromDelegate(int paramIdx, double normalizedValue)
+{
+  if (paramIdx < 0 || !std::isfinite(normalizedValue))
+    return;
+  for (const auto& control : mControls)
+  {
+    if (control.get() == mCapturedControl)
+      continue;
+    for (int v = 0; v < control->NVals(); ++v)
+      if (control->GetParamIdx(v) == paramIdx)
+        control->SetValueFromDelegate(normalizedValue, v);
+  }
+}
+
+} // namespace iplug::igraphics

@@ -1,0 +1,399 @@
+#include <cmath>
+
+#include "platform/igraphics/IGraphicsPrivate.h"
+
+namespace iplug::igraphics
+{
+
+namespace
+{
+
+double Alpha(const IColor& color, const IBlend* blend)
+{
+  const double weight = blend ? std::clamp(static_cast<double>(blend->mWeight), 0.0, 1.0) : 1.0;
+  return std::clamp(color.A, 0, 255) / 255.0 * weight;
+}
+
+double Channel(int v)
+{
+  return std::clamp(v, 0, 255) / 255.0;
+}
+
+cairo_line_cap_t ToCairo(ELineCap cap)
+{
+  switch (cap)
+  {
+    case ELineCap::Round: return CAIRO_LINE_CAP_ROUND;
+    case ELineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+    default: return CAIRO_LINE_CAP_BUTT;
+  }
+}
+
+cairo_line_join_t ToCairo(ELineJoin join)
+{
+  switch (join)
+  {
+    case ELineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
+    case ELineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    default: return CAIRO_LINE_JOIN_MITER;
+  }
+}
+
+} // namespace
+
+cairo_t* IGraphics::Context() const
+{
+  if (!mLayers.empty())
+    return mLayers.back()->mContext.get();
+  return mTarget ? mTarget : mImageContext.get();
+}
+
+IRECT IGraphics::DrawingArea() const
+{
+  if (!mLayers.empty())
+    return mLayers.back()->mBounds;
+  return mControlClip.Empty() ? GetBounds() : mControlClip;
+}
+
+void IGraphics::ApplyClip(const IRECT& r)
+{
+  cairo_t* cr = Context();
+  cairo_reset_clip(cr);
+  cairo_new_path(cr);
+  if (r.Empty())
+    cairo_rectangle(cr, 0, 0, 0, 0);
+  else
+    cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+  cairo_clip(cr);
+}
+
+void IGraphics::SetSourcePattern(cairo_t* cr, const IPattern& pattern, const IBlend* blend) const
+{
+  if (pattern.mType == EPatternType::Solid || pattern.mStops.empty())
+  {
+    const IColor c = pattern.GetColor();
+    cairo_set_source_rgba(cr, Channel(c.R), Channel(c.G), Channel(c.B), Alpha(c, blend));
+    return;
+  }
+  cairo_pattern_t* p = nullptr;
+  if (pattern.mType == EPatternType::Linear)
+    p = cairo_pattern_create_linear(pattern.mX1, pattern.mY1, pattern.mX2, pattern.mY2);
+  else
+    p = cairo_pattern_create_radial(pattern.mX1, pattern.mY1, 0.0, pattern.mX1, pattern.mY1,
+                                    std::max(pattern.mRadius, 0.f));
+  for (const IColorStop& stop : pattern.mStops)
+  {
+    const IColor& c = stop.mColor;
+    cairo_pattern_add_color_stop_rgba(p, std::clamp(static_cast<double>(stop.mOffset), 0.0, 1.0), Channel(c.R),
+                                      Channel(c.G), Channel(c.B), Alpha(c, blend));
+  }
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+void IGraphics::Stroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
+                       const IBlend* blend, bool preserve)
+{
+  cairo_t* cr = Context();
+  if (!std::isfinite(thickness) || thickness <= 0.f)
+  {
+    if (!preserve)
+      cairo_new_path(cr);
+    return;
+  }
+  SetSourcePattern(cr, pattern, blend);
+  cairo_set_line_width(cr, thickness);
+  cairo_set_line_cap(cr, ToCairo(options.mCapOption));
+  cairo_set_line_join(cr, ToCairo(options.mJoinOption));
+  cairo_set_miter_limit(cr, options.mMiterLimit);
+  if (preserve)
+    cairo_stroke_preserve(cr);
+  else
+    cairo_stroke(cr);
+}
+
+void IGraphics::Fill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend)
+{
+  cairo_t* cr = Context();
+  SetSourcePattern(cr, pattern, blend);
+  cairo_set_fill_rule(cr, options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  if (options.mPreserve)
+    cairo_fill_preserve(cr);
+  else
+    cairo_fill(cr);
+}
+
+void IGraphics::PathClear()
+{
+  cairo_new_path(Context());
+}
+
+void IGraphics::PathMoveTo(float x, float y)
+{
+  if (AllFinite({x, y}))
+    cairo_move_to(Context(), x, y);
+}
+
+void IGraphics::PathLineTo(float x, float y)
+{
+  if (!AllFinite({x, y}))
+    return;
+  cairo_t* cr = Context();
+  if (cairo_has_current_point(cr))
+    cairo_line_to(cr, x, y);
+  else
+    cairo_move_to(cr, x, y);
+}
+
+void IGraphics::PathClose()
+{
+  cairo_close_path(Context());
+}
+
+void IGraphics::PathRect(const IRECT& r)
+{
+  if (IsFinite(r))
+    cairo_rectangle(Context(), r.L, r.T, r.W(), r.H());
+}
+
+void IGraphics::PathRoundRect(const IRECT& r, float cornerRadius)
+{
+  if (!IsFinite(r) || !std::isfinite(cornerRadius))
+    return;
+  const double radius = std::clamp(static_cast<double>(cornerRadius), 0.0, std::min(r.W(), r.H()) / 2.0);
+  if (radius <= 0.0)
+  {
+    PathRect(r);
+    return;
+  }
+  cairo_t* cr = Context();
+  constexpr double kQuarter = 1.57079632679489661923;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, r.R - radius, r.T + radius, radius, -kQuarter, 0.0);
+  cairo_arc(cr, r.R - radius, r.B - radius, radius, 0.0, kQuarter);
+  cairo_arc(cr, r.L + radius, r.B - radius, radius, kQuarter, 2.0 * kQuarter);
+  cairo_arc(cr, r.L + radius, r.T + radius, radius, 2.0 * kQuarter, 3.0 * kQuarter);
+  cairo_close_path(cr);
+}
+
+void IGraphics::PathCircle(float cx, float cy, float r)
+{
+  if (!AllFinite({cx, cy, r}) || r <= 0.f)
+    return;
+  cairo_t* cr = Context();
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, r, 0.0, 2.0 * 3.14159265358979323846);
+  cairo_close_path(cr);
+}
+
+void IGraphics::PathArc(float cx, float cy, float r, float a1, float a2, EWinding winding)
+{
+  if (!AllFinite({cx, cy, r, a1, a2}) || r < 0.f)
+    return;
+  if (winding == EWinding::CW)
+    cairo_arc(Context(), cx, cy, r, ToCairoAngle(a1), ToCairoAngle(a2));
+  else
+    cairo_arc_negative(Context(), cx, cy, r, ToCairoAngle(a1), ToCairoAngle(a2));
+}
+
+void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
+                           const IBlend* blend)
+{
+  Stroke(pattern, thickness, options, blend, options.mPreserve);
+}
+
+void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend)
+{
+  Fill(pattern, options, blend);
+}
+
+void IGraphics::PathClipRegion(const IRECT& r)
+{
+  const IRECT area = DrawingArea();
+  if (r.Empty() || !IsFinite(r))
+  {
+    ApplyClip(area);
+    return;
+  }
+  ApplyClip(r.Intersect(area));
+}
+
+void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
+                         float thickness)
+{
+  if (!AllFinite({x1, y1, x2, y2}))
+    return;
+  PathClear();
+  cairo_move_to(Context(), x1, y1);
+  cairo_line_to(Context(), x2, y2);
+  Stroke(color, thickness, IStrokeOptions(), blend, false);
+}
+
+void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend* blend, float thickness)
+{
+  if (!IsFinite(bounds))
+    return;
+  PathClear();
+  PathRect(bounds);
+  Stroke(color, thickness, IStrokeOptions(), blend, false);
+}
+
+void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* blend)
+{
+  if (!IsFinite(bounds))
+    return;
+  PathClear();
+  PathRect(bounds);
+  Fill(color, IFillOptions(), blend);
+}
+
+void IGraphics::DrawRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius, const IBlend* blend,
+                              float thickness)
+{
+  PathClear();
+  PathRoundRect(bounds, cornerRadius);
+  Stroke(color, thickness, IStrokeOptions(), blend, false);
+}
+
+void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius, const IBlend* blend)
+{
+  PathClear();
+  PathRoundRect(bounds, cornerRadius);
+  Fill(color, IFillOptions(), blend);
+}
+
+void IGraphics::DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend, float thickness)
+{
+  if (!IsFinite(bounds) || bounds.W() <= 0.f || bounds.H() <= 0.f)
+    return;
+  cairo_t* cr = Context();
+  PathClear();
+  cairo_save(cr);
+  cairo_translate(cr, bounds.MW(), bounds.MH());
+  cairo_scale(cr, bounds.W() / 2.0, bounds.H() / 2.0);
+  cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * 3.14159265358979323846);
+  cairo_restore(cr);
+  Stroke(color, thickness, IStrokeOptions(), blend, false);
+}
+
+void IGraphics::FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend)
+{
+  if (!IsFinite(bounds) || bounds.W() <= 0.f || bounds.H() <= 0.f)
+    return;
+  cairo_t* cr = Context();
+  PathClear();
+  cairo_save(cr);
+  cairo_translate(cr, bounds.MW(), bounds.MH());
+  cairo_scale(cr, bounds.W() / 2.0, bounds.H() / 2.0);
+  cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * 3.14159265358979323846);
+  cairo_restore(cr);
+  Fill(color, IFillOptions(), blend);
+}
+
+void IGraphics::DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend, float thickness)
+{
+  PathClear();
+  PathCircle(cx, cy, r);
+  Stroke(color, thickness, IStrokeOptions(), blend, false);
+}
+
+void IGraphics::FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend)
+{
+  PathClear();
+  PathCircle(cx, cy, r);
+  Fill(color, IFillOptions(), blend);
+}
+
+namespace
+{
+
+// The clockwise end angle for a sweep from a1; a2 below a1 wraps round. Equal angles: none.
+bool ClockwiseSweep(float a1, float& a2)
+{
+  if (a1 == a2)
+    return false;
+  while (a2 < a1)
+    a2 += 360.f;
+  return true;
+}
+
+} // namespace
+
+void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* blend,
+                        float thickness, const IStrokeOptions& options)
+{
+  if (!AllFinite({cx, cy, r, a1, a2}) || r <= 0.f || !ClockwiseSweep(a1, a2))
+    return;
+  PathClear();
+  cairo_arc(Context(), cx, cy, r, ToCairoAngle(a1), ToCairoAngle(a2));
+  Stroke(color, thickness, options, blend, false);
+}
+
+void IGraphics::FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* blend)
+{
+  if (!AllFinite({cx, cy, r, a1, a2}) || r <= 0.f || !ClockwiseSweep(a1, a2))
+    return;
+  cairo_t* cr = Context();
+  PathClear();
+  cairo_move_to(cr, cx, cy);
+  cairo_arc(cr, cx, cy, r, ToCairoAngle(a1), ToCairoAngle(a2));
+  cairo_close_path(cr);
+  Fill(color, IFillOptions(), blend);
+}
+
+void IGraphics::DrawRadialLine(const IColor& color, float cx, float cy, float angle, float rMin, float rMax,
+                               const IBlend* blend, float thickness)
+{
+  if (!AllFinite({cx, cy, angle, rMin, rMax}))
+    return;
+  const double rad = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+  const auto s = static_cast<float>(std::sin(rad));
+  const auto c = static_cast<float>(std::cos(rad));
+  DrawLine(color, cx + rMin * s, cy - rMin * c, cx + rMax * s, cy - rMax * c, blend, thickness);
+}
+
+void IGraphics::DrawData(const IColor& color, const IRECT& bounds, float* normYPoints, int nPoints,
+                         float* normXPoints, const IBlend* blend, float thickness, bool fill)
+{
+  if (!normYPoints || nPoints < 2 || !IsFinite(bounds))
+    return;
+  cairo_t* cr = Context();
+  PathClear();
+  float firstX = 0.f;
+  float lastX = 0.f;
+  bool any = false;
+  for (int i = 0; i < nPoints; ++i)
+  {
+    const float nx = normXPoints ? normXPoints[i] : static_cast<float>(i) / static_cast<float>(nPoints - 1);
+    const float ny = normYPoints[i];
+    if (!AllFinite({nx, ny}))
+      continue;
+    const float x = bounds.L + bounds.W() * nx;
+    const float y = bounds.B - bounds.H() * ny;
+    if (!any)
+    {
+      cairo_move_to(cr, x, y);
+      firstX = x;
+      any = true;
+    }
+    else
+      cairo_line_to(cr, x, y);
+    lastX = x;
+  }
+  if (!any)
+    return;
+  if (fill)
+  {
+    cairo_path_t* line = cairo_copy_path(cr);
+    cairo_line_to(cr, lastX, bounds.B);
+    cairo_line_to(cr, firstX, bounds.B);
+    cairo_close_path(cr);
+    Fill(color, IFillOptions(), blend);
+    cairo_append_path(cr, line);
+    cairo_path_destroy(line);
+  }
+  Stroke(color, thickness, IStrokeOptions(), blend, false);
+}
+
+} // namespace iplug::igraphics

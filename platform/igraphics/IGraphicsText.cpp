@@ -1,0 +1,83 @@
+#include "platform/igraphics/FontCache.h"
+#include "platform/igraphics/IGraphicsPrivate.h"
+
+namespace iplug::igraphics
+{
+
+namespace
+{
+
+struct TextBox
+{
+  double mWidth = 0.0;
+  double mAscent = 0.0;
+  double mDescent = 0.0;
+};
+
+TextBox MeasureWith(cairo_t* cr, cairo_font_face_t* face, const IText& text, const char* str)
+{
+  cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, std::max(text.mSize, 0.1f));
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, str, &extents);
+  return TextBox{extents.x_advance, font.ascent, font.descent};
+}
+
+// The text box's left and top edges in bounds per the alignment.
+void Place(const IText& text, const TextBox& box, const IRECT& bounds, double& left, double& top)
+{
+  switch (text.mAlign)
+  {
+    case EAlign::Near: left = bounds.L; break;
+    case EAlign::Far: left = bounds.R - box.mWidth; break;
+    default: left = bounds.MW() - box.mWidth / 2.0; break;
+  }
+  const double height = box.mAscent + box.mDescent;
+  switch (text.mVAlign)
+  {
+    case EVAlign::Top: top = bounds.T; break;
+    case EVAlign::Bottom: top = bounds.B - height; break;
+    default: top = bounds.MH() - height / 2.0; break;
+  }
+}
+
+} // namespace
+
+float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) const
+{
+  if (!str || !std::isfinite(text.mSize))
+    return 0.f;
+  cairo_t* cr = mImageContext.get();
+  cairo_save(cr);
+  const TextBox box = MeasureWith(cr, mFonts->Get(text.mFont), text, str);
+  cairo_restore(cr);
+  if (IsFinite(bounds))
+  {
+    double left = 0.0;
+    double top = 0.0;
+    Place(text, box, bounds, left, top);
+    bounds = IRECT(static_cast<float>(left), static_cast<float>(top), static_cast<float>(left + box.mWidth),
+                   static_cast<float>(top + box.mAscent + box.mDescent));
+  }
+  return static_cast<float>(box.mWidth);
+}
+
+void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend)
+{
+  if (!str || !*str || !IsFinite(bounds) || !std::isfinite(text.mSize) || text.mSize <= 0.f)
+    return;
+  cairo_t* cr = Context();
+  PathClear();
+  const TextBox box = MeasureWith(cr, mFonts->Get(text.mFont), text, str);
+  double left = 0.0;
+  double top = 0.0;
+  Place(text, box, bounds, left, top);
+  SetSourcePattern(cr, text.mFGColor, blend);
+  cairo_move_to(cr, left, top + box.mAscent);
+  cairo_show_text(cr, str);
+  cairo_new_path(cr);
+}
+
+} // namespace iplug::igraphics

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/igraphics/IVectorBase.h"
+
+namespace iplug::igraphics
+{
+
+// A fader: dragging along the track changes the value by the track's length over the gearing.
+class IVSliderControl : public IControl, public IVectorBase
+{
+public:
+  IVSliderControl(const IRECT& bounds, int paramIdx = kNoParameter, const char* label = "",
+                  const IVStyle& style = DEFAULT_STYLE, bool valueIsEditable = false,
+                  EDirection direction = EDirection::Vertical, double gearing = DEFAULT_GEARING,
+                  float handleSize = 8.f, float trackSize = 2.f, bool handleInsideTrack = false,
+                  float handleXOffset = 0.f, float handleYOffset = 0.f);
+
+  void Draw(IGraphics& g) override;
+  void DrawWidget(IGraphics& g) override;
+  virtual void DrawTrack(IGraphics& g, const IRECT& filledArea);
+  virtual void DrawHandle(IGraphics& g, const IRECT& bounds);
+  void OnResize() override;
+  void OnMouseDown(float x, float y, const IMouseMod& mod) override;
+  void OnMouseUp(float x, float y, const IMouseMod& mod) override;
+  void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
+  void OnMouseWheel(float x, float y, const IMouseMod& mod, float d) override;
+  void SetDirty(bool triggerAction = true, int valIdx = kNoValIdx) override;
+
+protected:
+  void UpdateValueStr();
+  IRECT HandleBounds() const;
+
+  bool mValueIsEditable;
+  EDirection mDirection;
+  double mGearing;
+  float mHandleSize;
+  float mTrackSize;
+  bool mHandleInsideTrack;
+  float mHandleXOffset;
+  float mHandleYOffset;
+  IRECT mTrackBounds;
+  bool mMouseDown = false;
+};
+
+} // namespace iplug::igraphics

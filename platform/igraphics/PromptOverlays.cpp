@@ -1,0 +1,378 @@
+#include "platform/igraphics/PromptOverlays.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "platform/igraphics/IControl.h"
+#include "platform/igraphics/IGraphicsPrivate.h"
+#include "platform/igraphics/IPopupMenu.h"
+
+namespace iplug::igraphics
+{
+
+namespace
+{
+
+const IColor kPanel(255, 250, 250, 250);
+const IColor kFrame(255, 90, 90, 90);
+const IColor kHover(255, 200, 220, 250);
+const IColor kDisabledText(255, 160, 160, 160);
+const IColor kShade(96, 0, 0, 0);
+
+bool IsContinuationByte(char c)
+{
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Applies committed text to the control's parameter at valIdx: a display text, else a number
+// in the parameter's unit. False when the text names no value.
+bool ApplyToParameter(IControl& control, const char* str, int valIdx)
+{
+  IParam* param = control.GetParam(valIdx);
+  double value = 0.0;
+  if (!param->MapDisplayText(str, &value))
+  {
+    char* end = nullptr;
+    value = std::strtod(str, &end);
+    if (end == str || !std::isfinite(value))
+      return false;
+  }
+  control.SetValueFromUserInput(param->ToNormalized(param->Constrain(value)), valIdx);
+  return true;
+}
+
+} // namespace
+
+PromptOverlays::PromptOverlays(IGraphics& graphics)
+: mGraphics(graphics)
+{
+}
+
+void PromptOverlays::Invalidate(const IRECT& r)
+{
+  mGraphics.MarkDirtyRegion(r.GetPadded(2.f));
+}
+
+// ---- menu
+
+std::string PromptOverlays::MenuItemLabel(int index) const
+{
+  std::string label;
+  if (mMenu->GetPrefix() == 1)
+    label = std::to_string(index + 1) + ": ";
+  else if (mMenu->GetPrefix() == 2)
+    label = std::to_string(index + 1) + ". ";
+  return label + mMenu->GetItemText(index);
+}
+
+int PromptOverlays::MenuTitleRows() const
+{
+  return *mMenu->GetRootTitle() ? 1 : 0;
+}
+
+IRECT PromptOverlays::MenuItemRect(int row) const
+{
+  const float top = mMenuRect.T + static_cast<float>(row + MenuTitleRows()) * kItemHeight;
+  return IRECT(mMenuRect.L, top, mMenuRect.R, top + kItemHeight);
+}
+
+int PromptOverlays::MenuItemAt(float x, float y) const
+{
+  for (int i = 0; i < mMenu->NItems(); ++i)
+    if (MenuItemRect(i).Contains(x, y))
+      return i;
+  return -1;
+}
+
+void PromptOverlays::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx)
+{
+  DismissMenu();
+  CancelText();
+  menu.SetChosenItemIdx(-1);
+  mMenuControl = &control;
+  mMenu = &menu;
+  mMenuValIdx = valIdx;
+  mMenuHover = -1;
+  const IText text(kTextSize, COLOR_BLACK, "Roboto-Regular", EAlign::Near);
+  float width = 80.f;
+  IRECT unused;
+  for (int i = 0; i < menu.NItems(); ++i)
+    width = std::max(width, mGraphics.MeasureText(text, MenuItemLabel(i).c_str(), unused) + 36.f);
+  width = std::max(width, mGraphics.MeasureText(text, menu.GetRootTitle(), unused) + 24.f);
+  const float height = std::max(1, menu.NItems() + MenuTitleRows()) * kItemHeight + 2.f;
+  const IRECT window = mGraphics.GetBounds();
+  const IRECT place = IsFinite(anchor) ? anchor : IRECT();
+  const float left = std::clamp(place.L, 0.f, std::max(0.f, window.R - width));
+  const float top = std::clamp(place.B, 0.f, std::max(0.f, window.B - height));
+  mMenuRect = IRECT(left, top, left + width, top + height);
+  Invalidate(mMenuRect);
+}
+
+bool PromptOverlays::ChooseMenuItem(int index)
+{
+  if (!mMenu)
+    return false;
+  const IPopupMenu::Item* item = mMenu->GetItem(index);
+  if (!item || !item->GetEnabled())
+    return false;
+  IControl* control = mMenuControl;
+  IPopupMenu* menu = mMenu;
+  const int valIdx = mMenuValIdx;
+  Invalidate(mMenuRect);
+  mMenu = nullptr;
+  mMenuControl = nullptr;
+  menu->SetChosenItemIdx(index);
+  control->OnPopupMenuSelection(menu, valIdx);
+  return true;
+}
+
+void PromptOverlays::DismissMenu()
+{
+  if (!mMenu)
+    return;
+  IControl* control = mMenuControl;
+  const int valIdx = mMenuValIdx;
+  mMenu->SetChosenItemIdx(-1);
+  Invalidate(mMenuRect);
+  mMenu = nullptr;
+  mMenuControl = nullptr;
+  control->OnPopupMenuSelection(nullptr, valIdx);
+}
+
+void PromptOverlays::DrawMenu()
+{
+  const IText text(kTextSize, COLOR_BLACK, "Roboto-Regular", EAlign::Near);
+  mGraphics.FillRect(kShade, mMenuRect.GetTranslated(3.f, 3.f));
+  mGraphics.FillRect(kPanel, mMenuRect);
+  mGraphics.DrawRect(kFrame, mMenuRect);
+  if (MenuTitleRows())
+  {
+    const IRECT title(mMenuRect.L, mMenuRect.T, mMenuRect.R, mMenuRect.T + kItemHeight);
+    mGraphics.DrawText(text.WithFGColor(kFrame), mMenu->GetRootTitle(), title.GetHPadded(-8.f));
+  }
+  for (int i = 0; i < mMenu->NItems(); ++i)
+  {
+    const IPopupMenu::Item* item = mMenu->GetItem(i);
+    const IRECT row = MenuItemRect(i);
+    if (i == mMenuHover && item->GetEnabled())
+      mGraphics.FillRect(kHover, row);
+    if (item->GetChecked())
+      mGraphics.FillCircle(COLOR_BLACK, row.L + 12.f, row.MH(), 3.5f);
+    const IColor color = item->GetEnabled() ? COLOR_BLACK : kDisabledText;
+    mGraphics.DrawText(text.WithFGColor(color), MenuItemLabel(i).c_str(), row.GetReducedFromLeft(24.f));
+  }
+}
+
+// ---- text entry
+
+void PromptOverlays::OpenTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str,
+                                   int valIdx)
+{
+  DismissMenu();
+  CancelText();
+  mEntryControl = &control;
+  mEntryStyle = text;
+  mEntryRect = IsFinite(bounds) && !bounds.Empty() ? bounds : control.GetRECT();
+  mEntryText = str ? str : "";
+  mCaret = mEntryText.size();
+  mEntryValIdx = valIdx;
+  Invalidate(mEntryRect);
+}
+
+bool PromptOverlays::CommitText(const char* str)
+{
+  if (!mEntryControl)
+    return false;
+  IControl* control = mEntryControl;
+  const std::string text = str ? str : mEntryText;
+  const int valIdx = mEntryValIdx;
+  Invalidate(mEntryRect);
+  mEntryControl = nullptr;
+  if (valIdx >= 0 && control->GetParam(valIdx))
+    ApplyToParameter(*control, text.c_str(), valIdx);
+  else
+    control->OnTextEntryCompletion(text.c_str(), valIdx);
+  return true;
+}
+
+void PromptOverlays::CancelText()
+{
+  if (!mEntryControl)
+    return;
+  Invalidate(mEntryRect);
+  mEntryControl = nullptr;
+}
+
+void PromptOverlays::DrawTextEntry()
+{
+  mGraphics.FillRect(mEntryStyle.mTextEntryBGColor, mEntryRect);
+  mGraphics.DrawRect(kFrame, mEntryRect);
+  const IText text = mEntryStyle.WithFGColor(mEntryStyle.mTextEntryFGColor);
+  mGraphics.DrawText(text, mEntryText.c_str(), mEntryRect);
+  IRECT whole = mEntryRect;
+  mGraphics.MeasureText(text, mEntryText.c_str(), whole);
+  IRECT unused;
+  const float caretX = whole.L + mGraphics.MeasureText(text, mEntryText.substr(0, mCaret).c_str(), unused);
+  mGraphics.DrawLine(mEntryStyle.mTextEntryFGColor, caretX, whole.T, caretX, whole.B);
+}
+
+// ---- message box
+
+IRECT PromptOverlays::MessageBoxRect() const
+{
+  return mGraphics.GetBounds().GetCentredInside(400.f, 150.f);
+}
+
+IRECT PromptOverlays::MessageBoxButton() const
+{
+  const IRECT box = MessageBoxRect();
+  return IRECT(box.R - 96.f, box.B - 40.f, box.R - 16.f, box.B - 12.f);
+}
+
+void PromptOverlays::OpenMessageBox(const char* text, const char* caption)
+{
+  mMessageOpen = true;
+  mMessageText = text ? text : "";
+  mMessageCaption = caption ? caption : "";
+  Invalidate(MessageBoxRect());
+}
+
+void PromptOverlays::DismissMessageBox()
+{
+  if (!mMessageOpen)
+    return;
+  mMessageOpen = false;
+  Invalidate(MessageBoxRect());
+}
+
+void PromptOverlays::DrawMessageBox()
+{
+  const IRECT box = MessageBoxRect();
+  mGraphics.FillRect(kShade, box.GetTranslated(4.f, 4.f));
+  mGraphics.FillRect(kPanel, box);
+  mGraphics.DrawRect(kFrame, box);
+  const IText caption(16.f, COLOR_BLACK, "Roboto-Regular", EAlign::Near, EVAlign::Top);
+  mGraphics.DrawText(caption, mMessageCaption.c_str(), box.GetPadded(-16.f));
+  const IText body(kTextSize, COLOR_BLACK, "Roboto-Regular", EAlign::Near, EVAlign::Top);
+  std::istringstream lines(mMessageText);
+  std::string line;
+  float top = box.T + 46.f;
+  while (std::getline(lines, line) && top < box.B - 44.f)
+  {
+    mGraphics.DrawText(body, line.c_str(), IRECT(box.L + 16.f, top, box.R - 16.f, top + 18.f));
+    top += 18.f;
+  }
+  const IRECT button = MessageBoxButton();
+  mGraphics.FillRect(kHover, button);
+  mGraphics.DrawRect(kFrame, button);
+  mGraphics.DrawText(IText(kTextSize), "OK", button);
+}
+
+// ---- drawing and input
+
+void PromptOverlays::Draw(const IRECT& region)
+{
+  if (mMenu && mMenuRect.GetPadded(4.f).Intersects(region))
+    DrawMenu();
+  if (mEntryControl && mEntryRect.GetPadded(2.f).Intersects(region))
+    DrawTextEntry();
+  if (mMessageOpen && MessageBoxRect().GetPadded(5.f).Intersects(region))
+    DrawMessageBox();
+}
+
+void PromptOverlays::OnMouseDown(float x, float y)
+{
+  if (mMessageOpen)
+  {
+    if (MessageBoxButton().Contains(x, y))
+      DismissMessageBox();
+    return;
+  }
+  if (mMenu)
+  {
+    if (!mMenuRect.Contains(x, y))
+      DismissMenu();
+    else
+      ChooseMenuItem(MenuItemAt(x, y));
+    return;
+  }
+  if (mEntryControl && !mEntryRect.Contains(x, y))
+    CommitText(nullptr);
+}
+
+void PromptOverlays::OnMouseOver(float x, float y)
+{
+  if (!mMenu || mMessageOpen)
+    return;
+  const int hover = MenuItemAt(x, y);
+  if (hover != mMenuHover)
+  {
+    mMenuHover = hover;
+    Invalidate(mMenuRect);
+  }
+}
+
+bool PromptOverlays::OnKey(EKey key, const char* utf8)
+{
+  if (mMessageOpen)
+  {
+    if (key == EKey::Enter || key == EKey::Escape)
+      DismissMessageBox();
+    return true;
+  }
+  if (mMenu)
+  {
+    if (key == EKey::Escape)
+      DismissMenu();
+    else if (key == EKey::Enter && mMenuHover >= 0)
+      ChooseMenuItem(mMenuHover);
+    return true;
+  }
+  if (!mEntryControl)
+    return false;
+  switch (key)
+  {
+    case EKey::Enter: CommitText(nullptr); return true;
+    case EKey::Escape: CancelText(); return true;
+    case EKey::Char:
+      if (utf8 && *utf8)
+      {
+        const std::string insert(utf8);
+        mEntryText.insert(mCaret, insert);
+        mCaret += insert.size();
+      }
+      break;
+    case EKey::Backspace:
+      while (mCaret > 0)
+      {
+        const bool lead = !IsContinuationByte(mEntryText[mCaret - 1]);
+        mEntryText.erase(--mCaret, 1);
+        if (lead)
+          break;
+      }
+      break;
+    case EKey::Delete:
+      if (mCaret < mEntryText.size())
+      {
+        std::size_t end = mCaret + 1;
+        while (end < mEntryText.size() && IsContinuationByte(mEntryText[end]))
+          ++end;
+        mEntryText.erase(mCaret, end - mCaret);
+      }
+      break;
+    case EKey::Left:
+      while (mCaret > 0 && IsContinuationByte(mEntryText[--mCaret])) {}
+      break;
+    case EKey::Right:
+      if (mCaret < mEntryText.size())
+        while (++mCaret < mEntryText.size() && IsContinuationByte(mEntryText[mCaret])) {}
+      break;
+    case EKey::Home: mCaret = 0; break;
+    case EKey::End: mCaret = mEntryText.size(); break;
+  }
+  Invalidate(mEntryRect);
+  return true;
+}
+
+} // namespace iplug::igraphics

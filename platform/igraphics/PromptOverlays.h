@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+
+#include "platform/igraphics/IGraphicsStructs.h"
+
+namespace iplug::igraphics
+{
+
+class IControl;
+class IGraphics;
+class IPopupMenu;
+
+// The pop-up menu, text entry and message box a context shows over its controls. One menu or
+// text entry at a time (opening one closes the other); the message box sits above both.
+class PromptOverlays
+{
+public:
+  explicit PromptOverlays(IGraphics& graphics);
+
+  bool IsOpen() const { return mMenu || mEntryControl || mMessageOpen; }
+  // Draws whatever is open, last in the frame.
+  void Draw(const IRECT& region);
+
+  void OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx);
+  IPopupMenu* PendingMenu() const { return mMenu; }
+  bool ChooseMenuItem(int index);
+  void DismissMenu();
+
+  void OpenTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str, int valIdx);
+  const char* PendingText() const { return mEntryControl ? mEntryText.c_str() : nullptr; }
+  bool CommitText(const char* str);
+  void CancelText();
+
+  void OpenMessageBox(const char* text, const char* caption);
+  bool MessageBoxOpen() const { return mMessageOpen; }
+  void DismissMessageBox();
+
+  // Mouse and keys while something is open.
+  void OnMouseDown(float x, float y);
+  void OnMouseOver(float x, float y);
+  bool OnKey(EKey key, const char* utf8);
+
+private:
+  static constexpr float kItemHeight = 20.f;
+  static constexpr float kTextSize = 14.f;
+
+  std::string MenuItemLabel(int index) const;
+  int MenuItemAt(float x, float y) const;
+  IRECT MenuItemRect(int row) const;
+  int MenuTitleRows() const;
+  IRECT MessageBoxRect() const;
+  IRECT MessageBoxButton() const;
+  void DrawMenu();
+  void DrawTextEntry();
+  void DrawMessageBox();
+  void Invalidate(const IRECT& r);
+
+  IGraphics& mGraphics;
+
+  IControl* mMenuControl = nullptr;
+  IPopupMenu* mMenu = nullptr;
+  int mMenuValIdx = 0;
+  IRECT mMenuRect;
+  int mMenuHover = -1;
+
+  IControl* mEntryControl = nullptr;
+  IText mEntryStyle;
+  IRECT mEntryRect;
+  std::string mEntryText;
+  std::size_t mCaret = 0;
+  int mEntryValIdx = 0;
+
+  bool mMessageOpen = false;
+  std::string mMessageText;
+  std::string mMessageCaption;
+};
+
+} // namespace iplug::igraphics
