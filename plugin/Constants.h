@@ -67,8 +67,10 @@ enum EEqBandSetting
 
 static_assert(kParamInputGain == kNumEqBands * kEqBandSettings);
 
-// Parameter index of one band's setting.
+// Parameter index of one band's setting, and back (for indices below kParamInputGain).
 constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
+constexpr int EqBandOf(int paramIdx) { return paramIdx / kEqBandSettings; }
+constexpr int EqSettingOf(int paramIdx) { return paramIdx % kEqBandSettings; }
 
 static_assert(kNumParams == 91);
 

@@ -65,7 +65,7 @@ void KestroLumenfold::NoteParamChange(int paramIdx, iplug::EParamSource source)
     case kParamLimitRelease: mSyncedTimeEdited[kSyncedLimitRelease].store(!everyParameter, std::memory_order_release); break;
     default: break;
   }
-  if (everyParameter && paramIdx < kParamInputGain && paramIdx % kEqBandSettings == kEqBandSolo)
+  if (everyParameter && paramIdx < kParamInputGain && EqSettingOf(paramIdx) == kEqBandSolo)
     mSoloRestored.store(true, std::memory_order_release);
   RaiseChanged(paramIdx);
 
@@ -145,10 +145,10 @@ void KestroLumenfold::UpdateEqParameters()
   {
     if (!TakeChanged(i))
       continue;
-    const int b = i / kEqBandSettings;
+    const int b = EqBandOf(i);
     eqBand* band = mEqualizer->getBand(b);
     const double v = Cached(i);
-    switch (i % kEqBandSettings)
+    switch (EqSettingOf(i))
     {
       case kEqBandOn: band->Enable(v != 0.0); break;
       case kEqBandShape: band->SetType(static_cast<eqBand::EFilterType>(static_cast<int>(v))); break;
