@@ -14,6 +14,11 @@ namespace kl::host
 
 struct HelpCommand
 {
+  std::string command; // the command whose options are asked for; empty for the whole program
+};
+
+struct VersionCommand
+{
 };
 
 struct InfoCommand
@@ -43,7 +48,7 @@ struct TestSignalCommand
   double seconds = kDefaultSeconds;
 };
 
-using Command = std::variant<HelpCommand, InfoCommand, ParamsCommand, RenderCommand, TestSignalCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, InfoCommand, ParamsCommand, RenderCommand, TestSignalCommand>;
 
 // Throws UsageError on anything it does not understand.
 Command parseCommandLine(const std::vector<std::string>& args);

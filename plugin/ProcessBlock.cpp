@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "dsp/Decibels.h"
 #include "plugin/KestroLumenfold.h"
@@ -21,6 +22,11 @@ void KestroLumenfold::ProcessBlock(iplug::sample** inputs, iplug::sample** outpu
   if ((connected == 0 ? 2 : connected) != mChannels.load())
     ResetIfSetupChanged();
   mTempo.store(GetTempo(), std::memory_order_relaxed);
+
+  // A damaged sample from the host is heard and metered as silence: one NaN would otherwise
+  // stay in the meters' filters and the modules' states.
+  for (int ch = 0; ch < kIOChannels; ++ch)
+    std::for_each(inputs[ch], inputs[ch] + nFrames, [](double& x) { x = std::isfinite(x) ? x : 0.0; });
 
   mInMomentary.Process(inputs, nFrames);
   mInShortTerm.Process(inputs, nFrames);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
+
+#include <cairo.h>
 #include "platform/iplug/IEditorDelegate.h"
 #include "platform/iplug/IParam.h"
 
@@ -97,6 +101,24 @@ public:
   std::vector<std::string> mEvents;
 };
 
+// Draws whatever the test hands it.
+class LambdaControl : public IControl
+{
+public:
+  using DrawFunc = std::function<void(IGraphics&, LambdaControl&)>;
+  LambdaControl(const IRECT& bounds, DrawFunc draw)
+  : IControl(bounds)
+  , mDrawFunc(std::move(draw))
+  {
+  }
+
+  void Draw(IGraphics& g) override { mDrawFunc(g, *this); }
+  const IBlend* Blend() const { return &mBlend; }
+
+private:
+  DrawFunc mDrawFunc;
+};
+
 // An off-screen context of the editor's size on a recording delegate, with a clock the test moves.
 class GraphicsTest : public ::testing::Test
 {
@@ -109,6 +131,13 @@ protected:
   }
 
   IGraphics& G() { return *mGraphics; }
+  // Attaches a full-window control running draw and renders one frame.
+  void RenderWith(LambdaControl::DrawFunc draw)
+  {
+    G().AttachControl(new LambdaControl(G().GetBounds(), std::move(draw)));
+    G().RenderFrame();
+  }
+  bool Painted(int x, int y) const { return mGraphics->GetPixel(x, y).A > 0; }
   // Writes the frame for a look at it when KL_PNG_DIR is set.
   void Save(const char* name)
   {

@@ -1,0 +1,180 @@
+#include "GraphicsFixture.h"
+
+namespace kl_test
+{
+namespace
+{
+
+using Events = std::vector<std::string>;
+
+// Two overlapping probes: A attached first (below), B second (on top), overlapping in x 150..200.
+class EventDispatchTest : public GraphicsTest
+{
+protected:
+  EventDispatchTest()
+  {
+    G().AttachControl(mA);
+    G().AttachControl(mB);
+  }
+
+  ProbeControl* mA = new ProbeControl(IRECT(100, 100, 200, 200));
+  ProbeControl* mB = new ProbeControl(IRECT(150, 100, 250, 200));
+};
+
+TEST_F(EventDispatchTest, PressGoesToTheTopmostLiveControlUnderThePointer)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(ProbeControl&)> setUpB;
+    float x;
+    Events a;
+    Events b;
+  };
+  const Case cases[] = {
+    {"overlap: the later one", [](ProbeControl&) {}, 175.f, {}, {"down", "up"}},
+    {"hidden top is skipped", [](ProbeControl& b) { b.Hide(true); }, 175.f, {"down", "up"}, {}},
+    {"disabled top is skipped", [](ProbeControl& b) { b.SetDisabled(true); }, 175.f, {"down", "up"}, {}},
+    {"mouse-ignoring top is skipped", [](ProbeControl& b) { b.SetIgnoreMouse(true); }, 175.f, {"down", "up"}, {}},
+    {"right edge is outside", [](ProbeControl&) {}, 250.f, {}, {}},
+    {"left edge is inside", [](ProbeControl&) {}, 100.f, {"down", "up"}, {}},
+    {"target rect decides, not the draw rect",
+     [](ProbeControl& b) { b.SetTargetRECT(IRECT(300, 100, 400, 200)); }, 175.f, {"down", "up"}, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    mA->mEvents.clear();
+    mB->mEvents.clear();
+    mB->Hide(false);
+    mB->SetDisabled(false);
+    mB->SetIgnoreMouse(false);
+    mB->SetTargetRECT(mB->GetRECT());
+    c.setUpB(*mB);
+    G().OnMouseDown(c.x, 150, IMouseMod(true));
+    G().OnMouseUp(c.x, 150, IMouseMod(true));
+    EXPECT_EQ(mA->mEvents, c.a);
+    EXPECT_EQ(mB->mEvents, c.b);
+  }
+}
+
+TEST_F(EventDispatchTest, CaptureKeepsDragAndReleaseOnThePressedControl)
+{
+  G().OnMouseDown(120, 150, IMouseMod(true));
+  EXPECT_EQ(G().GetCapturedControl(), mA);
+  G().OnMouseDrag(230, 150, 110, 0, IMouseMod(true));
+  G().OnMouseDrag(600, 500, 370, 350, IMouseMod(true));
+  G().OnMouseUp(600, 500, IMouseMod(true));
+  EXPECT_EQ(mA->mEvents, (Events{"down", "drag", "drag", "up"}));
+  EXPECT_TRUE(mB->mEvents.empty());
+  EXPECT_EQ(G().GetCapturedControl(), nullptr);
+  float x = 0.f;
+  float y = 0.f;
+  G().GetMouseLocation(x, y);
+  EXPECT_EQ(x, 600.f);
+  G().OnMouseDrag(120, 150, 0, 0, IMouseMod(true));
+  EXPECT_EQ(mA->mEvents.size(), 4u);
+}
+
+TEST_F(EventDispatchTest, SecondPressWithinTheIntervalAndDistanceIsADoubleClick)
+{
+  struct Case
+  {
+    const char* name;
+    double gapMs;
+    float dx;
+    Events expected;
+  };
+  const Case cases[] = {
+    {"quick, same place", 200.0, 0.f, {"down", "up", "dbl", "up"}},
+    {"quick, 3 px away", 200.0, 3.f, {"down", "up", "dbl", "up"}},
+    {"too slow", 500.0, 0.f, {"down", "up", "down", "up"}},
+    {"too far", 100.0, 10.f, {"down", "up", "down", "up"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    mA->mEvents.clear();
+    mNowMs += 10000.0;
+    G().OnMousePress(110, 150, IMouseMod(true));
+    G().OnMouseUp(110, 150, IMouseMod(true));
+    mNowMs += c.gapMs;
+    G().OnMousePress(110 + c.dx, 150, IMouseMod(true));
+    G().OnMouseUp(110 + c.dx, 150, IMouseMod(true));
+    EXPECT_EQ(mA->mEvents, c.expected);
+  }
+}
+
+TEST_F(EventDispatchTest, WheelGoesToTheControlUnderThePointer)
+{
+  G().OnMouseWheel(175, 150, IMouseMod(), 1.f);
+  G().OnMouseWheel(120, 150, IMouseMod(), -1.f);
+  G().OnMouseWheel(700, 150, IMouseMod(), -1.f);
+  EXPECT_EQ(mB->mEvents, (Events{"wheel+"}));
+  EXPECT_EQ(mA->mEvents, (Events{"wheel-"}));
+}
+
+TEST_F(EventDispatchTest, OverAndOutComeInPairsOnlyWithMouseOverEnabledAndNoButtonHeld)
+{
+  G().OnMouseOver(120, 150, IMouseMod());
+  EXPECT_TRUE(mA->mEvents.empty());
+
+  G().EnableMouseOver(true);
+  Events log;
+  G().OnMouseOver(120, 150, IMouseMod());
+  G().OnMouseOver(125, 150, IMouseMod());
+  G().OnMouseOver(175, 150, IMouseMod());
+  EXPECT_EQ(mA->mEvents, (Events{"over", "out"}));
+  EXPECT_EQ(mB->mEvents, (Events{"over"}));
+  EXPECT_TRUE(mB->GetMouseIsOver());
+  EXPECT_FALSE(mA->GetMouseIsOver());
+
+  G().OnMouseDown(175, 150, IMouseMod(true));
+  G().OnMouseOver(120, 150, IMouseMod(true));
+  EXPECT_EQ(mA->mEvents, (Events{"over", "out"}));
+  G().OnMouseUp(120, 150, IMouseMod(true));
+  EXPECT_EQ(mB->mEvents, (Events{"over", "down", "up", "out"}));
+  EXPECT_EQ(mA->mEvents, (Events{"over", "out", "over"}));
+
+  G().OnMouseOut();
+  EXPECT_EQ(mA->mEvents.back(), "out");
+  EXPECT_EQ(G().GetMouseOverControl(), nullptr);
+}
+
+TEST_F(EventDispatchTest, TooltipShowsForTheHoveredControlAndHidesOnPressAndOut)
+{
+  mA->SetTooltip("Input gain");
+  G().OnMouseOver(120, 150, IMouseMod());
+  EXPECT_EQ(G().GetShownTooltip(), nullptr);
+  G().EnableTooltips(true);
+  EXPECT_TRUE(G().MouseOverEnabled());
+  G().OnMouseOver(121, 150, IMouseMod());
+  ASSERT_NE(G().GetShownTooltip(), nullptr);
+  EXPECT_STREQ(G().GetShownTooltip(), "Input gain");
+  G().RenderFrame();
+  EXPECT_TRUE(Painted(121 + 14, 150 + 22));
+  G().OnMouseDown(121, 150, IMouseMod(true));
+  EXPECT_EQ(G().GetShownTooltip(), nullptr);
+  G().OnMouseUp(121, 150, IMouseMod(true));
+  G().OnMouseOver(175, 150, IMouseMod());
+  EXPECT_EQ(G().GetShownTooltip(), nullptr);
+  G().EnableTooltips(false);
+  EXPECT_TRUE(G().MouseOverEnabled());
+}
+
+TEST_F(EventDispatchTest, NonFiniteAndOutsideEventsAreDropped)
+{
+  const float nan = std::nanf("");
+  G().OnMouseDown(nan, 150, IMouseMod(true));
+  G().OnMouseDown(120, nan, IMouseMod(true));
+  G().OnMouseWheel(120, 150, IMouseMod(), nan);
+  G().OnMouseDown(-5, -5, IMouseMod(true));
+  G().OnMouseUp(-5, -5, IMouseMod(true));
+  G().OnMouseDown(5000, 150, IMouseMod(true));
+  EXPECT_TRUE(mA->mEvents.empty());
+  EXPECT_TRUE(mB->mEvents.empty());
+  EXPECT_EQ(G().GetCapturedControl(), nullptr);
+}
+
+} // namespace
+} // namespace kl_test
