@@ -39,23 +39,41 @@ int bytesPerSample(int sndfileFormat)
   }
 }
 
-// libsndfile shortens a sound chunk that runs past the end of the file to what is there, and
-// notes it in its log as "data : 576000 (should be 149956)" (AIFF: "SSND : ...").
+// libsndfile shortens a sound chunk that runs past the end of the file to what is there, and its
+// log tells: a size the header declares above the one the file holds reads
+// "data : 576000 (should be 149956)" (the chunk's name and layout vary with the container), and
+// some containers log the frame count their header gives as "Frames : 96000".
 std::optional<int64_t> promisedByHeader(SNDFILE* file, const AudioFormat& format)
 {
   char log[4096] = {};
   sf_command(file, SFC_GET_LOG_INFO, log, sizeof(log) - 1);
+  bool truncated = false;
+  int64_t framesLine = 0;
+  int64_t framesInData = 0;
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);)
   {
-    if ((line.rfind("data", 0) != 0 && line.rfind("SSND", 0) != 0) || line.find("(should be") == std::string::npos)
-      continue;
+    line.erase(0, line.find_first_not_of(" \t"));
     const size_t colon = line.find(':');
-    const long long declared = colon == std::string::npos ? 0 : std::atoll(line.c_str() + colon + 1);
+    if (colon == std::string::npos)
+      continue;
+    std::string name = line.substr(0, colon);
+    name.erase(name.find_last_not_of(' ') + 1);
+    const long long declared = std::atoll(line.c_str() + colon + 1);
+    if (name == "Frames")
+      framesLine = declared;
+    const size_t should = line.find("(should be ");
+    if (should == std::string::npos)
+      continue;
+    const long long actual = std::atoll(line.c_str() + should + std::strlen("(should be "));
+    truncated = truncated || declared > actual;
     const int frameBytes = bytesPerSample(format.sndfileFormat) * format.channels;
-    return frameBytes > 0 && declared > 0 ? declared / frameBytes : 0;
+    if (name == "data" && frameBytes > 0)
+      framesInData = declared / frameBytes;
   }
-  return std::nullopt;
+  if (!truncated)
+    return std::nullopt;
+  return framesLine > 0 ? framesLine : framesInData;
 }
 
 bool keepsOverloads(int sndfileFormat)

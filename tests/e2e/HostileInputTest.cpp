@@ -298,6 +298,17 @@ std::vector<HostileCase> hostileCases()
        EXPECT_THAT(run.err, HasSubstr("96000 frames, 24989 are there"));
        EXPECT_EQ(readAudio(f / "out.wav").frames(), 24989);
      }},
+    {"TruncatedAiffIsWarnedAbout",
+     [](Fixture& f) {
+       writeAudio(f / "short.aiff", makeSines(kRate, 1, 96000, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+       std::filesystem::resize_file(f / "short.aiff", 50000);
+       return std::vector<std::string>{"render", f.at("short.aiff"), f.at("out.aiff"), "--quiet"};
+     },
+     0,
+     [](Fixture& f, const ProgramRun& run) {
+       EXPECT_THAT(run.err, HasSubstr("premature end of file (the header promises 96000 frames"));
+       EXPECT_LT(readAudio(f / "out.aiff").frames(), 25000);
+     }},
     {"ClippingIsCountedAndWarnedAbout",
      [](Fixture& f) {
        AudioData loud{kRate, 2, kStereo16, std::vector<double>(kFrames * 2 * 4)};
