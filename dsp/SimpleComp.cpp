@@ -1,6 +1,7 @@
 #include "dsp/SimpleComp.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +15,9 @@ constexpr double kRmsWindowMs = 82.5;
 constexpr double kSideChainFilterOffHz = 20.0;
 // Frames each stage of the feed-forward path runs over before the next stage takes them.
 constexpr int kStretch = 256;
+// linearToDb and dbToLinear as factors on natural logarithms.
+constexpr double kLnToDb = 8.685889638065037;
+constexpr double kDbToLn = 0.1151292546497;
 
 // The static curve for one block; the gain computer runs per sample from it.
 struct GainCurve
@@ -48,13 +52,26 @@ struct GainCurve
   {
     if (envelope <= unityBelow)
       return 1.0;
-    const double level = linearToDb(envelope);
-    double gainDb;
+    return dbToLinear(gainDbAt(linearToDb(envelope)));
+  }
+
+  // gainFor over a stretch, its logarithms and exponentials in vector lanes.
+  void gainsFor(const double* envelopes, double* gains, int n) const
+  {
+    VectorLog(envelopes, gains, n);
+    for (int i = 0; i < n; ++i)
+      gains[i] = gainDbAt(kLnToDb * gains[i]) * kDbToLn;
+    VectorExp(gains, gains, n);
+    for (int i = 0; i < n; ++i)
+      if (envelopes[i] <= unityBelow)
+        gains[i] = 1.0;
+  }
+
+  double gainDbAt(double level) const
+  {
     if (width > 0.0 && level > kneeLow && level < kneeHigh)
-      gainDb = slope * ((level - kneeLow) / width * 0.5) * (kneeLow - level);
-    else
-      gainDb = std::min(slope * (threshold - level), 0.0);
-    return dbToLinear(gainDb);
+      return slope * ((level - kneeLow) / width * 0.5) * (kneeLow - level);
+    return std::min(slope * (threshold - level), 0.0);
   }
 };
 } // namespace
@@ -216,14 +233,16 @@ void SimpleComp::process(double* const* channels, int frames)
         std::array<std::array<double, kStretch>, kMaxChannels> gains;
         if (!unlinked && curve.fallsWithLevel())
         {
+          std::array<double, kStretch> louder;
           for (int i = 0; i < length; ++i)
-            gains[0][i] = gains[1][i] = curve.gainFor(std::max(envelopes[0][i], envelopes[1][i]));
+            louder[i] = std::max(envelopes[0][i], envelopes[1][i]);
+          curve.gainsFor(louder.data(), gains[0].data(), length);
+          gains[1] = gains[0];
         }
         else
         {
           for (int c = 0; c < n; ++c)
-            for (int i = 0; i < length; ++i)
-              gains[c][i] = curve.gainFor(envelopes[c][i]);
+            curve.gainsFor(envelopes[c].data(), gains[c].data(), length);
           if (!unlinked)
             for (int i = 0; i < length; ++i)
               gains[0][i] = gains[1][i] = std::min(gains[0][i], gains[1][i]);

@@ -7,6 +7,7 @@
 
 // libmvec's two-lane SSE2 entry points, under their vector-ABI names.
 extern "C" __m128d _ZGVbN2v_log(__m128d);
+extern "C" __m128d _ZGVbN2v_exp(__m128d);
 extern "C" __m128d _ZGVbN2v_tanh(__m128d);
 
 namespace
@@ -27,6 +28,11 @@ void VectorLog(const double* in, double* out, int n)
   Apply(in, out, n, _ZGVbN2v_log);
 }
 
+void VectorExp(const double* in, double* out, int n)
+{
+  Apply(in, out, n, _ZGVbN2v_exp);
+}
+
 void VectorTanh(const double* in, double* out, int n)
 {
   Apply(in, out, n, _ZGVbN2v_tanh);
@@ -38,6 +44,12 @@ void VectorLog(const double* in, double* out, int n)
 {
   for (int i = 0; i < n; ++i)
     out[i] = std::log(in[i]);
+}
+
+void VectorExp(const double* in, double* out, int n)
+{
+  for (int i = 0; i < n; ++i)
+    out[i] = std::exp(in[i]);
 }
 
 void VectorTanh(const double* in, double* out, int n)

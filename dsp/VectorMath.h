@@ -7,5 +7,8 @@
 // out[i] = ln(in[i]) for i in 0..n-1.
 void VectorLog(const double* in, double* out, int n);
 
+// out[i] = e to the power in[i] for i in 0..n-1.
+void VectorExp(const double* in, double* out, int n);
+
 // out[i] = tanh(in[i]) for i in 0..n-1; within a few ulps of std::tanh.
 void VectorTanh(const double* in, double* out, int n);

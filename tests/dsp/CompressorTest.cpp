@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -292,6 +293,20 @@ TEST(Compressor, RmsDetectorReadsTheMeanSquareLevel)
   EXPECT_NEAR(comp.getSideChainLevelDb(), toDb(0.5 / std::sqrt(2.0)), 0.03);
 }
 
+// The mean square is averaged with an 82.5 ms time constant: one time constant into a step it
+// has reached 1 - 1/e of the step's square.
+TEST(Compressor, RmsDetectorStepResponseAtOneTimeConstant)
+{
+  SimpleComp comp;
+  prepare(comp, {0.0, 2.0, 0.0, 0.0, 0.0});
+  comp.setRmsMode(true);
+  comp.setNumChans(1);
+  const int timeConstant = static_cast<int>(std::lround(0.0825 * kRate));
+  ChannelBuffers step(1, timeConstant, 1.0);
+  comp.process(step.data(), timeConstant);
+  EXPECT_NEAR(comp.getSideChainLevelDb(), 10.0 * std::log10(1.0 - std::exp(-1.0)), 0.02);
+}
+
 TEST(Compressor, FastSquareRootIsCloseToTheLibraryOne)
 {
   EXPECT_EQ(SimpleComp::sqrt1(0.0f), 0.0f);
@@ -431,5 +446,56 @@ TEST(Compressor, StagesOverTheBlockMatchSampleBySampleProcessing)
     for (int ch = 0; ch < 2; ++ch)
       for (int i = 0; i < kFrames; ++i)
         ASSERT_EQ(blockwise[ch][i], framewise[ch][i]) << c.name << " channel " << ch << " frame " << i;
+  }
+}
+
+// A stereo compressor fed the same signal on both channels takes the gain computer over whole
+// stretches in vector lanes; a mono one takes it sample by sample with the scalar library. Their
+// samples agree to rounding.
+TEST(Compressor, VectorGainComputerMatchesTheScalarOne)
+{
+  struct Case
+  {
+    const char* name;
+    Settings settings;
+    bool rms = false;
+    bool unlinked = false;
+  };
+  const Case cases[] = {
+    {"peak, soft knee", {-20.0, 4.0, 0.5, 1.0, 50.0}},
+    {"peak, hard knee", {-30.0, 10.0, 0.0, 0.0, 5.0}},
+    {"rms", {-20.0, 4.0, 0.5, 3.0, 80.0}, true},
+    {"unlinked", {-25.0, 3.0, 1.0, 2.0, 30.0}, false, true},
+    {"expanding ratio, unlinked", {-25.0, 0.5, 0.3, 2.0, 30.0}, false, true},
+    {"ratio one", {-20.0, 1.0, 0.5, 1.0, 20.0}},
+  };
+  constexpr int kFrames = 4000;
+  for (const Case& c : cases)
+  {
+    std::mt19937 gen(13);
+    std::normal_distribution<double> noise(0.0, 0.2);
+    std::vector<double> signal(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+      signal[i] = i < 300 ? 0.0 : noise(gen) * (1.0 + std::sin(0.003 * i));
+
+    ChannelBuffers mono(1, kFrames), stereo(2, kFrames);
+    mono[0] = signal;
+    stereo[0] = signal;
+    stereo[1] = signal;
+    SimpleComp plain, fast;
+    for (SimpleComp* comp : {&plain, &fast})
+    {
+      prepare(*comp, c.settings);
+      comp->setRmsMode(c.rms);
+      comp->setUnlinkSidechain(c.unlinked);
+    }
+    plain.setNumChans(1);
+    fast.setNumChans(2);
+    plain.process(mono.data(), kFrames);
+    fast.process(stereo.data(), kFrames);
+
+    for (int ch = 0; ch < 2; ++ch)
+      for (int i = 0; i < kFrames; ++i)
+        ASSERT_NEAR(stereo[ch][i], mono[0][i], 1e-12 * std::abs(mono[0][i])) << c.name << " frame " << i;
   }
 }
