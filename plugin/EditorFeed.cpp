@@ -76,6 +76,9 @@ void KestroLumenfold::OnUIOpen()
 
 void KestroLumenfold::OnIdle()
 {
+  // Resets on the audio thread used up spare meter states; the timer makes the next ones.
+  PrepareLoudnessMeters();
+
   const iplug::EHost host = GetHost();
   if ((host == iplug::kHostLogic || host == iplug::kHostGarageBand) && !GetTransportIsRunning())
     RefreshWhileStopped();
