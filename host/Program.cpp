@@ -69,6 +69,11 @@ void run(const TestSignalCommand& command, std::ostream&)
   writeTestSignal(command.output, command.sampleRate, command.seconds);
 }
 
+void run(const EditorCommand& command, std::ostream&)
+{
+  runEditor(command.options);
+}
+
 } // namespace
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

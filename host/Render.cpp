@@ -3,13 +3,11 @@
 #include "host/AudioFile.h"
 #include "host/HostError.h"
 #include "host/HostSession.h"
-#include "host/ParamLookup.h"
 #include "host/PluginInstance.h"
-#include "host/PluginParams.h"
 #include "host/ProgressBar.h"
 #include "host/SessionFiles.h"
+#include "host/SessionSetup.h"
 #include "host/StreamRenderer.h"
-#include "plugin/Constants.h"
 #include "plugin/Oversampling.h"
 
 namespace kl::host
@@ -17,32 +15,6 @@ namespace kl::host
 
 namespace
 {
-
-std::vector<AppliedParam> resolveAssignments(const std::vector<ParamDescription>& params, const std::vector<ParamAssignment>& assignments)
-{
-  std::vector<AppliedParam> applied;
-  for (const ParamAssignment& assignment : assignments)
-  {
-    const ParamDescription& param = resolveParam(params, assignment.key);
-    applied.push_back({param.index, param.name, parseParamValue(param, assignment.value)});
-  }
-  return applied;
-}
-
-void applyBeforeProcessing(HostSession& session, const RenderOptions& options, const std::vector<uint8_t>& state,
-                           const std::vector<AppliedParam>& params)
-{
-  if (!options.state.empty())
-    restoreState(session, state, options.state);
-  if (!options.preset.empty())
-    loadPreset(session, options.preset);
-  for (const AppliedParam& param : params)
-    session.automate(param.index, normalizedValue(session.plugin(), param.index, param.value));
-  // The editor's tabs send the order this way when a tab is dragged.
-  if (options.moduleOrder)
-    session.plugin().HostSendMessageFromUI(kMsgTagModuleOrder, iplug::kNoTag, static_cast<int>(sizeof(*options.moduleOrder)),
-                                           options.moduleOrder->data());
-}
 
 void keepAfterProcessing(HostSession& session, const RenderOptions& options)
 {
@@ -66,11 +38,10 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   AudioFileReader reader(options.input);
   const auto modulePath = findModule(options.format);
   PluginInstance instance(options.format, modulePath);
+  const SessionSetup setup = prepareSessionSetup(instance.plugin(), options.format, modulePath, options.state, options.preset,
+                                                 options.assignments, options.moduleOrder);
   RenderSummary summary;
-  summary.params = resolveAssignments(describeParams(instance.plugin()), options.assignments);
-  const std::vector<uint8_t> state = options.state.empty() ? std::vector<uint8_t>() : readStateFile(options.state);
-  if (!options.preset.empty())
-    checkPreset(PluginInstance(options.format, modulePath).plugin(), options.preset);
+  summary.params = setup.params;
   summary.sampleRate = reader.format().sampleRate;
   summary.channels = reader.format().channels;
 
@@ -78,7 +49,7 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   session.initialise();
   session.setTempo(options.tempo);
   session.setupProcessing(summary.sampleRate, options.blockSize, summary.channels);
-  applyBeforeProcessing(session, options, state, summary.params);
+  applySessionSetup(session, setup);
   summary.latency = session.latency();
   summary.oversampling = iplug::FactorRate(OversamplingForRatio(OversamplingRatio(summary.sampleRate)).factor);
 

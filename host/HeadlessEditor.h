@@ -1,0 +1,46 @@
+#pragma once
+
+#include "host/EditorEvents.h"
+#include "host/HostSession.h"
+#include "host/LoopedInput.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace kl::host
+{
+
+// The editor without a window, on a clock of its own so that the same arguments always draw the
+// same picture: audio time while the input plays (the 20 ms timer ticks as the blocks pass, a
+// frame is drawn every 1/60 s), user-interface time while a script idles or acts.
+class HeadlessEditor
+{
+public:
+  // Takes a temporary file beside the picture's path first, so a folder that takes no file is
+  // reported (UsageError) before anything is played.
+  HeadlessEditor(HostSession& session, LoopedInput& input, int blockSize, const std::filesystem::path& png);
+  ~HeadlessEditor(); // closes the editor; removes the temporary file unless the picture was written
+  HeadlessEditor(const HeadlessEditor&) = delete;
+  HeadlessEditor& operator=(const HeadlessEditor&) = delete;
+
+  // Plays the input once through the plug-in.
+  void play();
+  void run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile);
+  // Draws what changed and puts the picture in place. No partial file is left when it fails.
+  void writePng();
+
+private:
+  void idle(int ms);
+  void drawFramesUpTo(double clockMs);
+  void drawFrame();
+
+  std::filesystem::path mPng;
+  std::filesystem::path mPending;
+  HostSession& mSession;
+  LoopedInput& mInput;
+  int mBlockSize;
+  double mClockMs = 0.0;
+  double mNextFrameMs = 0.0;
+};
+
+} // namespace kl::host
