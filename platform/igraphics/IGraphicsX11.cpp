@@ -186,8 +186,8 @@ struct IGraphicsX11::Window
   }
 
   // A file prompt must return with the answer: an entry line prefilled with the proposal, in a
-  // nested loop of this window's events and frames until it is committed (Enter) or cancelled
-  // (Escape, a click elsewhere, the close button).
+  // nested loop of this window's events and frames until it is committed (Enter, a click
+  // elsewhere) or cancelled (Escape, the close button).
   bool AskForFile(std::string& path)
   {
     FilePathEntry entry;

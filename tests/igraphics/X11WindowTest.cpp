@@ -168,6 +168,31 @@ TEST_F(X11Window, TypedTextReachesTheTextEntryAsUtf8)
   EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
 }
 
+// LOAD and SAVE read the answer right after the call: the prompt runs the window until then.
+TEST_F(X11Window, AFilePromptReturnsWithThePathTypedIntoIt)
+{
+  ASSERT_TRUE(Pump());
+  std::thread user([this] {
+    Tool({"xdotool", "mousemove", "540", "300", "sleep", "0.3", "key", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+          "type", "2"});
+    Tool({"xdotool", "key", "Return"});
+  });
+  WDL_String fileName("/tmp/presets/old.fxp");
+  WDL_String folder;
+  G().PromptForFile(fileName, folder, EFileAction::Save, "fxp");
+  user.join();
+  EXPECT_STREQ(fileName.Get(), "/tmp/presets/old2.fxp");
+  EXPECT_STREQ(folder.Get(), "/tmp/presets");
+  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+
+  user = std::thread([this] { Tool({"xdotool", "sleep", "0.3", "key", "Escape"}); });
+  G().PromptForFile(fileName, folder, EFileAction::Open, "fxp");
+  user.join();
+  EXPECT_STREQ(fileName.Get(), "") << "cancelled";
+  EXPECT_STREQ(folder.Get(), "/tmp/presets");
+  EXPECT_TRUE(Pump());
+}
+
 TEST_F(X11Window, TheCloseButtonEndsTheLoop)
 {
   ASSERT_TRUE(Pump());
