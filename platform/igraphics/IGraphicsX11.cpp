@@ -8,10 +8,11 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -107,7 +108,8 @@ struct IGraphicsX11::Window
   Cursor ibeam = 0;
   Cursor blank = 0;
   Cursor shown = 0;
-  cairo_surface_t* windowSurface = nullptr;
+  GC gc = nullptr;
+  XImage* image = nullptr; // the back buffer's pixels as X sees them; cairo owns them
   cairo_surface_t* backBuffer = nullptr;
   cairo_t* backContext = nullptr;
   float lastX = 0.f;
@@ -130,10 +132,15 @@ struct IGraphicsX11::Window
       cairo_destroy(backContext);
     if (backBuffer)
       cairo_surface_destroy(backBuffer);
-    if (windowSurface)
-      cairo_surface_destroy(windowSurface);
     if (!display)
       return;
+    if (image)
+    {
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+    if (gc)
+      XFreeGC(display, gc);
     if (inputContext)
       XDestroyIC(inputContext);
     if (inputMethod)
@@ -174,11 +181,7 @@ struct IGraphicsX11::Window
     MakeCursors();
     OpenInputMethod();
 
-    windowSurface = cairo_xlib_surface_create(display, window, DefaultVisual(display, screen), w, h);
-    backBuffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    backContext = cairo_create(backBuffer);
-    if (cairo_surface_status(windowSurface) != CAIRO_STATUS_SUCCESS || cairo_status(backContext) != CAIRO_STATUS_SUCCESS)
-      throw std::runtime_error("cannot make the editor window's drawing surfaces");
+    MakeBackBuffer(screen, w, h);
     XMapWindow(display, window);
     XFlush(display);
     graphics.SetFileDialogHandler(
@@ -250,17 +253,39 @@ struct IGraphicsX11::Window
                                XNFocusWindow, window, nullptr);
   }
 
+  // Cairo's ARGB32 pixels are what a 24-bit true-colour visual takes in 32-bit units, so the back
+  // buffer goes to the window as it is, without a copy of our own.
+  void MakeBackBuffer(int screen, int w, int h)
+  {
+    Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    if (depth < 24 || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+      throw std::runtime_error("the X display does not show 24-bit true colour");
+    backBuffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    backContext = cairo_create(backBuffer);
+    if (cairo_status(backContext) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error("cannot make the editor window's back buffer");
+    image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                         reinterpret_cast<char*>(cairo_image_surface_get_data(backBuffer)), static_cast<unsigned>(w),
+                         static_cast<unsigned>(h), 32, cairo_image_surface_get_stride(backBuffer));
+    if (!image)
+      throw std::runtime_error("cannot make the editor window's back buffer");
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    gc = XCreateGC(display, window, 0, nullptr);
+  }
+
   // Copies a region of the back buffer (the last frame) to the window.
   void Present(double x, double y, double w, double h)
   {
-    cairo_t* cr = cairo_create(windowSurface);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, backBuffer, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(windowSurface);
+    if (!window)
+      return;
+    const int left = std::clamp(static_cast<int>(std::floor(x)), 0, image->width);
+    const int top = std::clamp(static_cast<int>(std::floor(y)), 0, image->height);
+    const int right = std::clamp(static_cast<int>(std::ceil(x + w)), left, image->width);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(y + h)), top, image->height);
+    if (right > left && bottom > top)
+      XPutImage(display, window, gc, image, left, top, left, top, static_cast<unsigned>(right - left),
+                static_cast<unsigned>(bottom - top));
   }
 
   void DrawFrame()
