@@ -19,7 +19,7 @@ IColor BackgroundColor(bool flag) { return IColor(flag ? 1 : 0, 0, 0, 0); }
 KCaptionControl::KCaptionControl(const IRECT& bounds, int paramIdx, const IText& text, const IVStyle& style, bool flag,
                                  const char* label)
 : ICaptionControl(bounds, paramIdx, text, BackgroundColor(flag), true)
-, IVectorBase(style)
+, IVectorBase(style, false, true)
 {
   AttachIControl(this, label);
   SetDblAsSingleClick(false);
@@ -150,7 +150,7 @@ void KCaptionControl::PromptUserInput(int valIdx)
   }
 
   WDL_String current;
-  param->GetDisplay(GetValue(valIdx), true, current);
+  param->GetDisplay(current);
 
   mSharedMenu.Clear();
   mSharedMenu.SetPrefix(0);

@@ -10,10 +10,15 @@ std::mutex eqBand::mMutex;
 namespace
 {
 
+// Above +20 dBFS the drift stops growing: a level of 1e4 would otherwise move a gain to
+// thousands of dB and design a filter that overflows.
+constexpr double kMaxDriftPeak = 10.0;
+
 // Analog drift of a setting: deviation % of it, plus 10 x peak % of it.
 double modulate(double value, double deviation, double peak)
 {
-  return (value / 100.0 * 10.0 * peak) + (deviation * (value / 100.0) + value);
+  const double level = peak < kMaxDriftPeak ? peak : kMaxDriftPeak;
+  return (value / 100.0 * 10.0 * level) + (deviation * (value / 100.0) + value);
 }
 
 // A one-pole coefficient that falls to 1 % after ms milliseconds.

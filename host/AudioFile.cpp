@@ -1,15 +1,96 @@
 #include "host/AudioFile.h"
 
 #include "host/HostError.h"
-#include "host/TemporaryFile.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace kl::host
 {
+
+namespace
+{
+
+// Bytes one sample takes in the encodings whose size is fixed; 0 for the others.
+int bytesPerSample(int sndfileFormat)
+{
+  switch (sndfileFormat & SF_FORMAT_SUBMASK)
+  {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return 1;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4;
+    case SF_FORMAT_DOUBLE:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// libsndfile shortens a sound chunk that runs past the end of the file to what is there, and its
+// log tells: a size the header declares above the one the file holds reads
+// "data : 576000 (should be 149956)" (the chunk's name and layout vary with the container), and
+// some containers log the frame count their header gives as "Frames : 96000".
+std::optional<int64_t> promisedByHeader(SNDFILE* file, const AudioFormat& format)
+{
+  char log[4096] = {};
+  sf_command(file, SFC_GET_LOG_INFO, log, sizeof(log) - 1);
+  bool truncated = false;
+  int64_t framesLine = 0;
+  int64_t framesInData = 0;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+  {
+    line.erase(0, line.find_first_not_of(" \t"));
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+      continue;
+    std::string name = line.substr(0, colon);
+    name.erase(name.find_last_not_of(' ') + 1);
+    const long long declared = std::atoll(line.c_str() + colon + 1);
+    if (name == "Frames")
+      framesLine = declared;
+    const size_t should = line.find("(should be ");
+    if (should == std::string::npos)
+      continue;
+    const long long actual = std::atoll(line.c_str() + should + std::strlen("(should be "));
+    truncated = truncated || declared > actual;
+    const int frameBytes = bytesPerSample(format.sndfileFormat) * format.channels;
+    if (name == "data" && frameBytes > 0)
+      framesInData = declared / frameBytes;
+  }
+  if (!truncated)
+    return std::nullopt;
+  return framesLine > 0 ? framesLine : framesInData;
+}
+
+bool keepsOverloads(int sndfileFormat)
+{
+  switch (sndfileFormat & SF_FORMAT_SUBMASK)
+  {
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+} // namespace
 
 AudioFileReader::AudioFileReader(const std::filesystem::path& path)
   : mPath(path)
@@ -27,6 +108,7 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path)
     sf_close(mFile);
     throw UsageError(path.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo files can be rendered");
   }
+  mPromisedFrames = promisedByHeader(mFile, mFormat);
 }
 
 AudioFileReader::~AudioFileReader()
@@ -44,66 +126,47 @@ int64_t AudioFileReader::read(double* interleaved, int64_t frames)
 
 AudioFileWriter::AudioFileWriter(const std::filesystem::path& destination, const AudioFormat& format)
   : mDestination(destination)
+  , mOutput(destination)
+  , mChannels(format.channels)
+  , mClips(!keepsOverloads(format.sndfileFormat))
 {
-  const TemporaryFile temporary = createTemporaryBeside(destination);
-  mTemporary = temporary.path;
-  mDescriptor = temporary.descriptor;
-  const int fd = temporary.descriptor;
-
   SF_INFO info{};
   info.samplerate = format.sampleRate;
   info.channels = format.channels;
   info.format = format.sndfileFormat;
-  mFile = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  mFile = sf_open_fd(mOutput.descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (!mFile)
-  {
-    const std::string reason = sf_strerror(nullptr);
-    discard();
-    throw UsageError("cannot write " + destination.string() + " in the input's format: " + reason);
-  }
+    throw UsageError("cannot write " + destination.string() + " in this format: " + sf_strerror(nullptr));
   // Integer formats keep an overload as a clipped full-scale sample rather than a wrapped one.
   sf_command(mFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 AudioFileWriter::~AudioFileWriter()
 {
-  if (mDescriptor >= 0)
-    discard();
-}
-
-void AudioFileWriter::discard()
-{
   if (mFile)
     sf_close(mFile);
-  mFile = nullptr;
-  close(mDescriptor);
-  mDescriptor = -1;
-  std::error_code ignored;
-  std::filesystem::remove(mTemporary, ignored);
 }
 
 void AudioFileWriter::write(const double* interleaved, int64_t frames)
 {
   if (sf_writef_double(mFile, interleaved, frames) != frames)
     throw HostError("cannot write " + mDestination.string() + ": " + sf_strerror(mFile));
+  const int64_t samples = frames * mChannels;
+  for (int64_t i = 0; i < samples; ++i)
+  {
+    const double magnitude = std::abs(interleaved[i]);
+    mSamplePeak = std::max(mSamplePeak, magnitude);
+    mClippedSamples += magnitude > 1.0 ? 1 : 0;
+  }
 }
 
 void AudioFileWriter::commit()
 {
   const int sndfileError = sf_close(mFile);
   mFile = nullptr;
-  const int closeError = close(mDescriptor);
-  mDescriptor = -1;
-  std::error_code error;
-  if (sndfileError == 0 && closeError == 0)
-    std::filesystem::rename(mTemporary, mDestination, error);
-  if (sndfileError != 0 || closeError != 0 || error)
-  {
-    std::error_code ignored;
-    std::filesystem::remove(mTemporary, ignored);
-    const std::string reason = sndfileError ? sf_error_number(sndfileError) : closeError ? std::strerror(errno) : error.message();
-    throw HostError("cannot write " + mDestination.string() + ": " + reason);
-  }
+  if (sndfileError != 0)
+    throw HostError("cannot write " + mDestination.string() + ": " + sf_error_number(sndfileError));
+  mOutput.commit();
 }
 
 } // namespace kl::host

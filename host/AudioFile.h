@@ -1,9 +1,12 @@
 #pragma once
 
+#include "host/OutputFile.h"
+
 #include <sndfile.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace kl::host
 {
@@ -25,7 +28,11 @@ public:
   AudioFileReader& operator=(const AudioFileReader&) = delete;
 
   const AudioFormat& format() const { return mFormat; }
+  // The frames that are there to be read.
   int64_t frames() const { return mFrames; }
+  // Set when the header promised more audio than the file holds: the frames promised, or 0 when
+  // the encoding does not tell.
+  std::optional<int64_t> promisedFrames() const { return mPromisedFrames; }
   // Returns the frames read; fewer than asked only at the end of the file.
   int64_t read(double* interleaved, int64_t frames);
 
@@ -34,10 +41,11 @@ private:
   SNDFILE* mFile = nullptr;
   AudioFormat mFormat;
   int64_t mFrames = 0;
+  std::optional<int64_t> mPromisedFrames;
 };
 
-// Writes an audio file under a temporary name beside the destination; commit() renames it into place.
-// A writer destroyed without commit() removes what it wrote, so a failed render leaves no file.
+// Writes an audio file through an OutputFile; commit() puts it in place. A writer destroyed
+// without commit() leaves the destination as it was.
 class AudioFileWriter
 {
 public:
@@ -49,13 +57,19 @@ public:
   void write(const double* interleaved, int64_t frames);
   void commit();
 
-private:
-  void discard();
+  // The largest sample magnitude written.
+  double samplePeak() const { return mSamplePeak; }
+  // Samples beyond full scale that the encoding clipped; nothing for encodings that keep them.
+  std::optional<int64_t> clippedSamples() const { return mClips ? std::optional<int64_t>(mClippedSamples) : std::nullopt; }
 
+private:
   std::filesystem::path mDestination;
-  std::filesystem::path mTemporary;
-  int mDescriptor = -1;
+  OutputFile mOutput;
   SNDFILE* mFile = nullptr;
+  int64_t mChannels = 0;
+  bool mClips = false;
+  double mSamplePeak = 0.0;
+  int64_t mClippedSamples = 0;
 };
 
 } // namespace kl::host

@@ -23,7 +23,7 @@ const char* const kUsage =
   "       kestrolumenfold testsignal OUTPUT [--rate HZ] [--seconds S]\n"
   "       kestrolumenfold editor [--png FILE] [--input WAV] [--seconds S] [--state FILE] [--preset FILE.fxp]\n"
   "                              [--set NAME_OR_INDEX=VALUE]... [--events FILE] [--save-state FILE]\n"
-  "       kestrolumenfold --help\n";
+  "       kestrolumenfold [COMMAND] --help | --version\n";
 
 namespace
 {
@@ -164,6 +164,20 @@ double parseSeconds(const std::string& value)
   return seconds;
 }
 
+// An empty name would otherwise read as an option not given.
+const std::string& fileName(const std::string& option, const std::string& value)
+{
+  if (value.empty())
+    throw UsageError("--" + option + " needs a file name, got \"\"");
+  return value;
+}
+
+void requireOutputName(const std::string& command, const std::string& output)
+{
+  if (output.empty())
+    throw UsageError(command + " needs an OUTPUT file name, got \"\"");
+}
+
 ParamAssignment parseAssignment(const std::string& value)
 {
   const size_t equals = value.find('=');
@@ -206,6 +220,7 @@ RenderCommand parseRender(const std::vector<std::string>& args)
   RenderOptions options;
   options.input = parsed.positional[0];
   options.output = parsed.positional[1];
+  requireOutputName("render", parsed.positional[1]);
   for (const auto& [name, value] : parsed.options)
   {
     if (name == "format")
@@ -217,18 +232,18 @@ RenderCommand parseRender(const std::vector<std::string>& args)
     else if (name == "set")
       options.assignments.push_back(parseAssignment(value));
     else if (name == "settings")
-      for (ParamAssignment& assignment : readSettingsFile(value))
+      for (ParamAssignment& assignment : readSettingsFile(fileName(name, value)))
         options.assignments.push_back(std::move(assignment));
     else if (name == "order")
       options.moduleOrder = parseModuleOrder(value);
     else if (name == "state")
-      options.state = value;
+      options.state = fileName(name, value);
     else if (name == "preset")
-      options.preset = value;
+      options.preset = fileName(name, value);
     else if (name == "save-state")
-      options.saveState = value;
+      options.saveState = fileName(name, value);
     else if (name == "save-preset")
-      options.savePreset = value;
+      options.savePreset = fileName(name, value);
     else if (name == "json")
       options.json = true;
     else if (name == "quiet")
@@ -243,6 +258,7 @@ TestSignalCommand parseTestSignal(const std::vector<std::string>& args)
   expectPositional("testsignal", parsed, 1, "an OUTPUT file");
   TestSignalCommand command;
   command.output = parsed.positional[0];
+  requireOutputName("testsignal", parsed.positional[0]);
   for (const auto& [name, value] : parsed.options)
   {
     if (name == "rate")
@@ -295,6 +311,11 @@ Command parseCommandLine(const std::vector<std::string>& args)
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help")
     return HelpCommand{};
+  if (command == "--version")
+    return VersionCommand{};
+  const bool helpAsked = std::find_if(rest.begin(), rest.end(), [](const std::string& arg) { return arg == "--help" || arg == "-h"; }) != rest.end();
+  if (helpAsked && (command == "info" || command == "params" || command == "render" || command == "testsignal" || command == "editor"))
+    return HelpCommand{command};
   if (command == "info")
     return parseReport<InfoCommand>("info", rest);
   if (command == "params")

@@ -15,6 +15,11 @@ namespace kl::host
 
 struct HelpCommand
 {
+  std::string command; // the command whose options are asked for; empty for the whole program
+};
+
+struct VersionCommand
+{
 };
 
 struct InfoCommand
@@ -49,7 +54,7 @@ struct EditorCommand
   EditorOptions options;
 };
 
-using Command = std::variant<HelpCommand, InfoCommand, ParamsCommand, RenderCommand, TestSignalCommand, EditorCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, InfoCommand, ParamsCommand, RenderCommand, TestSignalCommand, EditorCommand>;
 
 // Throws UsageError on anything it does not understand.
 Command parseCommandLine(const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 #include "host/CommandOutput.h"
 
 #include "host/NumberText.h"
+#include "plugin/Constants.h"
 
 #include <cstdio>
 #include <optional>
@@ -115,6 +116,11 @@ void printParamsTable(std::ostream& out, const std::vector<ParamDescription>& pa
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
   }
+  for (const ParamDescription& param : params)
+    if (param.index == kParamResetMeters && param.name.empty())
+      out << "parameter " << param.index
+          << " has no name: any change of its value resets the momentary, short-term and integrated loudness meters of\n"
+             "input and output (the true-peak meters keep their values); automation uses it as a reset button\n";
 }
 
 nlohmann::ordered_json renderJson(const RenderOptions& options, const RenderSummary& summary)
@@ -126,9 +132,13 @@ nlohmann::ordered_json renderJson(const RenderOptions& options, const RenderSumm
   if (options.moduleOrder)
     for (const int32_t module : *options.moduleOrder)
       order.push_back(kModuleNames[module]);
+  nlohmann::ordered_json output = loudnessJson(summary.output);
+  output["samplePeak"] = readingJson(summary.outputSamplePeak);
+  output["clippedSamples"] = summary.clippedSamples ? nlohmann::ordered_json(*summary.clippedSamples) : nlohmann::ordered_json(nullptr);
   return {
     {"input", loudnessJson(summary.input)},
-    {"output", loudnessJson(summary.output)},
+    {"output", output},
+    {"nonFiniteInputSamples", summary.nonFiniteInputSamples},
     {"sampleRate", summary.sampleRate},
     {"oversampling", summary.oversampling},
     {"latency", summary.latency},
@@ -163,6 +173,16 @@ void printRenderSummary(std::ostream& out, const RenderOptions& options, const R
   out << padded("", 8) << padded("LUFS", 12) << padded("LUFS", 12) << padded("LUFS", 12) << "dBTP\n";
   out << loudnessRow("input", summary.input) << '\n';
   out << loudnessRow("output", summary.output) << '\n';
+  char peak[32] = "silent";
+  if (summary.outputSamplePeak)
+    std::snprintf(peak, sizeof peak, "%+.2f dBFS", *summary.outputSamplePeak);
+  out << "output sample peak " << peak;
+  if (summary.clippedSamples)
+    out << ", " << *summary.clippedSamples << (*summary.clippedSamples == 1 ? " sample" : " samples") << " clipped";
+  out << '\n';
+  if (summary.nonFiniteInputSamples > 0)
+    out << "input held " << summary.nonFiniteInputSamples << " non-finite "
+        << (summary.nonFiniteInputSamples == 1 ? "sample" : "samples") << " (NaN or infinity), played and measured as silence\n";
 }
 
 } // namespace kl::host

@@ -2,8 +2,11 @@
 
 #include "host/EditorScript.h"
 #include "host/HostError.h"
-#include "host/TemporaryFile.h"
+#include "host/Interruption.h"
 
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace kl::host
@@ -23,25 +26,15 @@ HeadlessEditor::HeadlessEditor(HostSession& session, LoopedInput& input, int blo
   , mInput(input)
   , mBlockSize(blockSize)
 {
-  if (std::filesystem::is_directory(png))
-    throw UsageError("cannot write " + png.string() + ": it is a folder");
-  const TemporaryFile pending = createTemporaryBeside(png);
-  close(pending.descriptor);
-  mPending = pending.path;
+  mOutput = std::make_unique<OutputFile>(png);
   if (!mSession.plugin().HostOpenEditor(false))
-  {
-    std::filesystem::remove(mPending);
     throw HostError("the plug-in's editor could not be opened");
-  }
   mNextFrameMs = kFrameMs;
 }
 
 HeadlessEditor::~HeadlessEditor()
 {
   mSession.plugin().HostCloseEditor();
-  std::error_code ignored;
-  if (!mPending.empty())
-    std::filesystem::remove(mPending, ignored);
 }
 
 void HeadlessEditor::play()
@@ -60,6 +53,7 @@ void HeadlessEditor::play()
   {
     const auto frames = static_cast<int>(std::min<int64_t>(mBlockSize, mInput.frames() - done));
     mInput.next(inputPointers.data(), frames);
+    throwIfInterrupted();
     mSession.process(inputPointers.data(), outputPointers.data(), frames);
     done += frames;
     drawFramesUpTo(startMs + 1000.0 * static_cast<double>(done) / mInput.sampleRate());
@@ -101,17 +95,35 @@ void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::file
   script.play(events);
 }
 
+// The editor writes its picture to a path: a scratch file of ours, whose bytes then go to the
+// output file, wherever and whatever that is.
 void HeadlessEditor::writePng()
 {
   drawFrame();
-  std::error_code error;
-  if (mSession.plugin().HostEditorWritePNG(mPending.c_str()))
-    std::filesystem::rename(mPending, mPng, error);
-  else
-    error = std::make_error_code(std::errc::io_error);
-  if (error)
+  std::string scratch = (std::filesystem::temp_directory_path() / "kestrolumenfold-editor-XXXXXX").string();
+  const int fd = mkstemp(scratch.data());
+  if (fd < 0)
+    throw HostError("cannot write " + mPng.string() + ": no scratch file");
+  close(fd);
+  std::string bytes;
+  if (mSession.plugin().HostEditorWritePNG(scratch.c_str()))
+  {
+    std::ifstream file(scratch, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::error_code ignored;
+  std::filesystem::remove(scratch, ignored);
+  size_t written = 0;
+  while (written < bytes.size())
+  {
+    const ssize_t n = ::write(mOutput->descriptor(), bytes.data() + written, bytes.size() - written);
+    if (n <= 0)
+      break;
+    written += static_cast<size_t>(n);
+  }
+  if (bytes.empty() || written != bytes.size())
     throw HostError("cannot write " + mPng.string());
-  mPending.clear();
+  mOutput->commit();
 }
 
 } // namespace kl::host

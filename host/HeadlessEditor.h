@@ -3,8 +3,10 @@
 #include "host/EditorEvents.h"
 #include "host/HostSession.h"
 #include "host/LoopedInput.h"
+#include "host/OutputFile.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace kl::host
@@ -16,10 +18,10 @@ namespace kl::host
 class HeadlessEditor
 {
 public:
-  // Takes a temporary file beside the picture's path first, so a folder that takes no file is
-  // reported (UsageError) before anything is played.
+  // Takes the picture's output file first, so a place that takes no file is reported (UsageError)
+  // before anything is played.
   HeadlessEditor(HostSession& session, LoopedInput& input, int blockSize, const std::filesystem::path& png);
-  ~HeadlessEditor(); // closes the editor; removes the temporary file unless the picture was written
+  ~HeadlessEditor(); // closes the editor; the output file stays as it was unless the picture was written
   HeadlessEditor(const HeadlessEditor&) = delete;
   HeadlessEditor& operator=(const HeadlessEditor&) = delete;
 
@@ -35,7 +37,7 @@ private:
   void drawFrame();
 
   std::filesystem::path mPng;
-  std::filesystem::path mPending;
+  std::unique_ptr<OutputFile> mOutput;
   HostSession& mSession;
   LoopedInput& mInput;
   int mBlockSize;

@@ -43,8 +43,18 @@ LoudnessMeter::~LoudnessMeter()
 
 void LoudnessMeter::add(const double* interleaved, int64_t frames)
 {
-  if (mState && frames > 0)
-    ebur128_add_frames_double(mState, interleaved, static_cast<size_t>(frames));
+  if (!mState || frames <= 0)
+    return;
+  const auto samples = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
+  const auto isFinite = [](double x) { return std::isfinite(x); };
+  if (!std::all_of(interleaved, interleaved + samples, isFinite))
+  {
+    // One NaN would stay in the measurement's filters for good: it is measured as silence.
+    mFiniteCopy.assign(interleaved, interleaved + samples);
+    std::replace_if(mFiniteCopy.begin(), mFiniteCopy.end(), [&](double x) { return !isFinite(x); }, 0.0);
+    interleaved = mFiniteCopy.data();
+  }
+  ebur128_add_frames_double(mState, interleaved, static_cast<size_t>(frames));
 }
 
 LoudnessReading LoudnessMeter::reading() const

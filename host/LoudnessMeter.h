@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kl::host
 {
@@ -19,7 +20,8 @@ struct LoudnessReading
 };
 
 // EBU R128 measurement of an interleaved stream, as the host sees it going in or coming out. A
-// channel count or rate the measurement does not support reads as silence.
+// channel count or rate the measurement does not support reads as silence, and so does a sample
+// that is not a finite number.
 class LoudnessMeter
 {
 public:
@@ -34,6 +36,7 @@ public:
 private:
   ebur128_state* mState = nullptr;
   int mChannels = 0;
+  std::vector<double> mFiniteCopy;
 };
 
 } // namespace kl::host

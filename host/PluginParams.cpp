@@ -62,4 +62,9 @@ double normalizedValue(const iplug::IHostedPlugin& plugin, int paramIdx, double 
   return paramAt(plugin, paramIdx).ToNormalized(value);
 }
 
+double appliedValue(const iplug::IHostedPlugin& plugin, int paramIdx, double value)
+{
+  return paramAt(plugin, paramIdx).Constrain(value);
+}
+
 } // namespace kl::host

@@ -3,6 +3,8 @@
 #include "host/AudioFile.h"
 #include "host/HostError.h"
 #include "host/HostSession.h"
+#include "host/OutputFile.h"
+#include "host/OutputFormat.h"
 #include "host/PluginInstance.h"
 #include "host/ProgressBar.h"
 #include "host/SessionFiles.h"
@@ -10,11 +12,32 @@
 #include "host/StreamRenderer.h"
 #include "plugin/Oversampling.h"
 
+#include <cmath>
+
 namespace kl::host
 {
 
 namespace
 {
+
+std::optional<std::string> truncationWarning(const std::filesystem::path& input, const AudioFileReader& reader, int64_t framesRead)
+{
+  std::optional<int64_t> promised = reader.promisedFrames();
+  if (!promised && framesRead < reader.frames())
+    promised = reader.frames();
+  if (!promised)
+    return std::nullopt;
+  std::string warning = input.string() + ": premature end of file";
+  if (*promised > framesRead)
+    warning += " (the header promises " + std::to_string(*promised) + " frames, " + std::to_string(framesRead) + " are there)";
+  return warning;
+}
+
+std::string clippingWarning(const std::filesystem::path& output, int64_t clipped)
+{
+  return output.string() + ": output clipped " + std::to_string(clipped) + (clipped == 1 ? " sample" : " samples") +
+         "; decrease volume?";
+}
 
 void keepAfterProcessing(HostSession& session, const RenderOptions& options)
 {
@@ -28,14 +51,12 @@ void keepAfterProcessing(HostSession& session, const RenderOptions& options)
 
 RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
 {
-  if (std::filesystem::is_directory(options.output))
-    throw UsageError("cannot write " + options.output.string() + ": it is a folder");
-
-  for (const std::filesystem::path& kept : {options.saveState, options.savePreset})
-    if (!kept.empty())
-      requireWritablePath(kept);
+  for (const std::filesystem::path& written : {options.output, options.saveState, options.savePreset})
+    if (!written.empty())
+      requireWritablePath(written);
 
   AudioFileReader reader(options.input);
+  const AudioFormat format = outputFormat(options.output, options.input, reader.format());
   const auto modulePath = findModule(options.format);
   PluginInstance instance(options.format, modulePath);
   const SessionSetup setup = prepareSessionSetup(instance.plugin(), options.format, modulePath, options.state, options.preset,
@@ -53,16 +74,26 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   summary.latency = session.latency();
   summary.oversampling = iplug::FactorRate(OversamplingForRatio(OversamplingRatio(summary.sampleRate)).factor);
 
-  AudioFileWriter writer(options.output, reader.format());
-  ProgressBar progress(progressStream, !options.quiet && ProgressBar::isTerminal(progressStream), reader.frames());
+  AudioFileWriter writer(options.output, format);
+  ProgressBar progress(progressStream, !options.quiet && ProgressBar::isTerminal(progressStream), reader.frames(), summary.sampleRate);
   LoudnessMeter inputMeter(summary.channels, summary.sampleRate);
   LoudnessMeter outputMeter(summary.channels, summary.sampleRate);
   const StreamMeters meters{inputMeter, outputMeter};
-  summary.frames = renderStream(session, reader, writer, options.blockSize, progress, &meters);
+  const StreamResult streamed = renderStream(session, reader, writer, options.blockSize, progress, &meters);
+  summary.frames = streamed.framesWritten;
+  summary.nonFiniteInputSamples = streamed.nonFiniteSamples;
   summary.input = inputMeter.reading();
   summary.output = outputMeter.reading();
   keepAfterProcessing(session, options);
   writer.commit();
+
+  if (writer.samplePeak() > 0.0)
+    summary.outputSamplePeak = 20.0 * std::log10(writer.samplePeak());
+  summary.clippedSamples = writer.clippedSamples();
+  if (const auto warning = truncationWarning(options.input, reader, streamed.framesRead))
+    summary.warnings.push_back(*warning);
+  if (summary.clippedSamples.value_or(0) > 0)
+    summary.warnings.push_back(clippingWarning(options.output, *summary.clippedSamples));
   return summary;
 }
 

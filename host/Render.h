@@ -47,7 +47,7 @@ struct AppliedParam
 {
   int index = 0;
   std::string name;
-  double value = 0.0;
+  double value = 0.0; // as the plug-in holds it: stepped parameters round what was given
 };
 
 struct RenderSummary
@@ -60,10 +60,16 @@ struct RenderSummary
   std::vector<AppliedParam> params;
   LoudnessReading input;  // the file as read
   LoudnessReading output; // the file as written
+  int64_t nonFiniteInputSamples = 0; // played and measured as silence
+  std::optional<double> outputSamplePeak; // dBFS of the largest sample written; absent when silent
+  std::optional<int64_t> clippedSamples;  // integer encodings only
+  // Said on stderr after the report, as sox does: a truncated input, a clipped output.
+  std::vector<std::string> warnings;
 };
 
-// Renders the input file through the plug-in into the output file. Everything the user got wrong is
-// reported (UsageError) before the output is created; a failure later leaves no output behind.
+// Renders the input file through the plug-in into the output file (an OutputFile, in the format
+// outputFormat chooses). Everything the user got wrong is reported (UsageError) before the output
+// is created; a failure or a SIGINT or SIGTERM later (Interrupted) leaves the output as it was.
 //
 // The pipeline, in order:
 //   1. open the input, load the format module, resolve every --set against the parameter table, read

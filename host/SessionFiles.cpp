@@ -1,20 +1,18 @@
 #include "host/SessionFiles.h"
 
 #include "host/HostError.h"
-#include "host/TemporaryFile.h"
+#include "host/OutputFile.h"
 #include "platform/iplug/Config.h"
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
 #include "plugin/Constants.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <limits>
 #include <optional>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace kl::host
 {
@@ -31,41 +29,76 @@ void sendPathMessage(HostSession& session, int msgTag, const std::filesystem::pa
   session.plugin().HostSendMessageFromUI(msgTag, iplug::kNoTag, static_cast<int>(text.size()) + 1, text.c_str());
 }
 
-// The file's inode, or nothing when there is no regular file at the path.
-std::optional<ino_t> fileIdentity(const std::filesystem::path& path)
+std::string sizeRefusal(const char* what, const std::filesystem::path& path)
 {
-  struct stat info{};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-    return std::nullopt;
-  return info.st_ino;
+  return std::string(what) + " " + path.string() + " is larger than " + std::to_string(kMaxSessionFileBytes / (1024 * 1024)) +
+         " MB; it cannot be a " + what + " of this plug-in";
 }
+
+// Reads at most kMaxSessionFileBytes + 1 bytes, so a huge file or an endless stream is never
+// read whole.
+std::optional<std::string> readBounded(const std::filesystem::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::error_code error;
+  if (!file || std::filesystem::is_directory(path, error))
+    return std::nullopt;
+  std::string text(kMaxSessionFileBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (file.bad())
+    return std::nullopt;
+  text.resize(static_cast<size_t>(file.gcount()));
+  return text;
+}
+
+bool tooLarge(const std::filesystem::path& path)
+{
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return !error && size > kMaxSessionFileBytes;
+}
+
+// A private folder for the plug-in to save into, removed with its contents.
+class PrivateFolder
+{
+public:
+  PrivateFolder()
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrolumenfold-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw HostError(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+    mPath = pattern;
+  }
+  ~PrivateFolder()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(mPath, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::filesystem::path& path() const { return mPath; }
+
+private:
+  std::filesystem::path mPath;
+};
 
 } // namespace
 
-void requireWritablePath(const std::filesystem::path& path)
-{
-  if (std::filesystem::is_directory(path))
-    throw UsageError("cannot write " + path.string() + ": it is a folder");
-  const std::filesystem::path folder = path.parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder))
-    throw UsageError("cannot write " + path.string() + ": no folder " + folder.string());
-}
-
 std::vector<uint8_t> readStateFile(const std::filesystem::path& path)
 {
-  std::ifstream file(path, std::ios::binary);
-  if (!file || std::filesystem::is_directory(path))
+  if (tooLarge(path))
+    throw UsageError(sizeRefusal("state", path));
+  const std::optional<std::string> text = readBounded(path);
+  if (!text)
     throw UsageError("cannot read state " + path.string());
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad())
-    throw UsageError("cannot read state " + path.string());
-  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) - kLengthSize)
-    throw UsageError("state " + path.string() + " is too large");
+  if (text->size() > kMaxSessionFileBytes)
+    throw UsageError(sizeRefusal("state", path));
 
-  const auto length = static_cast<int32_t>(text.size());
-  std::vector<uint8_t> state(kLengthSize + text.size());
+  const auto length = static_cast<int32_t>(text->size());
+  std::vector<uint8_t> state(kLengthSize + text->size());
   std::memcpy(state.data(), &length, kLengthSize);
-  std::memcpy(state.data() + kLengthSize, text.data(), text.size());
+  std::memcpy(state.data() + kLengthSize, text->data(), text->size());
   return state;
 }
 
@@ -84,11 +117,13 @@ void writeStateFile(HostSession& session, const std::filesystem::path& path)
   if (length < 0 || static_cast<size_t>(length) > state.size() - kLengthSize)
     throw HostError("the plug-in saved a state without its document");
 
-  writeFileReplacing(path, state.data() + kLengthSize, static_cast<std::size_t>(length));
+  writeOutputFile(path, state.data() + kLengthSize, static_cast<std::size_t>(length));
 }
 
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path)
 {
+  if (tooLarge(path))
+    throw UsageError(sizeRefusal("preset", path));
   const std::optional<iplug::FxpChunkPreset> preset =
     iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID);
   if (!preset)
@@ -104,13 +139,13 @@ void loadPreset(HostSession& session, const std::filesystem::path& path)
 
 void savePreset(HostSession& session, const std::filesystem::path& path)
 {
-  // The plug-in replaces the file by renaming a new one over it, so a successful save leaves a
-  // different file behind, and a failed one leaves the old file as it was.
-  const std::optional<ino_t> before = fileIdentity(path);
-  sendPathMessage(session, kMsgTagSavePreset, path);
-  const std::optional<ino_t> after = fileIdentity(path);
-  if (!after || after == before)
-    throw HostError("cannot write preset " + path.string());
+  const PrivateFolder folder;
+  const std::filesystem::path saved = folder.path() / "preset.fxp";
+  sendPathMessage(session, kMsgTagSavePreset, saved);
+  const std::optional<std::string> bytes = std::filesystem::is_regular_file(saved) ? readBounded(saved) : std::nullopt;
+  if (!bytes || bytes->size() > kMaxSessionFileBytes)
+    throw HostError("cannot write preset " + path.string() + ": the plug-in saved no preset");
+  writeOutputFile(path, bytes->data(), bytes->size());
 }
 
 } // namespace kl::host

@@ -12,10 +12,11 @@ namespace kl::host
 // The files a render restores before processing and keeps after it: the plug-in's JSON state
 // document and FXP presets.
 
-// Throws UsageError when the path is a folder or lies in a folder that does not exist.
-void requireWritablePath(const std::filesystem::path& path);
+// A state is a few kilobytes and a preset little more; anything far larger is refused unread.
+constexpr std::uintmax_t kMaxSessionFileBytes = 4 * 1024 * 1024;
 
-// The document, framed as the plug-in's state chunk. Throws UsageError when it cannot be read.
+// The document, framed as the plug-in's state chunk. Throws UsageError when it cannot be read or
+// is larger than kMaxSessionFileBytes.
 std::vector<uint8_t> readStateFile(const std::filesystem::path& path);
 // Throws UsageError when the plug-in rejects the document; it then keeps its state.
 void restoreState(HostSession& session, const std::vector<uint8_t>& state, const std::filesystem::path& path);
@@ -23,11 +24,14 @@ void restoreState(HostSession& session, const std::vector<uint8_t>& state, const
 void writeStateFile(HostSession& session, const std::filesystem::path& path);
 
 // The editor's LOAD reports nothing, so a preset is first tried on a fresh instance of the same
-// plug-in. Throws UsageError when the file is not a sound preset of it.
+// plug-in. Throws UsageError when the file is not a sound preset of it or is larger than
+// kMaxSessionFileBytes.
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path);
 // As the editor's LOAD and SAVE buttons do it, through the editor's messages.
 void loadPreset(HostSession& session, const std::filesystem::path& path);
-// Throws HostError when no file was written.
+// The plug-in saves into a folder of our own; the file is then written as an OutputFile, so a
+// link, a device or a file's permissions are treated as for any output. Throws HostError when no
+// file was written.
 void savePreset(HostSession& session, const std::filesystem::path& path);
 
 } // namespace kl::host

@@ -19,7 +19,7 @@ SessionSetup prepareSessionSetup(iplug::IHostedPlugin& plugin, Format format, co
   for (const ParamAssignment& assignment : assignments)
   {
     const ParamDescription& param = resolveParam(params, assignment.key);
-    setup.params.push_back({param.index, param.name, parseParamValue(param, assignment.value)});
+    setup.params.push_back({param.index, param.name, appliedValue(plugin, param.index, parseParamValue(param, assignment.value))});
   }
   setup.statePath = statePath;
   if (!statePath.empty())

@@ -4,12 +4,15 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace kl::host
 {
 
 namespace
 {
+
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string trimmed(const std::string& text)
 {
@@ -31,6 +34,9 @@ std::vector<ParamAssignment> readSettingsFile(const std::filesystem::path& path)
   std::string line;
   for (int number = 1; std::getline(file, line); ++number)
   {
+    // Editors on some systems start a UTF-8 text with a byte-order mark.
+    if (number == 1 && line.rfind(kByteOrderMark, 0) == 0)
+      line.erase(0, std::string_view(kByteOrderMark).size());
     const std::string content = trimmed(line);
     if (content.empty() || content.front() == '#')
       continue;

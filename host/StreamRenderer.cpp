@@ -1,6 +1,9 @@
 #include "host/StreamRenderer.h"
 
+#include "host/Interruption.h"
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kl::host
@@ -30,8 +33,8 @@ private:
 
 } // namespace
 
-int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress,
-                     const StreamMeters* meters)
+StreamResult renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress,
+                          const StreamMeters* meters)
 {
   const int channels = reader.format().channels;
   ChannelBuffers inputs(channels, blockSize);
@@ -40,15 +43,21 @@ int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWri
 
   int64_t framesToDrop = std::max(0, session.latency());
   int64_t tailToFlush = framesToDrop;
-  int64_t framesRead = 0;
-  int64_t framesWritten = 0;
+  StreamResult result;
   bool endOfInput = false;
 
   for (;;)
   {
+    throwIfInterrupted();
     const int64_t got = endOfInput ? 0 : reader.read(interleaved.data(), blockSize);
     endOfInput = endOfInput || got < blockSize;
-    framesRead += got;
+    result.framesRead += got;
+    for (auto sample = interleaved.begin(); sample != interleaved.begin() + got * channels; ++sample)
+      if (!std::isfinite(*sample))
+      {
+        *sample = 0.0;
+        ++result.nonFiniteSamples;
+      }
     if (meters)
       meters->input.add(interleaved.data(), got);
     const int64_t silence = endOfInput ? std::min<int64_t>(blockSize - got, tailToFlush) : 0;
@@ -79,12 +88,12 @@ int64_t renderStream(HostSession& session, AudioFileReader& reader, AudioFileWri
     if (meters)
       meters->output.add(interleaved.data(), kept);
     writer.write(interleaved.data(), kept);
-    framesWritten += kept;
-    progress.update(framesRead);
+    result.framesWritten += kept;
+    progress.update(result.framesRead);
   }
 
   progress.finish();
-  return framesWritten;
+  return result;
 }
 
 } // namespace kl::host

@@ -2,7 +2,7 @@
 
 #include "host/HostError.h"
 #include "host/RealtimeAudio.h"
-#include "host/StopSignals.h"
+#include "host/Interruption.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,12 +36,11 @@ void runWindowEditor(HostSession& session, LoopedInput& input, int blockSize, do
   if (!plugin.HostOpenEditor(true))
     throw UsageError("cannot open the editor window on X display \"" + displayName() + "\"");
 
-  const StopSignals signals;
   RealtimeAudio audio(plugin, input, blockSize, tempo);
   audio.start();
   const auto timerPeriod = std::chrono::milliseconds(iplug::kIdleTimerIntervalMs);
   auto nextTick = Clock::now() + timerPeriod;
-  while (!signals.requested().load())
+  while (receivedSignal() == 0)
   {
     const auto untilTick = std::chrono::ceil<std::chrono::milliseconds>(nextTick - Clock::now()).count();
     if (!plugin.HostEditorProcessWindow(static_cast<int>(std::clamp<int64_t>(untilTick, 0, iplug::kIdleTimerIntervalMs))))

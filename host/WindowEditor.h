@@ -8,7 +8,8 @@ namespace kl::host
 
 // The editor in a window on $DISPLAY while the input loops through the plug-in in real time on an
 // audio thread. This (the user-interface) thread runs the window's events and frames and the
-// 20 ms timer. Returns when the window is closed or SIGINT/SIGTERM arrives, with the audio
+// 20 ms timer. Returns when the window is closed or SIGINT/SIGTERM arrives (noted by the
+// program's interruption handlers), with the audio
 // thread stopped and the editor closed. Throws UsageError when no window can be opened.
 void runWindowEditor(HostSession& session, LoopedInput& input, int blockSize, double tempo);
 

@@ -49,6 +49,10 @@ void KestroLumenfold::ProcessSlice(iplug::sample** inputs, iplug::sample** outpu
     }
     out[c] = outputs && outputs[ch] ? outputs[ch] + offset : mDiscardedOutputs[c].data();
   }
+  // A damaged sample from the host is heard and metered as silence: one NaN would otherwise
+  // stay in the meters' filters and the modules' states.
+  for (double* channel : in)
+    std::for_each(channel, channel + nFrames, [](double& x) { x = std::isfinite(x) ? x : 0.0; });
 
   mInMomentary.Process(in.data(), nFrames);
   mInShortTerm.Process(in.data(), nFrames);

@@ -151,7 +151,7 @@ IRECT IGraphics::GetDirtyRegion() const
     if (!control->IsDirty())
       continue;
     region = region.Union(control->GetLastDrawnRECT());
-    if (!control->IsHidden())
+    if (!control->IsHidden() && IsFinite(control->GetRECT()))
       region = region.Union(control->GetRECT());
   }
   if (region.Empty() || !IsFinite(region))
@@ -222,7 +222,10 @@ void IGraphics::DrawControl(IControl* control, const IRECT& region)
 {
   const IRECT rect = control->GetRECT();
   if (!IsFinite(rect))
+  {
+    control->ClearDirty();
     return;
+  }
   const IRECT clip = rect.GetPixelAligned().Intersect(region);
   if (clip.Empty())
     return;

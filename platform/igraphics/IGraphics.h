@@ -229,7 +229,6 @@ public:
 private:
   friend class PromptOverlays;
   struct Layer;
-  struct FrameState;
 
   cairo_t* Context() const;
   void SetSourcePattern(cairo_t* cr, const IPattern& pattern, const IBlend* blend) const;

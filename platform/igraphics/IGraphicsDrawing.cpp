@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "platform/igraphics/IGraphicsPrivate.h"
 
@@ -210,13 +211,14 @@ void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, c
 
 void IGraphics::PathClipRegion(const IRECT& r)
 {
+  // A caller may set the clip between building a path and stroking it: keep that path.
+  cairo_t* cr = Context();
+  cairo_path_t* path = cairo_copy_path(cr);
   const IRECT area = DrawingArea();
-  if (r.Empty() || !IsFinite(r))
-  {
-    ApplyClip(area);
-    return;
-  }
-  ApplyClip(r.Intersect(area));
+  ApplyClip(r.Empty() || !IsFinite(r) ? area : r.Intersect(area));
+  cairo_new_path(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
 }
 
 void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
@@ -353,41 +355,85 @@ void IGraphics::DrawRadialLine(const IColor& color, float cx, float cy, float an
   DrawLine(color, cx + rMin * s, cy - rMin * c, cx + rMax * s, cy - rMax * c, blend, thickness);
 }
 
+namespace
+{
+
+struct PlotPoint
+{
+  float x;
+  float y;
+};
+
+// Many points to a pixel column draw the same as that column's first, lowest, highest and last
+// point in their order (its first alone when they lie within a pixel); only a plot whose x never
+// goes back can be thinned so.
+std::vector<PlotPoint> ThinToColumns(const std::vector<PlotPoint>& points)
+{
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (points[i].x < points[i - 1].x)
+      return points;
+  std::vector<PlotPoint> thin;
+  std::size_t start = 0;
+  while (start < points.size())
+  {
+    const float column = std::floor(points[start].x);
+    std::size_t end = start;
+    std::size_t low = start;
+    std::size_t high = start;
+    while (end < points.size() && std::floor(points[end].x) == column)
+    {
+      if (points[end].y < points[low].y)
+        low = end;
+      if (points[end].y > points[high].y)
+        high = end;
+      ++end;
+    }
+    const bool flat = points[high].y - points[low].y < 1.f;
+    const bool lastColumn = end == points.size();
+    std::size_t picks[] = {start, std::min(low, high), std::max(low, high), end - 1};
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+      if (k > 0 && picks[k] == picks[k - 1])
+        continue;
+      if (flat && k > 0 && !(k == 3 && lastColumn))
+        continue;
+      thin.push_back(points[picks[k]]);
+    }
+    start = end;
+  }
+  return thin;
+}
+
+} // namespace
+
 void IGraphics::DrawData(const IColor& color, const IRECT& bounds, float* normYPoints, int nPoints,
                          float* normXPoints, const IBlend* blend, float thickness, bool fill)
 {
   if (!normYPoints || nPoints < 2 || !IsFinite(bounds))
     return;
-  cairo_t* cr = Context();
-  PathClear();
-  float firstX = 0.f;
-  float lastX = 0.f;
-  bool any = false;
+  std::vector<PlotPoint> points;
+  points.reserve(static_cast<std::size_t>(nPoints));
   for (int i = 0; i < nPoints; ++i)
   {
     const float nx = normXPoints ? normXPoints[i] : static_cast<float>(i) / static_cast<float>(nPoints - 1);
     const float ny = normYPoints[i];
-    if (!AllFinite({nx, ny}))
-      continue;
-    const float x = bounds.L + bounds.W() * nx;
-    const float y = bounds.B - bounds.H() * ny;
-    if (!any)
-    {
-      cairo_move_to(cr, x, y);
-      firstX = x;
-      any = true;
-    }
-    else
-      cairo_line_to(cr, x, y);
-    lastX = x;
+    if (AllFinite({nx, ny}))
+      points.push_back({bounds.L + bounds.W() * nx, bounds.B - bounds.H() * ny});
   }
-  if (!any)
+  if (points.empty())
     return;
+  if (points.size() > 2 * static_cast<std::size_t>(std::max(bounds.W(), 1.f)))
+    points = ThinToColumns(points);
+  cairo_t* cr = Context();
+  PathClear();
+  cairo_move_to(cr, points.front().x, points.front().y);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    cairo_line_to(cr, points[i].x, points[i].y);
   if (fill)
   {
     cairo_path_t* line = cairo_copy_path(cr);
-    cairo_line_to(cr, lastX, bounds.B);
-    cairo_line_to(cr, firstX, bounds.B);
+    cairo_line_to(cr, points.back().x, bounds.B);
+    cairo_line_to(cr, points.front().x, bounds.B);
     cairo_close_path(cr);
     Fill(color, IFillOptions(), blend);
     cairo_append_path(cr, line);

@@ -71,12 +71,6 @@ void IPopupMenu::CheckItem(int index, bool checked)
     item->SetChecked(checked);
 }
 
-void IPopupMenu::CheckItemAlone(int index)
-{
-  for (int i = 0; i < NItems(); ++i)
-    CheckItem(i, i == index);
-}
-
 bool IPopupMenu::IsItemChecked(int index) const
 {
   const Item* item = GetItem(index);

@@ -79,8 +79,6 @@ public:
   const char* GetRootTitle() const { return mRootTitle.c_str(); }
 
   void CheckItem(int index, bool checked);
-  // Checks the one item and unchecks all others.
-  void CheckItemAlone(int index);
   bool IsItemChecked(int index) const;
 
 private:

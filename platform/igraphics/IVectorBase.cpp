@@ -62,13 +62,14 @@ IRECT IVectorBase::MeasureTextBox(const IText& text, const char* str, const IREC
   return box;
 }
 
+// Text strips are as high as their text's size, so a layout does not move with the font.
 IRECT IVectorBase::MakeRects(const IRECT& parent, bool)
 {
   IRECT clickable = parent;
   const bool labelStrip = mStyle.showLabel && mLabelStr.GetLength() > 0 && !mLabelInWidget;
   if (labelStrip)
   {
-    const float h = MeasureTextBox(mStyle.labelText, mLabelStr.Get(), parent).H();
+    const float h = mStyle.labelText.mSize;
     mLabelBounds = parent.GetFromTop(h);
     clickable = parent.GetReducedFromTop(h);
   }
@@ -79,8 +80,7 @@ IRECT IVectorBase::MakeRects(const IRECT& parent, bool)
   const bool valueStrip = mStyle.showValue && !mValueInWidget;
   if (valueStrip)
   {
-    const char* sample = mValueStr.GetLength() > 0 ? mValueStr.Get() : "0";
-    const float h = MeasureTextBox(mStyle.valueText, sample, clickable).H();
+    const float h = mStyle.valueText.mSize;
     switch (mStyle.valueText.mVAlign)
     {
       case EVAlign::Top:

@@ -25,7 +25,6 @@ public:
   void SetValueStr(const char* str);
   const char* GetLabelStr() const { return mLabelStr.Get(); }
   const char* GetValueStr() const { return mValueStr.Get(); }
-  void SetShape(EVShape shape) { mShape = shape; }
 
   // Lays out label, value and widget inside parent; returns the clickable area.
   IRECT MakeRects(const IRECT& parent, bool hasHandle = false);

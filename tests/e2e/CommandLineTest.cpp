@@ -218,12 +218,34 @@ TEST(Params, JsonListsAllNinetyOneParameters)
   EXPECT_EQ(params[66]["min"], -30.0);
 }
 
-TEST(Help, PrintsUsageAndSucceeds)
+struct SelfDescription
 {
+  std::vector<std::string> args;
+  std::vector<std::string> mentions;
+};
+
+// --help describes every option with its unit and an example; params explains its unnamed entry.
+TEST(Help, TheProgramDescribesItself)
+{
+  const SelfDescription cases[] = {
+    {{"--help"}, {"kestrolumenfold render INPUT OUTPUT", "testsignal", "--version", "example:"}},
+    {{"render", "--help"},
+     {"--format", "--block N", "frames", "--tempo BPM", "beats per minute", "--set", "--settings", "--order", "--state",
+      "--preset", "--save-state", "--save-preset", "--json", "--quiet", "LUFS", "dBTP", "dBFS", ".flac", "example:"}},
+    {{"testsignal", "-h"}, {"--rate HZ", "hertz", "--seconds S", "example:"}},
+    {{"params", "--help"}, {"--format", "--json", "example:"}},
+    {{"info", "--help"}, {"--format", "--json", "example:"}},
+    {{"--version"}, {"kestrolumenfold 1.0.4"}},
+    {{"params"}, {"parameter 90 has no name: any change of its value resets"}},
+  };
   ScratchFolder folder;
-  const ProgramRun run = runKestrolumenfold({"--help"}, folder.path());
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_THAT(run.out, HasSubstr("kestrolumenfold render INPUT OUTPUT"));
+  for (const SelfDescription& c : cases)
+  {
+    const ProgramRun run = runKestrolumenfold(c.args, folder.path());
+    EXPECT_EQ(run.exitCode, 0) << c.args[0];
+    for (const std::string& mention : c.mentions)
+      EXPECT_THAT(run.out, HasSubstr(mention)) << c.args[0];
+  }
 }
 
 } // namespace

@@ -31,38 +31,64 @@ inline std::string readWhole(const std::filesystem::path& path)
   return text.str();
 }
 
-// stdout and stderr go to files in the given folder; stderr is therefore not a terminal.
+// The program started as a child process; wait() collects what it printed. stdout and stderr go
+// to files in the given folder unless stdout is given another path; stderr is therefore not a
+// terminal.
+class StartedProgram
+{
+public:
+  StartedProgram(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                 const std::filesystem::path& stdoutPath = {})
+    : mOutPath(stdoutPath.empty() ? folder / "stdout.txt" : stdoutPath)
+    , mErrPath(folder / "stderr.txt")
+    , mCapturesOut(stdoutPath.empty())
+  {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, mOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, mErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    std::vector<std::string> argv = {KL_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (auto& arg : argv)
+      pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
+    const int spawned = posix_spawn(&mPid, KL_PROGRAM, &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+      throw std::runtime_error("cannot start " KL_PROGRAM);
+  }
+
+  pid_t pid() const { return mPid; }
+
+  ProgramRun wait()
+  {
+    int status = 0;
+    waitpid(mPid, &status, 0);
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (mCapturesOut)
+    {
+      run.out = readWhole(mOutPath);
+      std::filesystem::remove(mOutPath);
+    }
+    run.err = readWhole(mErrPath);
+    std::filesystem::remove(mErrPath);
+    return run;
+  }
+
+private:
+  std::filesystem::path mOutPath;
+  std::filesystem::path mErrPath;
+  bool mCapturesOut;
+  pid_t mPid = 0;
+};
+
 inline ProgramRun runKestrolumenfold(const std::vector<std::string>& args, const std::filesystem::path& folder)
 {
-  const auto outPath = folder / "stdout.txt";
-  const auto errPath = folder / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-  std::vector<std::string> argv = {KL_PROGRAM};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (auto& arg : argv)
-    pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, KL_PROGRAM, &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    throw std::runtime_error("cannot start " KL_PROGRAM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-
-  ProgramRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readWhole(outPath);
-  run.err = readWhole(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return run;
+  return StartedProgram(args, folder).wait();
 }
 
 } // namespace kl::test

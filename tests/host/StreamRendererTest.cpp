@@ -47,7 +47,7 @@ TEST_P(LatencyCompensation, DelayOnlyPlugInReturnsTheInputUnchanged)
   {
     AudioFileWriter writer(folder / "out.wav", reader.format());
     ProgressBar silent(stderr, false, reader.frames());
-    EXPECT_EQ(renderStream(session, reader, writer, c.blockSize, silent), c.frames);
+    EXPECT_EQ(renderStream(session, reader, writer, c.blockSize, silent).framesWritten, c.frames);
     writer.commit();
   }
 
@@ -83,13 +83,28 @@ TEST(AudioFileWriter, IntegerFormatsClipOverloadsInsteadOfWrapping)
 {
   ScratchFolder folder;
   AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
-  const double samples[2] = {1.5, -1.5};
-  writer.write(samples, 2);
+  const double samples[3] = {1.5, -1.5, 1.0};
+  writer.write(samples, 3);
   writer.commit();
   const AudioData output = readAudio(folder / "out.wav");
-  ASSERT_EQ(output.frames(), 2);
+  ASSERT_EQ(output.frames(), 3);
   EXPECT_GT(output.interleaved[0], 0.99);
   EXPECT_LT(output.interleaved[1], -0.99);
+  // Full scale itself is not clipped.
+  EXPECT_EQ(writer.clippedSamples(), 2);
+  EXPECT_EQ(writer.samplePeak(), 1.5);
+}
+
+TEST(AudioFileWriter, FloatFormatsKeepOverloadsAndCountNoClips)
+{
+  ScratchFolder folder;
+  AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT});
+  const double samples[2] = {1.5, -2.0};
+  writer.write(samples, 2);
+  writer.commit();
+  EXPECT_EQ(readAudio(folder / "out.wav").interleaved, std::vector<double>({1.5, -2.0}));
+  EXPECT_EQ(writer.clippedSamples(), std::nullopt);
+  EXPECT_EQ(writer.samplePeak(), 2.0);
 }
 
 } // namespace

@@ -68,6 +68,23 @@ TEST_F(BadInputTest, NonFiniteCoordinatesAreDroppedAndLaterDrawingStillWorks)
   EXPECT_TRUE(ColorNear(G().GetPixel(250, 250), COLOR_GREEN));
 }
 
+TEST_F(BadInputTest, AControlWithANonFiniteRectangleDoesNotStopOthersFromDrawing)
+{
+  auto* broken = new ProbeControl(IRECT(0, 0, 100, 100));
+  auto* fine = new ProbeControl(IRECT(200, 200, 300, 300), COLOR_GREEN);
+  G().AttachControl(broken);
+  G().AttachControl(fine);
+  G().RenderFrame();
+  broken->SetRECT(IRECT(std::nanf(""), 0, 100, 100));
+  broken->SetDirty(false);
+  fine->mColor = COLOR_BLUE;
+  fine->SetDirty(false);
+  EXPECT_EQ(G().RenderFrame(), IRECT(0, 0, 300, 300));
+  EXPECT_TRUE(ColorNear(G().GetPixel(250, 250), COLOR_BLUE));
+  EXPECT_FALSE(Painted(50, 50));
+  EXPECT_TRUE(G().RenderFrame().Empty());
+}
+
 TEST_F(BadInputTest, ZeroSweepArcsEmptyPathsAndNullTextsDrawNothing)
 {
   RenderWith([](IGraphics& g, LambdaControl&) {

@@ -170,6 +170,23 @@ TEST_F(PrimitivesTest, DataPlotPutsPointsAtTheirNormalisedPositionsAndFillsDownT
   EXPECT_FALSE(Painted(650, 150));
 }
 
+TEST_F(PrimitivesTest, DensePlotsKeepEverySpikeAndDipOfAPixelColumn)
+{
+  std::vector<float> ys(8192, 0.5f);
+  ys[4000] = 0.95f;
+  ys[6000] = 0.05f;
+  RenderWith([&](IGraphics& g, LambdaControl&) {
+    g.DrawData(COLOR_RED, IRECT(40, 100, 1040, 500), ys.data(), static_cast<int>(ys.size()), nullptr, nullptr, 2.f);
+  });
+  const int spikeX = static_cast<int>(40 + 1000.f * 4000.f / 8191.f);
+  const int dipX = static_cast<int>(40 + 1000.f * 6000.f / 8191.f);
+  EXPECT_TRUE(Painted(spikeX, 500 - static_cast<int>(0.93f * 400)));
+  EXPECT_TRUE(Painted(dipX, 500 - static_cast<int>(0.07f * 400)));
+  EXPECT_TRUE(Painted(200, 300));
+  EXPECT_TRUE(Painted(1039, 300));
+  EXPECT_FALSE(Painted(200, 290));
+}
+
 TEST_F(PrimitivesTest, PathsAreClearedByStrokeAndFillUnlessPreserved)
 {
   RenderWith([](IGraphics& g, LambdaControl&) {
@@ -206,6 +223,17 @@ TEST_F(PrimitivesTest, DrawingIsClippedToTheControlAndAClipRegionEndsWithItsDraw
   EXPECT_FALSE(Painted(210, 210));
   EXPECT_FALSE(Painted(250, 150));
   EXPECT_TRUE(ColorNear(G().GetPixel(310, 110), COLOR_GREEN));
+}
+
+TEST_F(PrimitivesTest, AClipSetBetweenBuildingAndFillingAPathKeepsThePath)
+{
+  RenderWith([](IGraphics& g, LambdaControl&) {
+    g.PathRect(IRECT(100, 100, 200, 200));
+    g.PathClipRegion(IRECT(150, 150, 300, 300));
+    g.PathFill(COLOR_BLUE);
+  });
+  EXPECT_TRUE(ColorNear(G().GetPixel(170, 170), COLOR_BLUE));
+  EXPECT_FALSE(Painted(120, 120));
 }
 
 TEST_F(PrimitivesTest, LayerDropShadowDarkensOnlyOutsideBelowAndRightOfTheShape)

@@ -213,3 +213,35 @@ TEST(ProcessBlock, SpectrumFollowsTheEqualizersSlot)
   const double* magnitudes = engine->mSpectrum->GetSpectrumMagnitudes();
   EXPECT_GT(magnitudes[85], -40.0);
 }
+
+// A non-finite input sample is played and metered as silence: the output and every meter read
+// as if the host had sent 0 there.
+TEST(ProcessBlock, NonFiniteInputSamplesAreSilence)
+{
+  EngineHarness damaged;
+  EngineHarness clean;
+  for (EngineHarness* engine : {&damaged, &clean})
+  {
+    engine->Set(EqParam(0, kEqBandOn), 1.0);
+    engine->Set(EqParam(0, kEqBandGain), 6.0);
+  }
+  EngineHarness::Channels input = Tone();
+  EngineHarness::Channels zeroed = input;
+  const std::array<double, 3> bad = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity()};
+  for (std::size_t k = 0; k < bad.size(); ++k)
+  {
+    input[k % 2][300 + 1000 * k] = bad[k];
+    zeroed[k % 2][300 + 1000 * k] = 0.0;
+  }
+  const auto out = damaged.Process(input);
+  const auto expected = clean.Process(zeroed);
+  for (std::size_t c = 0; c < out.size(); ++c)
+    for (std::size_t i = 0; i < out[c].size(); ++i)
+      ASSERT_EQ(out[c][i], expected[c][i]) << c << " " << i;
+  const auto meters = [](KestroLumenfold& plug) {
+    return std::array<double, 4>{plug.mInMomentary.GetMaxInputLevel(), plug.mInShortTerm.GetMaxInputLevel(),
+                                 plug.mInIntegrated.GetMaxInputLevel(), plug.mInTruePeak.GetMaxInputLevel()};
+  };
+  EXPECT_EQ(meters(damaged.plug()), meters(clean.plug()));
+}

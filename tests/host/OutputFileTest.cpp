@@ -1,5 +1,5 @@
 #include "host/HostError.h"
-#include "host/TemporaryFile.h"
+#include "host/OutputFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace
 {
 
-class WriteFileReplacing : public ::testing::Test
+class WriteOutputFile : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -34,20 +34,20 @@ protected:
 
 } // namespace
 
-TEST_F(WriteFileReplacing, ReplacesTheWholeFileAndLeavesNoTemporaryFile)
+TEST_F(WriteOutputFile, ReplacesTheWholeFileAndLeavesNoTemporaryFile)
 {
   const auto path = mDir / "state.json";
   std::ofstream(path) << "an older and much longer document";
   const std::string text = "{\"new\":1}";
-  kl::host::writeFileReplacing(path, text.data(), text.size());
+  kl::host::writeOutputFile(path, text.data(), text.size());
   EXPECT_EQ(Read(path), text);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(WriteFileReplacing, AMissingFolderIsAnErrorAndCreatesNothing)
+TEST_F(WriteOutputFile, AMissingFolderIsAnErrorAndCreatesNothing)
 {
   const std::string text = "x";
-  EXPECT_THROW(kl::host::writeFileReplacing(mDir / "missing" / "state.json", text.data(), text.size()),
+  EXPECT_THROW(kl::host::writeOutputFile(mDir / "missing" / "state.json", text.data(), text.size()),
                kl::host::UsageError);
   EXPECT_TRUE(std::filesystem::is_empty(mDir));
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/igraphics/IControl.h"
+#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/IVStyle.h"
+#include "platform/iplug/IEditorDelegate.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// An off-screen context on a black panel for the plot tests, with pixel helpers.
+struct PlotCanvas
+{
+  iplug::IEditorDelegate delegate;
+  iplug::igraphics::IGraphics graphics;
+
+  PlotCanvas(int width, int height)
+  : graphics(delegate, width, height, 60)
+  {
+    graphics.AttachPanelBackground(iplug::igraphics::COLOR_BLACK);
+  }
+
+  template <class Control>
+  Control& Attach(Control* control)
+  {
+    graphics.AttachControl(control);
+    return *control;
+  }
+
+  iplug::igraphics::IColor Pixel(int x, int y) const { return graphics.GetPixel(x, y); }
+
+  bool IsBlack(int x, int y) const
+  {
+    const auto c = Pixel(x, y);
+    return c.R < 8 && c.G < 8 && c.B < 8;
+  }
+
+  // Written beside the test program, to look at.
+  void Save(const std::string& name) const { graphics.WritePNG((name + ".png").c_str()); }
+};
+
+// Plot colours that pixel probes can tell apart on black.
+inline iplug::igraphics::IVStyle PlotStyle(float labelSize)
+{
+  using namespace iplug::igraphics;
+  return DEFAULT_STYLE.WithColor(EVColor::kFG, IColor(255, 0, 200, 0))
+    .WithColor(EVColor::kFR, IColor(255, 90, 90, 90))
+    .WithColor(EVColor::kHL, IColor(255, 255, 0, 0))
+    .WithLabelText(IText(labelSize, COLOR_WHITE, "Roboto-Regular", EAlign::Near, EVAlign::Middle));
+}
+
+inline bool IsRed(const iplug::igraphics::IColor& c)
+{
+  return c.R > 100 && c.G < 60 && c.B < 60;
+}
+
+inline bool IsGreen(const iplug::igraphics::IColor& c)
+{
+  return c.G > 100 && c.R < 60 && c.B < 60;
+}
+
+inline bool IsGray(const iplug::igraphics::IColor& c)
+{
+  return c.R > 20 && std::abs(c.R - c.G) < 8 && std::abs(c.R - c.B) < 8;
+}
+
+// Rows from `from` to `to` of the column x that show something other than the black panel.
+inline std::vector<int> LitRows(const PlotCanvas& canvas, int x, int from, int to)
+{
+  std::vector<int> rows;
+  for (int y = from; y < to; ++y)
+    if (!canvas.IsBlack(x, y))
+      rows.push_back(y);
+  return rows;
+}
+
+// Runs of consecutive rows: one per horizontal line crossing the column.
+inline int CountRuns(const std::vector<int>& rows)
+{
+  int runs = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    runs += i == 0 || rows[i] != rows[i - 1] + 1;
+  return runs;
+}

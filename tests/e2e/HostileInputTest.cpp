@@ -1,0 +1,444 @@
+// The program under hostile input: outputs that are not plain files, damaged samples, damaged
+// files, signals, and what an engineer expects of a command-line tool.
+
+#include "e2e/RunProgram.h"
+#include "host/TestAudioFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <cmath>
+#include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace kl::test;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr int kRate = 48000;
+constexpr long kFrames = 4800;
+constexpr int kStereo16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kMonoFloat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+struct stat statusOf(const std::filesystem::path& path, bool followLinks = true)
+{
+  struct stat info{};
+  (followLinks ? stat : lstat)(path.c_str(), &info);
+  return info;
+}
+
+bool allFinite(const AudioData& audio)
+{
+  return std::all_of(audio.interleaved.begin(), audio.interleaved.end(), [](double x) { return std::isfinite(x); });
+}
+
+void expectWholeRender(const std::filesystem::path& path, long frames = kFrames)
+{
+  const AudioData output = readAudio(path);
+  EXPECT_EQ(output.frames(), frames) << path;
+  EXPECT_EQ(output.sampleRate, kRate) << path;
+}
+
+// One case's folder, with the input every case starts from, and what a case keeps between its
+// steps (a thread that reads a FIFO).
+struct Fixture
+{
+  Fixture() { writeAudio(input(), makeSines(kRate, 2, kFrames, kStereo16)); }
+  ~Fixture()
+  {
+    if (fifoReader.joinable())
+      fifoReader.join();
+  }
+
+  std::filesystem::path operator/(const std::string& name) const { return folder / name; }
+  std::filesystem::path input() const { return folder / "in.wav"; }
+  std::string in() const { return input().string(); }
+  std::string at(const std::string& name) const { return (folder / name).string(); }
+  bool noLeftovers() const
+  {
+    const auto names = folder.entries();
+    return std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".partial-") != std::string::npos; });
+  }
+
+  ScratchFolder folder;
+  std::thread fifoReader;
+  std::string fifoBytes;
+};
+
+nlohmann::json jsonOf(const ProgramRun& run)
+{
+  return nlohmann::json::parse(run.out);
+}
+
+struct HostileCase
+{
+  std::string name;
+  // Prepares the folder and returns the arguments.
+  std::function<std::vector<std::string>(Fixture&)> prepare;
+  int exitCode;
+  std::function<void(Fixture&, const ProgramRun&)> check;
+  bool needsRoot = false;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class Hostile : public testing::TestWithParam<HostileCase>
+{
+};
+
+TEST_P(Hostile, RendersAsTheUserMeant)
+{
+  const HostileCase& c = GetParam();
+  if (c.needsRoot && geteuid() != 0)
+    GTEST_SKIP() << "making a device with mknod needs root; run the suite as root to cover it";
+  Fixture fixture;
+  const std::vector<std::string> args = c.prepare(fixture);
+  const ProgramRun run = runKestrolumenfold(args, fixture.folder.path());
+  // A FIFO's reader waits for a writer; one that never came is let go.
+  if (fixture.fifoReader.joinable())
+    if (const int unblock = open(fixture.at("pipe").c_str(), O_WRONLY | O_NONBLOCK); unblock >= 0)
+      close(unblock);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_TRUE(fixture.noLeftovers());
+  c.check(fixture, run);
+}
+
+AudioData withDamagedSamples(bool damaged)
+{
+  AudioData audio = makeSines(kRate, 1, kFrames, kMonoFloat);
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  for (std::size_t k = 0; k < std::size(bad); ++k)
+    audio.interleaved[100 + 1000 * k] = damaged ? bad[k] : 0.0;
+  return audio;
+}
+
+// Float noise with one sample far above full scale: the drift of an analog band follows it.
+AudioData noiseWithSpike()
+{
+  AudioData audio{kRate, 1, kMonoFloat, std::vector<double>(kFrames * 4)};
+  std::mt19937 generator(3);
+  std::uniform_real_distribution<double> uniform(-0.5, 0.5);
+  for (double& x : audio.interleaved)
+    x = uniform(generator);
+  audio.interleaved[5000] = 1e4;
+  return audio;
+}
+
+const std::vector<std::string> kAnalogBandAlone = {
+  "--set", "Eq On/Off 0=on", "--set", "Eq Gain 0=6", "--set", "Eq Ana. On/Off0=on",
+  "--set", "Comp. bypass=on", "--set", "Clip. bypass=on", "--set", "Limit. bypass=on"};
+
+std::vector<std::string> renderTo(Fixture& f, const std::string& output, std::vector<std::string> options = {})
+{
+  std::vector<std::string> args = {"render", f.in(), output};
+  args.insert(args.end(), options.begin(), options.end());
+  return args;
+}
+
+struct ContainerCase
+{
+  const char* extension;
+  int container;
+};
+
+const ContainerCase kContainers[] = {
+  {"wav", SF_FORMAT_WAV}, {"flac", SF_FORMAT_FLAC}, {"aiff", SF_FORMAT_AIFF}, {"aif", SF_FORMAT_AIFF},
+  {"w64", SF_FORMAT_W64}, {"rf64", SF_FORMAT_RF64}, {"caf", SF_FORMAT_CAF},   {"OGG", SF_FORMAT_OGG},
+};
+
+std::vector<HostileCase> hostileCases()
+{
+  std::vector<HostileCase> cases = {
+    {"FifoOutputIsWrittenIntoAndStaysAFifo",
+     [](Fixture& f) {
+       mkfifo(f.at("pipe").c_str(), 0644);
+       f.fifoReader = std::thread([&f] {
+         f.fifoBytes = readWhole(f / "pipe");
+       });
+       return renderTo(f, f.at("pipe"));
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       f.fifoReader.join();
+       EXPECT_TRUE(S_ISFIFO(statusOf(f / "pipe").st_mode));
+       std::ofstream(f / "received.wav", std::ios::binary) << f.fifoBytes;
+       expectWholeRender(f / "received.wav");
+     }},
+    {"SymlinkIsFollowedAndKept",
+     [](Fixture& f) {
+       std::ofstream(f / "real.wav") << "old";
+       std::filesystem::create_symlink("real.wav", f / "link.wav");
+       return renderTo(f, f.at("link.wav"));
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       ASSERT_TRUE(std::filesystem::is_symlink(f / "link.wav"));
+       EXPECT_EQ(std::filesystem::read_symlink(f / "link.wav"), "real.wav");
+       expectWholeRender(f / "real.wav");
+     }},
+    {"ExistingFileKeepsItsMode",
+     [](Fixture& f) {
+       std::ofstream(f / "out.wav") << "old";
+       chmod(f.at("out.wav").c_str(), 0600);
+       return renderTo(f, f.at("out.wav"));
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       EXPECT_EQ(statusOf(f / "out.wav").st_mode & 07777, 0600u);
+       expectWholeRender(f / "out.wav");
+     }},
+    {"HardLinksStayLinked",
+     [](Fixture& f) {
+       std::ofstream(f / "out.wav") << "old";
+       std::filesystem::create_hard_link(f / "out.wav", f / "other.wav");
+       return renderTo(f, f.at("out.wav"));
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       EXPECT_EQ(statusOf(f / "out.wav").st_nlink, 2u);
+       EXPECT_EQ(statusOf(f / "out.wav").st_ino, statusOf(f / "other.wav").st_ino);
+       expectWholeRender(f / "other.wav");
+     }},
+    {"CharacterDeviceStaysADevice",
+     [](Fixture& f) {
+       // The null device's numbers, made in the scratch folder: the system's own is never touched.
+       mknod(f.at("null").c_str(), S_IFCHR | 0666, makedev(1, 3));
+       return renderTo(f, f.at("null"), {"--save-state", f.at("null"), "--save-preset", f.at("null")});
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       EXPECT_TRUE(S_ISCHR(statusOf(f / "null").st_mode));
+       EXPECT_EQ(statusOf(f / "null").st_rdev, makedev(1, 3));
+     },
+     true},
+    {"StateAndPresetFollowLinksAndKeepModes",
+     [](Fixture& f) {
+       std::ofstream(f / "state-target.json") << "old";
+       std::filesystem::create_symlink("state-target.json", f / "state.json");
+       std::ofstream(f / "preset.fxp") << "old";
+       chmod(f.at("preset.fxp").c_str(), 0600);
+       return renderTo(f, f.at("out.wav"), {"--save-state", f.at("state.json"), "--save-preset", f.at("preset.fxp")});
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       EXPECT_TRUE(std::filesystem::is_symlink(f / "state.json"));
+       EXPECT_THAT(readWhole(f / "state-target.json"), HasSubstr("\"modulesOrder\""));
+       EXPECT_EQ(statusOf(f / "preset.fxp").st_mode & 07777, 0600u);
+       EXPECT_EQ(readWhole(f / "preset.fxp").substr(0, 4), "CcnK");
+       const auto names = f.folder.entries();
+       EXPECT_EQ(names.size(), 5u); // in.wav, out.wav, the link, its target, the preset
+     }},
+    {"TestSignalThroughASymlink",
+     [](Fixture& f) {
+       std::filesystem::create_symlink("signal.wav", f / "link.wav");
+       return std::vector<std::string>{"testsignal", f.at("link.wav"), "--seconds", "0.1"};
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       EXPECT_TRUE(std::filesystem::is_symlink(f / "link.wav"));
+       expectWholeRender(f / "signal.wav", 4800);
+     }},
+    {"NonFiniteSamplesAreSilenceAndCounted",
+     [](Fixture& f) {
+       writeAudio(f / "damaged.wav", withDamagedSamples(true));
+       writeAudio(f / "zeroed.wav", withDamagedSamples(false));
+       return std::vector<std::string>{"render", f.at("damaged.wav"), f.at("out.wav"), "--json"};
+     },
+     0,
+     [](Fixture& f, const ProgramRun& run) {
+       const nlohmann::json report = jsonOf(run);
+       EXPECT_EQ(report["nonFiniteInputSamples"], 3);
+       const ProgramRun zeroed = runKestrolumenfold({"render", f.at("zeroed.wav"), f.at("zeroed-out.wav"), "--json"}, f.folder.path());
+       const nlohmann::json reference = jsonOf(zeroed);
+       EXPECT_EQ(report["input"], reference["input"]);
+       EXPECT_EQ(report["output"], reference["output"]);
+       const AudioData output = readAudio(f / "out.wav");
+       EXPECT_TRUE(allFinite(output));
+       EXPECT_EQ(output.interleaved, readAudio(f / "zeroed-out.wav").interleaved);
+       const ProgramRun text = runKestrolumenfold({"render", f.at("damaged.wav"), f.at("out.wav")}, f.folder.path());
+       EXPECT_THAT(text.out, HasSubstr("input held 3 non-finite samples"));
+     }},
+    {"AnalogBandSurvivesASpike",
+     [](Fixture& f) {
+       writeAudio(f / "spike.wav", noiseWithSpike());
+       std::vector<std::string> args = {"render", f.at("spike.wav"), f.at("out.wav")};
+       args.insert(args.end(), kAnalogBandAlone.begin(), kAnalogBandAlone.end());
+       return args;
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       const AudioData output = readAudio(f / "out.wav");
+       EXPECT_EQ(output.frames(), kFrames * 4);
+       EXPECT_TRUE(allFinite(output));
+     }},
+    {"TruncatedInputIsWarnedAbout",
+     [](Fixture& f) {
+       writeAudio(f / "short.wav", makeSines(kRate, 1, 96000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+       std::filesystem::resize_file(f / "short.wav", 44 + 24989 * 2);
+       return std::vector<std::string>{"render", f.at("short.wav"), f.at("out.wav"), "--quiet"};
+     },
+     0,
+     [](Fixture& f, const ProgramRun& run) {
+       EXPECT_THAT(run.err, HasSubstr("premature end of file"));
+       EXPECT_THAT(run.err, HasSubstr("96000 frames, 24989 are there"));
+       EXPECT_EQ(readAudio(f / "out.wav").frames(), 24989);
+     }},
+    {"TruncatedAiffIsWarnedAbout",
+     [](Fixture& f) {
+       writeAudio(f / "short.aiff", makeSines(kRate, 1, 96000, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+       std::filesystem::resize_file(f / "short.aiff", 50000);
+       return std::vector<std::string>{"render", f.at("short.aiff"), f.at("out.aiff"), "--quiet"};
+     },
+     0,
+     [](Fixture& f, const ProgramRun& run) {
+       EXPECT_THAT(run.err, HasSubstr("premature end of file (the header promises 96000 frames"));
+       EXPECT_LT(readAudio(f / "out.aiff").frames(), 25000);
+     }},
+    {"ClippingIsCountedAndWarnedAbout",
+     [](Fixture& f) {
+       AudioData loud{kRate, 2, kStereo16, std::vector<double>(kFrames * 2 * 4)};
+       std::mt19937 generator(5);
+       std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+       for (double& x : loud.interleaved)
+         x = uniform(generator);
+       writeAudio(f / "loud.wav", loud);
+       return std::vector<std::string>{"render", f.at("loud.wav"), f.at("out.wav"), "--set", "Limit. Gain=24", "--json"};
+     },
+     0,
+     [](Fixture&, const ProgramRun& run) {
+       const nlohmann::json report = jsonOf(run);
+       EXPECT_GT(report["output"]["clippedSamples"].get<long>(), 0);
+       EXPECT_GT(report["output"]["samplePeak"].get<double>(), 0.0);
+       EXPECT_THAT(run.err, HasSubstr("out.wav: output clipped " + std::to_string(report["output"]["clippedSamples"].get<long>()) + " samples"));
+     }},
+    {"FloatOutputKeepsOverloadsAndCountsNoClips",
+     [](Fixture& f) {
+       writeAudio(f / "spike.wav", noiseWithSpike());
+       return std::vector<std::string>{"render", f.at("spike.wav"), f.at("out.wav"), "--json"};
+     },
+     0,
+     [](Fixture&, const ProgramRun& run) {
+       const nlohmann::json report = jsonOf(run);
+       EXPECT_TRUE(report["output"]["clippedSamples"].is_null());
+       EXPECT_THAT(run.err, Not(HasSubstr("clipped")));
+     }},
+    {"HugeStateIsRefusedUnread",
+     [](Fixture& f) {
+       std::ofstream(f / "huge.json");
+       std::filesystem::resize_file(f / "huge.json", 1'000'000'000);
+       return renderTo(f, f.at("out.wav"), {"--state", f.at("huge.json")});
+     },
+     2,
+     [](Fixture& f, const ProgramRun& run) {
+       EXPECT_THAT(run.err, HasSubstr("is larger than 4 MB"));
+       EXPECT_FALSE(std::filesystem::exists(f / "out.wav"));
+     }},
+    {"HugePresetIsRefusedUnread",
+     [](Fixture& f) {
+       std::ofstream(f / "huge.fxp");
+       std::filesystem::resize_file(f / "huge.fxp", 1'000'000'000);
+       return renderTo(f, f.at("out.wav"), {"--preset", f.at("huge.fxp")});
+     },
+     2, [](Fixture&, const ProgramRun& run) { EXPECT_THAT(run.err, HasSubstr("is larger than 4 MB")); }},
+    {"UnknownExtensionIsRefused", [](Fixture& f) { return renderTo(f, f.at("out.mp9")); }, 2,
+     [](Fixture& f, const ProgramRun& run) {
+       EXPECT_THAT(run.err, HasSubstr("unknown extension \".mp9\""));
+       EXPECT_FALSE(std::filesystem::exists(f / "out.mp9"));
+     }},
+    {"NoExtensionKeepsTheInputsFormat", [](Fixture& f) { return renderTo(f, f.at("out")); }, 0,
+     [](Fixture& f, const ProgramRun&) { EXPECT_EQ(readAudio(f / "out").format, kStereo16); }},
+    {"DashWritesWavToStandardOutput", [](Fixture& f) { return std::vector<std::string>{"render", f.in(), "-", "--json"}; }, 0,
+     [](Fixture& f, const ProgramRun& run) {
+       std::ofstream(f / "stdout.wav", std::ios::binary) << run.out;
+       const AudioData output = readAudio(f / "stdout.wav");
+       EXPECT_EQ(output.format, kStereo16);
+       EXPECT_EQ(output.frames(), kFrames);
+       EXPECT_THAT(run.err, HasSubstr("\"integrated\"")); // the report moves to stderr
+     }},
+    {"LongOutputNameFits", [](Fixture& f) { return renderTo(f, f.at(std::string(251, 'n') + ".wav")); }, 0,
+     [](Fixture& f, const ProgramRun&) { expectWholeRender(f / (std::string(251, 'n') + ".wav")); }},
+    {"SettingsFileWithAByteOrderMark",
+     [](Fixture& f) {
+       std::ofstream(f / "settings.txt") << "\xEF\xBB\xBF" << "Comp. Ratio=8\n";
+       return renderTo(f, f.at("out.wav"), {"--settings", f.at("settings.txt"), "--json"});
+     },
+     0, [](Fixture&, const ProgramRun& run) { EXPECT_EQ(jsonOf(run)["params"][0]["value"], 8.0); }},
+    {"SteppedValueIsReportedAsApplied", [](Fixture& f) { return renderTo(f, f.at("out.wav"), {"--set", "Eq Freq 0=100.5"}); }, 0,
+     [](Fixture&, const ProgramRun& run) { EXPECT_THAT(run.out, HasSubstr("\"Eq Freq 0\" = 101\n")); }},
+    {"EmptySaveStateNameIsAnError", [](Fixture& f) { return renderTo(f, f.at("out.wav"), {"--save-state", ""}); }, 2,
+     [](Fixture&, const ProgramRun& run) { EXPECT_THAT(run.err, HasSubstr("--save-state needs a file name")); }},
+    {"TestSignalIntoAFolderIsAUsageError",
+     [](Fixture& f) {
+       std::filesystem::create_directory(f / "folder");
+       return std::vector<std::string>{"testsignal", f.at("folder")};
+     },
+     2, [](Fixture&, const ProgramRun& run) { EXPECT_THAT(run.err, HasSubstr("it is a folder")); }},
+  };
+  for (const ContainerCase& container : kContainers)
+    cases.push_back({std::string("Container_") + container.extension,
+                     [container](Fixture& f) { return renderTo(f, f.at(std::string("out.") + container.extension)); }, 0,
+                     [container](Fixture& f, const ProgramRun&) {
+                       const AudioData output = readAudio(f / (std::string("out.") + container.extension));
+                       EXPECT_EQ(output.format & SF_FORMAT_TYPEMASK, container.container);
+                       EXPECT_EQ(output.frames(), kFrames);
+                     }});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Hostile, testing::ValuesIn(hostileCases()), [](const auto& info) { return info.param.name; });
+
+// SIGTERM while the render waits for more input: the temporary file goes, the old output stays.
+// The input is a FIFO, so the render is known to be under way once its first part was taken.
+TEST(Interrupted, SigtermMidRenderLeavesTheOutputAsItWas)
+{
+  // A program that ends early closes the FIFO; the write then fails instead of killing the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const int signal : {SIGTERM, SIGINT})
+  {
+    Fixture f;
+    writeAudio(f / "long.wav", makeSines(kRate, 2, kRate * 20, kStereo16));
+    const std::string whole = readWhole(f / "long.wav");
+    std::ofstream(f / "out.wav") << "old";
+    mkfifo(f.at("pipe").c_str(), 0644);
+
+    StartedProgram program({"render", f.at("pipe"), f.at("out.wav")}, f.folder.path());
+    const int input = open(f.at("pipe").c_str(), O_WRONLY);
+    ASSERT_GE(input, 0);
+    // A FIFO holds far less than this: the program has read most of it when the write returns.
+    const std::size_t half = whole.size() / 2;
+    ASSERT_EQ(write(input, whole.data(), half), static_cast<ssize_t>(half));
+    kill(program.pid(), signal);
+    close(input);
+    const ProgramRun run = program.wait();
+
+    EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("interrupted"));
+    EXPECT_EQ(readWhole(f / "out.wav"), "old");
+    EXPECT_TRUE(f.noLeftovers());
+  }
+}
+
+TEST(ReportStream, AFullDiskFailsTheCommand)
+{
+  Fixture f;
+  const ProgramRun run = StartedProgram({"render", f.in(), f.at("out.wav")}, f.folder.path(), "/dev/full").wait();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("cannot write the report"));
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "KSpectrumAnalyzerGUIFixture.h"
+
+using namespace iplug::igraphics;
+using Analyzer = KSpectrumAnalyzerGUI;
+
+namespace analyzertest
+{
+namespace
+{
+
+std::vector<int> SentIndices(const BandDelegate& dlg)
+{
+  std::vector<int> indices;
+  for (const auto& [paramIdx, value] : dlg.mSent)
+    indices.push_back(paramIdx);
+  return indices;
+}
+
+TEST_F(AnalyzerTest, DoubleClickAddsABandThereAndDraggingItsDotSetsFrequencyAndGain)
+{
+  const float x = XOf(1000);
+  DoubleClick(x, YOf(-10.0));
+
+  EXPECT_EQ(mDelegate.Value(0, kEqBandOn), 1.0);
+  EXPECT_NEAR(mDelegate.Value(0, kEqBandFreq), PointerFrequency(x), 1.0);
+  EXPECT_EQ(mDelegate.Value(0, kEqBandShape), eqBand::kFilterBell);
+  EXPECT_EQ(SentIndices(mDelegate), (std::vector<int>{kEqBandOn, kEqBandFreq, kEqBandGain, kEqBandQ, kEqBandShape}));
+  EXPECT_EQ(mAnalyzer->GetSelectedBand(), 0);
+  EXPECT_EQ(mAnalyzer->GetHoverTarget(), Analyzer::kTargetDot);
+  EXPECT_TRUE(mDelegate.mBands[0].IsEnabled());
+
+  Render();
+  const double freq = mDelegate.Value(0, kEqBandFreq);
+  const float dotX = XOf(freq);
+  const IRECT dot = mAnalyzer->GetDotRect(0);
+  EXPECT_NEAR(dot.MW(), dotX, 0.2);
+  EXPECT_NEAR(dot.MH(), YOf(0.0), 1e-3);
+
+  mDelegate.mSent.clear();
+  Drag(dotX, YOf(0.0), dotX, YOf(6.0));
+  EXPECT_NEAR(mDelegate.Value(0, kEqBandGain), 6.0, 1e-5);
+  EXPECT_NEAR(mDelegate.mBands[0].GetGainDB(), 6.0, 1e-5);
+  // Kept as it is: the drag maps over 10 .. 22050 Hz and the drawing over 10 .. 22000 Hz, so a
+  // dot dragged at its own column moves up by about a tenth of a percent.
+  EXPECT_NEAR(mDelegate.Value(0, kEqBandFreq), std::round(PointerFrequency(dotX)), 1.0);
+  EXPECT_GT(mDelegate.Value(0, kEqBandFreq), freq);
+  ASSERT_GE(mDelegate.mSent.size(), 2u);
+  EXPECT_EQ(mDelegate.mSent[mDelegate.mSent.size() - 2].first, kEqBandFreq);
+  EXPECT_EQ(mDelegate.mSent.back().first, kEqBandGain);
+
+  // To the very top: +20 dB asked, the parameter keeps +18 dB.
+  Drag(XOf(mDelegate.Value(0, kEqBandFreq)), YOf(6.0), dotX, kPlotT);
+  EXPECT_DOUBLE_EQ(mDelegate.Value(0, kEqBandGain), 18.0);
+}
+
+TEST_F(AnalyzerTest, NewBandTakesTheShapeOfWhereItWasPlaced)
+{
+  struct Case
+  {
+    float x;
+    int shape;
+  };
+  constexpr int kUnchanged = eqBand::kFilterNotch;
+  // Each threshold and the column just before it.
+  const Case cases[] = {
+    {411.f, eqBand::kFilterHPReso},  {564.f, eqBand::kFilterHPReso}, {565.f, eqBand::kFilterLSReso},
+    {647.f, eqBand::kFilterLSReso},  {648.f, eqBand::kFilterBell},   {902.f, eqBand::kFilterBell},
+    {903.f, eqBand::kFilterHSReso},  {957.f, eqBand::kFilterHSReso}, {958.f, eqBand::kFilterLPReso},
+    {1012.f, eqBand::kFilterLPReso}, {1013.f, kUnchanged},           {1019.f, kUnchanged},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.x);
+    mDelegate.SetBandSetting(0, kEqBandOn, 0.0);
+    mDelegate.SetBandSetting(0, kEqBandShape, kUnchanged);
+    DoubleClick(c.x, YOf(0.0));
+    EXPECT_EQ(mDelegate.Value(0, kEqBandOn), 1.0);
+    // The frequency parameter keeps whole hertz from 20 to 20000.
+    const double freq = std::clamp(PointerFrequency(c.x), 20.0, 20000.0);
+    EXPECT_NEAR(mDelegate.Value(0, kEqBandFreq), freq, 1.0 + freq * 2e-4);
+    EXPECT_EQ(mDelegate.Value(0, kEqBandShape), c.shape);
+  }
+}
+
+TEST_F(AnalyzerTest, DoubleClickWithEveryBandOnChangesNothing)
+{
+  for (int band = 0; band < kNumEqBands; ++band)
+    EnableBand(band, eqBand::kFilterBell, 100 * (band + 1), 0.0);
+  DoubleClick(XOf(10000), YOf(10.0));
+  EXPECT_TRUE(mDelegate.mSent.empty());
+  EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
+}
+
+TEST_F(AnalyzerTest, DoubleClickOnADotRemovesThatBand)
+{
+  EnableBand(0, eqBand::kFilterLowShelf, 100, 3.0);
+  EnableBand(2, eqBand::kFilterHighShelf, 1000, 6.0);
+  mDelegate.SetBandSetting(2, kEqBandQ, 2.0);
+  mDelegate.SetBandSetting(2, kEqBandSolo, 1.0);
+  Render();
+
+  // The first click selects the band; the second, on its dot, removes it.
+  DoubleClick(XOf(1000), YOf(6.0));
+  EXPECT_EQ(mDelegate.Value(2, kEqBandOn), 0.0);
+  EXPECT_EQ(mDelegate.Value(2, kEqBandGain), 0.0);
+  EXPECT_NEAR(mDelegate.Value(2, kEqBandQ), 0.7, 1e-9);
+  EXPECT_EQ(mDelegate.Value(2, kEqBandShape), eqBand::kFilterBell);
+  EXPECT_EQ(mDelegate.Value(2, kEqBandSolo), 0.0);
+  EXPECT_EQ(SentIndices(mDelegate), (std::vector<int>{22, 25, 23, 26, 28}));
+  EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
+  EXPECT_TRUE(mAnalyzer->GetDotRect(2).Empty());
+  EXPECT_FALSE(mDelegate.mBands[2].IsEnabled());
+  EXPECT_TRUE(mDelegate.mBands[0].IsEnabled());
+}
+
+TEST_F(AnalyzerTest, ShapeMenuListsTheCustomOrderAndPicksTheShapeBehindTheEntry)
+{
+  EnableBand(0, eqBand::kFilterBell, 1000, 6.0);
+  Render();
+  Click(XOf(1000), YOf(6.0));
+  ASSERT_EQ(mAnalyzer->GetSelectedBand(), 0);
+  Render();
+
+  const IRECT shape = mAnalyzer->GetBandEditorControl(Analyzer::kTargetShape)->GetRECT();
+  EXPECT_NEAR(shape.L, 687.424f, 1e-2);
+  EXPECT_NEAR(shape.T, 173.6f, 1e-2);
+  Click(shape.MW(), shape.MH());
+  const IPopupMenu* menu = mGraphics->GetPendingPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  const char* expected[] = {"LP Reso.", "LP 6dB",   "LP 12dB",    "LP 18dB",   "LP 24dB", "LP 48dB", "HP Reso.",
+                            "HP 6dB",   "HP 12dB",  "HP 18dB",    "HP 24dB",   "HP 48dB", "Bell",    "LS Reso",
+                            "Low Shelf", "HS Reso.", "High Shelf", "Band Pass", "Notch",  "All Pass", "Tilt"};
+  ASSERT_EQ(menu->NItems(), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < menu->NItems(); ++i)
+  {
+    EXPECT_STREQ(menu->GetItem(i)->GetText(), expected[i]);
+    EXPECT_EQ(menu->GetItem(i)->GetChecked(), i == 12) << expected[i];
+  }
+
+  mDelegate.mSent.clear();
+  ASSERT_TRUE(mGraphics->ChoosePopupMenuItem(5));
+  EXPECT_EQ(mDelegate.Value(0, kEqBandShape), eqBand::kFilterLP48);
+  EXPECT_EQ(mDelegate.mBands[0].GetType(), eqBand::kFilterLP48);
+  EXPECT_EQ(mDelegate.mSent, (std::vector<std::pair<int, double>>{{kEqBandShape, eqBand::kFilterLP48}}));
+}
+
+TEST_F(AnalyzerTest, SwitchedOffBandsCannotBeHit)
+{
+  EnableBand(0, eqBand::kFilterBell, 1000, 6.0);
+  Render();
+  const IRECT dot = mAnalyzer->GetDotRect(0);
+  ASSERT_FALSE(dot.Empty());
+
+  // Switched off by automation: before and after the next frame its old place is empty space.
+  mDelegate.SetBandSetting(0, kEqBandOn, 0.0);
+  Click(dot.MW(), dot.MH());
+  EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
+  EXPECT_EQ(mAnalyzer->GetHoverTarget(), Analyzer::kTargetNone);
+  Render();
+  EXPECT_TRUE(mAnalyzer->GetDotRect(0).Empty());
+  Click(dot.MW(), dot.MH());
+  EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
+}
+
+TEST_F(AnalyzerTest, PressOnEmptySpaceEndsTheSelection)
+{
+  EnableBand(4, eqBand::kFilterBell, 300, -3.0);
+  Render();
+  Click(XOf(300), YOf(-3.0));
+  EXPECT_EQ(mAnalyzer->GetSelectedBand(), 4);
+  Render();
+  Click(XOf(300), YOf(15.0));
+  EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
+  EXPECT_TRUE(mDelegate.mSent.empty());
+}
+
+TEST_F(AnalyzerTest, WheelTurnsTheSaturationAmountTheOtherWayFromQ)
+{
+  EnableBand(0, eqBand::kFilterBell, 1000, 0.0);
+  mDelegate.SetBandSetting(0, kEqBandSatOn, 1.0);
+  mDelegate.SetBandSetting(0, kEqBandSatAmount, 5.0);
+  Render();
+  Click(XOf(1000), YOf(0.0));
+  Render();
+
+  const auto wheelOver = [&](Analyzer::EBandEditorTarget target) {
+    const IRECT r = mAnalyzer->GetBandEditorControl(target)->GetRECT();
+    Hover(r.MW(), r.MH());
+    ASSERT_EQ(mAnalyzer->GetHoverTarget(), target);
+    mGraphics->OnMouseWheel(r.MW(), r.MH(), IMouseMod(), 1.f);
+  };
+  const double q = mDelegate.Value(0, kEqBandQ);
+  wheelOver(Analyzer::kTargetQ);
+  EXPECT_GT(mDelegate.Value(0, kEqBandQ), q);
+  wheelOver(Analyzer::kTargetSatAmount);
+  EXPECT_LT(mDelegate.Value(0, kEqBandSatAmount), 5.0);
+}
+
+TEST_F(AnalyzerTest, QSliderGetsItsReleaseAnywhereAndNeverKeepsThePress)
+{
+  EnableBand(0, eqBand::kFilterBell, 1000, 0.0);
+  Render();
+  Click(XOf(1000), YOf(0.0));
+  Render();
+  const IRECT slider = mAnalyzer->GetBandEditorControl(Analyzer::kTargetQ)->GetRECT();
+  const double q = mDelegate.Value(0, kEqBandQ);
+  // On the track, above the value text (a press there would open the text entry).
+  const float trackX = slider.MW();
+  const float trackY = slider.T + 2.f;
+
+  Drag(trackX, trackY, trackX + 300.f, kPlotT + 5.f);
+  EXPECT_GT(mDelegate.Value(0, kEqBandQ), q);
+  EXPECT_FALSE(mAnalyzer->IsQSliderPressed());
+
+  // The shape loses its Q between press and release: the release still ends the press.
+  Hover(trackX, trackY);
+  mGraphics->OnMouseDown(trackX, trackY, IMouseMod(true));
+  EXPECT_TRUE(mAnalyzer->IsQSliderPressed());
+  mDelegate.SetBandSetting(0, kEqBandShape, eqBand::kFilterTilt);
+  Render();
+  EXPECT_TRUE(mAnalyzer->GetBandEditorControl(Analyzer::kTargetQ)->IsDisabled());
+  mGraphics->OnMouseUp(trackX, trackY, IMouseMod(true));
+  EXPECT_FALSE(mAnalyzer->IsQSliderPressed());
+}
+
+} // namespace
+} // namespace analyzertest
