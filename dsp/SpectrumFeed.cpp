@@ -1,5 +1,6 @@
 #include "dsp/SpectrumFeed.h"
 
+#include "dsp/Decibels.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>
@@ -95,5 +96,5 @@ void SpectrumFeed::ComputeSpectrumMagnitude(const kiss_fft_cpx* bins, double* ma
   }
   VectorLog(magnitudes, magnitudes, kNumMagnitudes);
   for (int b = 0; b < kNumMagnitudes; ++b)
-    magnitudes[b] *= 8.685889638065037;
+    magnitudes[b] *= kExponentToDb;
 }

@@ -293,6 +293,20 @@ TEST(Compressor, RmsDetectorReadsTheMeanSquareLevel)
   EXPECT_NEAR(comp.getSideChainLevelDb(), toDb(0.5 / std::sqrt(2.0)), 0.03);
 }
 
+// The mean square is averaged with an 82.5 ms time constant: one time constant into a step it
+// has reached 1 - 1/e of the step's square.
+TEST(Compressor, RmsDetectorStepResponseAtOneTimeConstant)
+{
+  SimpleComp comp;
+  prepare(comp, {0.0, 2.0, 0.0, 0.0, 0.0});
+  comp.setRmsMode(true);
+  comp.setNumChans(1);
+  const int timeConstant = static_cast<int>(std::lround(0.0825 * kRate));
+  ChannelBuffers step(1, timeConstant, 1.0);
+  comp.process(step.data(), timeConstant);
+  EXPECT_NEAR(comp.getSideChainLevelDb(), 10.0 * std::log10(1.0 - std::exp(-1.0)), 0.02);
+}
+
 TEST(Compressor, FastSquareRootIsCloseToTheLibraryOne)
 {
   EXPECT_EQ(SimpleComp::sqrt1(0.0f), 0.0f);
