@@ -1,9 +1,17 @@
 #include "dsp/Clipper.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+namespace
+{
+// Frames scaled, shaped and measured in turn, each pass a loop over the whole stretch.
+constexpr int kStretch = 256;
+}
 
 void Clipper::setGain(double db)
 {
@@ -20,17 +28,26 @@ void Clipper::process(double* const* channels, int frames)
     const bool soft = mSoftClip.load(std::memory_order_relaxed);
     for (int c = 0; c < mNumChans; ++c)
     {
-      double* samples = channels[c];
-      for (int i = 0; i < frames; ++i)
+      for (int start = 0; start < frames; start += kStretch)
       {
-        const double a = gain * samples[i];
-        // The running peak goes first so that a NaN sample neither becomes it nor resets it.
-        inputPeak = std::max(inputPeak, std::abs(a));
-        const double y = soft ? std::tanh(a) : std::max(std::min(a, 1.0), -1.0);
-        samples[i] = y;
+        double* samples = channels[c] + start;
+        const int length = std::min(kStretch, frames - start);
+        std::array<double, kStretch> scaled;
+        for (int i = 0; i < length; ++i)
+        {
+          scaled[i] = gain * samples[i];
+          // The running peak goes first so that a NaN sample neither becomes it nor resets it.
+          inputPeak = std::max(inputPeak, std::abs(scaled[i]));
+        }
+        if (soft)
+          VectorTanh(scaled.data(), samples, length);
+        else
+          for (int i = 0; i < length; ++i)
+            samples[i] = std::max(std::min(scaled[i], 1.0), -1.0);
         // Only the positive half counts, so a block of negative samples reads no reduction.
-        if (a > 0.0)
-          gainReduction = std::min(gainReduction, y / a);
+        for (int i = 0; i < length; ++i)
+          if (scaled[i] > 0.0)
+            gainReduction = std::min(gainReduction, samples[i] / scaled[i]);
       }
     }
   }

@@ -2,14 +2,17 @@
 
 #include <cmath>
 
-// Level conversions shared by the dynamics modules' settings and read-outs.
-// The constants are 20 / ln(10) and its inverse, so exp/log stay the only calls.
+// Level conversions shared by the modules' settings, their read-outs and the meters.
+// The constants are ln(10) / 20 and its inverse, so exp/log stay the only calls.
+constexpr double kDbToExponent = 0.1151292546497;
+constexpr double kExponentToDb = 8.685889638065037;
+
 inline double linearToDb(double gain)
 {
-  return 8.685889638065037 * std::log(std::abs(gain));
+  return kExponentToDb * std::log(std::abs(gain));
 }
 
 inline double dbToLinear(double db)
 {
-  return std::exp(db * 0.1151292546497);
+  return std::exp(db * kDbToExponent);
 }

@@ -1,6 +1,7 @@
 #include "dsp/SimpleComp.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +13,11 @@ namespace
 {
 constexpr double kRmsWindowMs = 82.5;
 constexpr double kSideChainFilterOffHz = 20.0;
+// Frames each stage of the feed-forward path runs over before the next stage takes them.
+constexpr int kStretch = 256;
+// linearToDb and dbToLinear as factors on natural logarithms.
+constexpr double kLnToDb = 8.685889638065037;
+constexpr double kDbToLn = 0.1151292546497;
 
 // The static curve for one block; the gain computer runs per sample from it.
 struct GainCurve
@@ -46,13 +52,26 @@ struct GainCurve
   {
     if (envelope <= unityBelow)
       return 1.0;
-    const double level = linearToDb(envelope);
-    double gainDb;
+    return dbToLinear(gainDbAt(linearToDb(envelope)));
+  }
+
+  // gainFor over a stretch, its logarithms and exponentials in vector lanes.
+  void gainsFor(const double* envelopes, double* gains, int n) const
+  {
+    VectorLog(envelopes, gains, n);
+    for (int i = 0; i < n; ++i)
+      gains[i] = gainDbAt(kLnToDb * gains[i]) * kDbToLn;
+    VectorExp(gains, gains, n);
+    for (int i = 0; i < n; ++i)
+      if (envelopes[i] <= unityBelow)
+        gains[i] = 1.0;
+  }
+
+  double gainDbAt(double level) const
+  {
     if (width > 0.0 && level > kneeLow && level < kneeHigh)
-      gainDb = slope * ((level - kneeLow) / width * 0.5) * (kneeLow - level);
-    else
-      gainDb = std::min(slope * (threshold - level), 0.0);
-    return dbToLinear(gainDb);
+      return slope * ((level - kneeLow) / width * 0.5) * (kneeLow - level);
+    return std::min(slope * (threshold - level), 0.0);
   }
 };
 } // namespace
@@ -164,54 +183,126 @@ void SimpleComp::process(double* const* channels, int frames)
     const int detectorOffset = mExternalSideChain ? n : 0;
     std::array<double*, kMaxChannels> sideChain{&sideChainSample[0], &sideChainSample[1]};
 
-    for (int i = 0; i < frames; ++i)
+    // One step of a channel's followers on its detector sample.
+    const auto follow = [&](int c, double detector) {
+      if (rms)
+      {
+        // The follower keeps its envelope finite; the clamp keeps the float cast defined.
+        const double meanSquare = rmsEnvelope[c].process(detector * detector);
+        detector = sqrt1(static_cast<float>(std::min(meanSquare, double{std::numeric_limits<float>::max()})));
+      }
+      const double level = envelope[c].process(std::abs(detector));
+      sideChainLevel = std::max(sideChainLevel, level);
+      return level;
+    };
+
+    // Feeding the gain forward, nothing ties one sample's gain to the next sample's detector:
+    // each stage runs over a stretch of the block on its own, in loops the compiler keeps tight.
+    // Feedback, and a single channel (whose idle detector slot the side-chain filter keeps
+    // refiltering), take one sample through every stage at a time.
+    if (!feedback && n == kMaxChannels)
     {
-      for (int c = 0; c < n; ++c)
+      for (int start = 0; start < frames; start += kStretch)
       {
-        double& sample = channels[c][i];
-        inputLevel = std::max(inputLevel, std::abs(sample));
-        if (feedback)
-          sample *= lastGain[c];
-        sideChainSample[c] = channels[detectorOffset + c][i];
-      }
-
-      if (filterOn)
-        mSideChainFilter.process(1, sideChain.data());
-
-      std::array<double, kMaxChannels> envelopes{0.0, 0.0};
-      for (int c = 0; c < n; ++c)
-      {
-        double detector = sideChainSample[c];
-        if (rms)
+        const int length = std::min(kStretch, frames - start);
+        std::array<std::array<double, kStretch>, kMaxChannels> detectors;
+        for (int c = 0; c < n; ++c)
         {
-          // The follower keeps its envelope finite; the clamp keeps the float cast defined.
-          const double meanSquare = rmsEnvelope[c].process(detector * detector);
-          detector = sqrt1(static_cast<float>(std::min(meanSquare, double{std::numeric_limits<float>::max()})));
+          const double* input = channels[c] + start;
+          const double* source = channels[detectorOffset + c] + start;
+          for (int i = 0; i < length; ++i)
+          {
+            inputLevel = std::max(inputLevel, std::abs(input[i]));
+            detectors[c][i] = source[i];
+          }
         }
-        envelopes[c] = envelope[c].process(std::abs(detector));
-        sideChainLevel = std::max(sideChainLevel, envelopes[c]);
-      }
 
-      std::array<double, kMaxChannels> gains{1.0, 1.0};
-      if (!unlinked && curve.fallsWithLevel())
-      {
-        // The smaller of the two gains is the louder envelope's: one curve evaluation.
-        gains.fill(curve.gainFor(std::max(envelopes[0], envelopes[1])));
+        std::array<double*, kMaxChannels> detectorPtrs{detectors[0].data(), detectors[1].data()};
+        if (filterOn)
+          mSideChainFilter.process(length, detectorPtrs.data());
+        for (int c = 0; c < n; ++c)
+          sideChainSample[c] = detectors[c][length - 1];
+
+        std::array<std::array<double, kStretch>, kMaxChannels> envelopes;
+        // Both channels in one loop: their followers are two independent chains the processor
+        // runs side by side.
+        for (int i = 0; i < length; ++i)
+          for (int c = 0; c < n; ++c)
+            envelopes[c][i] = follow(c, detectors[c][i]);
+
+        std::array<std::array<double, kStretch>, kMaxChannels> gains;
+        if (!unlinked && curve.fallsWithLevel())
+        {
+          std::array<double, kStretch> louder;
+          for (int i = 0; i < length; ++i)
+            louder[i] = std::max(envelopes[0][i], envelopes[1][i]);
+          curve.gainsFor(louder.data(), gains[0].data(), length);
+          gains[1] = gains[0];
+        }
+        else
+        {
+          for (int c = 0; c < n; ++c)
+            curve.gainsFor(envelopes[c].data(), gains[c].data(), length);
+          if (!unlinked)
+            for (int i = 0; i < length; ++i)
+              gains[0][i] = gains[1][i] = std::min(gains[0][i], gains[1][i]);
+        }
+
+        for (int c = 0; c < n; ++c)
+        {
+          double* output = channels[c] + start;
+          for (int i = 0; i < length; ++i)
+          {
+            gainReduction[c] = std::min(gainReduction[c], gains[c][i]);
+            output[i] *= gains[c][i] * makeUp;
+          }
+          lastGain[c] = gains[c][length - 1];
+        }
       }
-      else
+    }
+    else
+    {
+      for (int i = 0; i < frames; ++i)
       {
         for (int c = 0; c < n; ++c)
-          gains[c] = curve.gainFor(envelopes[c]);
-        if (!unlinked)
-          gains.fill(std::min(gains[0], gains[1]));
-      }
+        {
+          double& sample = channels[c][i];
+          inputLevel = std::max(inputLevel, std::abs(sample));
+          if (feedback)
+            sample *= lastGain[c];
+          sideChainSample[c] = channels[detectorOffset + c][i];
+        }
 
-      for (int c = 0; c < n; ++c)
-      {
-        const double gain = gains[c];
-        gainReduction[c] = std::min(gainReduction[c], gain);
-        channels[c][i] *= feedback ? makeUp : gain * makeUp;
-        lastGain[c] = gain;
+        if (filterOn)
+          mSideChainFilter.process(1, sideChain.data());
+
+        std::array<double, kMaxChannels> envelopes{0.0, 0.0};
+        for (int c = 0; c < n; ++c)
+        {
+          envelopes[c] = follow(c, sideChainSample[c]);
+        }
+
+        std::array<double, kMaxChannels> gains{1.0, 1.0};
+        if (!unlinked && curve.fallsWithLevel())
+        {
+          // The smaller of the two gains is the louder envelope's: one curve evaluation.
+          gains.fill(curve.gainFor(std::max(envelopes[0], envelopes[1])));
+        }
+        else
+        {
+          for (int c = 0; c < n; ++c)
+            gains[c] = curve.gainFor(envelopes[c]);
+          if (!unlinked)
+            gains.fill(std::min(gains[0], gains[1]));
+        }
+
+        for (int c = 0; c < n; ++c)
+        {
+          const double gain = gains[c];
+          gainReduction[c] = std::min(gainReduction[c], gain);
+          channels[c][i] *= feedback ? makeUp : gain * makeUp;
+          lastGain[c] = gain;
+        }
       }
     }
     mEnvelope = envelope;

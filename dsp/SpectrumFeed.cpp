@@ -1,5 +1,8 @@
 #include "dsp/SpectrumFeed.h"
 
+#include "dsp/Decibels.h"
+#include "dsp/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,18 +15,18 @@ constexpr int kIndexMask = 3;
 
 SpectrumFeed::SpectrumFeed()
   : mFFTInput(kFFTSize)
-  , mFFTOutput(kFFTSize)
+  , mFFTOutput(kFFTSize / 2 + 1)
   , mWindow(kFFTSize)
   , mSpectrumMagnitudes(3 * kNumMagnitudes, -std::numeric_limits<double>::infinity())
   , mSideMagnitudes(kNumMagnitudes, -std::numeric_limits<double>::infinity())
 {
-  mFFTConfig = kiss_fft_alloc(kFFTSize, 0, nullptr, nullptr);
+  mFFTConfig = kiss_fftr_alloc(kFFTSize, 0, nullptr, nullptr);
   VecBuildBlackmanHarrisWindow();
 }
 
 SpectrumFeed::~SpectrumFeed()
 {
-  kiss_fft_free(mFFTConfig);
+  kiss_fftr_free(mFFTConfig);
 }
 
 void SpectrumFeed::VecBuildBlackmanHarrisWindow()
@@ -42,7 +45,7 @@ void SpectrumFeed::VecBuildBlackmanHarrisWindow()
 
 void SpectrumFeed::Reset()
 {
-  std::fill(mFFTInput.begin(), mFFTInput.end(), kiss_fft_cpx{});
+  std::fill(mFFTInput.begin(), mFFTInput.end(), 0.0);
   std::fill(mFFTOutput.begin(), mFFTOutput.end(), kiss_fft_cpx{});
 }
 
@@ -60,14 +63,14 @@ void SpectrumFeed::Feed(double** channels, int nChans, int nFrames)
       sum += channels[c][i];
     // No connected channel contributes silence rather than a division by zero.
     const double mono = nChans > 0 ? sum / nChans : 0.0;
-    mFFTInput[mFFTWritePos] = kiss_fft_cpx(mono * mWindow[mFFTWritePos], 0.0);
+    mFFTInput[mFFTWritePos] = mono * mWindow[mFFTWritePos];
     ++mFFTWritePos;
   }
 }
 
 void SpectrumFeed::Transform()
 {
-  kiss_fft(mFFTConfig, mFFTInput.data(), mFFTOutput.data());
+  kiss_fftr(mFFTConfig, mFFTInput.data(), mFFTOutput.data());
   ComputeSpectrumMagnitude(mFFTOutput.data(), MagnitudeBuffer(mWriteBuffer));
   const int previous = mHandOver.exchange(mWriteBuffer | kFreshBit, std::memory_order_acq_rel);
   mWriteBuffer = previous & kIndexMask;
@@ -85,9 +88,13 @@ const double* SpectrumFeed::GetSpectrumMagnitudes()
 
 void SpectrumFeed::ComputeSpectrumMagnitude(const kiss_fft_cpx* bins, double* magnitudes)
 {
+  // Two passes, each a plain loop the compiler vectorises, with the logarithm in lanes between.
   for (int b = 0; b < kNumMagnitudes; ++b)
   {
     const double magnitude = std::sqrt(bins[b].real() * bins[b].real() + bins[b].imag() * bins[b].imag());
-    magnitudes[b] = 8.685889638065037 * std::log(magnitude * 6.0 * 6.103515625e-05);
+    magnitudes[b] = magnitude * 6.0 * 6.103515625e-05;
   }
+  VectorLog(magnitudes, magnitudes, kNumMagnitudes);
+  for (int b = 0; b < kNumMagnitudes; ++b)
+    magnitudes[b] *= kExponentToDb;
 }

@@ -44,8 +44,9 @@ private:
   void Transform();
   double* MagnitudeBuffer(int index) { return mSpectrumMagnitudes.data() + index * kNumMagnitudes; }
 
-  kiss_fft_cfg mFFTConfig = nullptr;
-  std::vector<kiss_fft_cpx> mFFTInput;
+  // The ring holds real samples: a real-input transform gives bins 0..kFFTSize/2.
+  kiss_fftr_cfg mFFTConfig = nullptr;
+  std::vector<double> mFFTInput;
   std::vector<kiss_fft_cpx> mFFTOutput;
   int mFFTWritePos = 0;
   std::vector<double> mWindow;

@@ -1,11 +1,11 @@
 #include "dsp/eqBand.h"
 
+#include "dsp/Decibels.h"
+
 #include <cmath>
 #include <cstdlib>
 
 using eqBandShapes::shape;
-
-std::mutex eqBand::mMutex;
 
 namespace
 {
@@ -97,14 +97,10 @@ void eqBand::SetType(EFilterType type)
 {
   if (type < 0 || type >= eqBandShapes::kNumShapes)
     return;
-  std::lock_guard lock(mMutex);
   mType = type;
+  // Tilt's slope is applied with the Q, drifting like it under analog emulation.
   if (type == kFilterTilt)
-  {
-    // Every shape takes the fixed Q, so a later shape plays the Q that GetQ reports.
-    mQ = 0.3;
     mQChanged = true;
-  }
   ++mTypeSerial;
 }
 
@@ -157,9 +153,6 @@ double eqBand::GetGainDB() const
 
 void eqBand::SetQ(double q)
 {
-  std::lock_guard lock(mMutex);
-  if (mType == kFilterTilt)
-    return;
   mQ = q;
   mQChanged = true;
 }
@@ -261,7 +254,7 @@ double eqBand::GetMagAtFreq(double freq, bool dynamic) const
   const double peak = mAppliedAnalogPeak;
   const auto shown = [&](double value) { return analog ? modulate(value, mAnalogDeviation[0], peak) : value; };
   // Blocks never re-apply Tilt's fixed Q, so its slope drifts by the deviation alone.
-  const double shownQ = type == kFilterTilt && analog ? modulate(mQ, mAnalogDeviation[0], 0.0) : shown(mQ);
+  const double shownQ = type != kFilterTilt ? shown(mQ) : analog ? modulate(kTiltQ, mAnalogDeviation[0], 0.0) : kTiltQ;
   double gainDB = mDynamic ? mDynamicGainDB.load() : shown(mGainDB);
   if (dynamic)
     gainDB = -mGainDB;
@@ -287,7 +280,7 @@ double eqBand::GetMagAtFreq(double freq, bool dynamic) const
     return inverse < kMaxInverseMagnitude ? inverse : kMaxInverseMagnitude;
   }
   if (type == kFilterTilt)
-    return magnitude * std::exp(gainDB * -0.5 * 0.1151292546497);
+    return magnitude * std::exp(gainDB * -0.5 * kDbToExponent);
   return magnitude;
 }
 
@@ -331,9 +324,9 @@ void eqBand::ApplyType(int type)
   for (int c = 0; c < 2; ++c)
   {
     for (Dsp::Filter* f : {&Main(type, c), &SideChain(type, c), &Listen(type, c)})
-      f->setParamById(Dsp::idSlope, 0.3);
-    mFilters[kTiltHighPassListen][c]->setParamById(Dsp::idQ, 0.3);
-    mFilters[kTiltLowPassListen][c]->setParamById(Dsp::idQ, 0.3);
+      f->setParamById(Dsp::idSlope, kTiltQ);
+    mFilters[kTiltHighPassListen][c]->setParamById(Dsp::idQ, kTiltQ);
+    mFilters[kTiltLowPassListen][c]->setParamById(Dsp::idQ, kTiltQ);
   }
 }
 
@@ -396,7 +389,7 @@ void eqBand::DoSetQ()
   for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
     for (int c = 0; c < 2; ++c)
     {
-      const auto main = eqBandShapes::placeMainQ(Main(s, c), Modulated(q, c));
+      const auto main = eqBandShapes::placeMainQ(Main(s, c), Modulated(s == kFilterTilt ? kTiltQ : q, c));
       if (main.index >= 0)
       {
         Main(s, c).setParam(main.index, main.value);

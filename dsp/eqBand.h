@@ -12,9 +12,10 @@
 
 // One band of the equalizer: a bank of smoothed filters, one per shape, role and channel.
 //
-// Threads: the setters and getters may run on any thread; they only store and read
-// the settings. The filter bank belongs to the audio thread (Process, and SetSampleRate
-// and SetDynSpeed from reset): Process applies pending settings to it before filtering.
+// Threads: the setters and getters may run on any thread; they only store and read the
+// settings, and take no lock. The filter bank belongs to the audio thread (Process, and
+// SetSampleRate and SetDynSpeed from reset): Process applies pending settings to it before
+// filtering.
 // GetMagAtFreq computes the response from the settings with design objects of its own,
 // so drawing never touches, nor waits for, the filters that the audio thread runs.
 class eqBand
@@ -92,9 +93,6 @@ public:
   // Filters channels 0 to numChans - 1 of the block in place. Audio thread only.
   void Process(double* const* inputs, int nFrames);
 
-  // Serialises setters that change more than one setting at once.
-  static std::mutex mMutex;
-
 private:
   static constexpr int kNumSlots = 65;
   static constexpr int kSideChainOffset = 21;
@@ -102,6 +100,8 @@ private:
   static constexpr int kTiltHighPassListen = 63;
   static constexpr int kTiltLowPassListen = 64;
   static constexpr int kSideChainLength = 8192;
+  // Tilt plays this slope whatever the band's Q; the Q is kept for the next shape.
+  static constexpr double kTiltQ = 0.3;
 
   Dsp::Filter& Main(int shape, int c) { return *mFilters[shape][c]; }
   Dsp::Filter& SideChain(int shape, int c) { return *mFilters[kSideChainOffset + shape][c]; }

@@ -1,5 +1,7 @@
 #include "dsp/eqBand.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -131,7 +133,7 @@ void eqBand::FilterChannel(int c, double* samples, int nFrames)
   if (mProcessType != kFilterTilt)
     return;
   // Half the shelf gain comes off the whole channel, so the tilt pivots at its frequency.
-  const double scale = std::exp(TiltGainDB() * -0.5 * 0.1151292546497);
+  const double scale = std::exp(TiltGainDB() * -0.5 * kDbToExponent);
   for (int i = 0; i < nFrames; ++i)
     samples[i] *= scale;
 }

@@ -3,9 +3,9 @@
 // Typed access to the three format entries of a loaded module.
 
 #include "host/FormatModule.h"
-#include "platform/formats/AaxDescription.h"
-#include "platform/formats/Vst2Effect.h"
-#include "platform/formats/Vst3Factory.h"
+#include "formats/AaxDescription.h"
+#include "formats/Vst2Effect.h"
+#include "formats/Vst3Factory.h"
 
 #include <cstdint>
 #include <string>

@@ -12,7 +12,6 @@
 #include "host/SessionFiles.h"
 #include "host/StreamRenderer.h"
 #include "plugin/Constants.h"
-#include "plugin/Oversampling.h"
 
 #include <cmath>
 
@@ -102,7 +101,7 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   session.setupProcessing(summary.sampleRate, options.blockSize, summary.channels);
   applyBeforeProcessing(session, options, state, summary.params);
   summary.latency = session.latency();
-  summary.oversampling = iplug::FactorRate(OversamplingForRatio(OversamplingRatio(summary.sampleRate)).factor);
+  summary.oversampling = instance.plugin().HostGetOversampling();
 
   AudioFileWriter writer(options.output, format);
   ProgressBar progress(progressStream, !options.quiet && ProgressBar::isTerminal(progressStream), reader.frames(), summary.sampleRate);

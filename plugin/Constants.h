@@ -66,6 +66,12 @@ enum EEqBandSetting
 };
 
 static_assert(kParamInputGain == kNumEqBands * kEqBandSettings);
+
+// Parameter index of one band's setting, and back (for indices below kParamInputGain).
+constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
+constexpr int EqBandOf(int paramIdx) { return paramIdx / kEqBandSettings; }
+constexpr int EqSettingOf(int paramIdx) { return paramIdx % kEqBandSettings; }
+
 static_assert(kNumParams == 91);
 
 // The modules of the chain; the module order holds one per slot.
@@ -131,3 +137,19 @@ enum ECtrlTags
   kCtrlTagOutTruePeak = 29,
   kCtrlTagModuleTabs = 999,
 };
+
+// The loudness meters, input before output, each in the order of their read-outs.
+enum ELoudnessMeter
+{
+  kMeterInMomentary,
+  kMeterInShortTerm,
+  kMeterInIntegrated,
+  kMeterInTruePeak,
+  kMeterOutMomentary,
+  kMeterOutShortTerm,
+  kMeterOutIntegrated,
+  kMeterOutTruePeak,
+  kNumLoudnessMeters
+};
+
+static_assert(kCtrlTagOutTruePeak - kCtrlTagInMomentary == kMeterOutTruePeak - kMeterInMomentary);

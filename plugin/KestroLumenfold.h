@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "dsp/AutoGainLUFSMeters.h"
 #include "dsp/Clipper.h"
@@ -63,6 +62,8 @@ public:
   // A notification of every parameter (initialisation, restore) is told apart from an edit.
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
   void OnReset() override;
+  void OnIdle() override;
+  int GetOversampling() const override;
   void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override;
 
   // Apply the flagged parameter values to their module and clear the flags.
@@ -89,6 +90,10 @@ public:
   AutoGainLUFSShortTerm mOutShortTerm;
   AutoGainLUFSTruePeak mOutTruePeak;
 
+  // The eight meters in ELoudnessMeter order.
+  std::array<AutoGainLUFS*, kNumLoudnessMeters> LoudnessMeters();
+  AutoGainLUFS& LoudnessMeter(ELoudnessMeter meter) { return *LoudnessMeters()[meter]; }
+
 private:
   static constexpr int kMaxEngineChannels = 8;
   // Channels of the widest layout, "2-2".
@@ -105,15 +110,17 @@ private:
   bool TakeChanged(int paramIdx);
   void RaiseChanged(int paramIdx);
   double Cached(int paramIdx) const;
-  void NoteParamChange(int paramIdx, bool everyParameter);
-  void ApplyMuteAndSolo();
+  void NoteParamChange(int paramIdx, iplug::EParamSource source);
+  void ApplyMuteAndSolo(int switchedOn);
   // Stores a computed time as the parameter's value, without notifying host or editor.
   void WriteTimeBack(int paramIdx, double ms);
   bool TakeSyncedTime(ESyncedTime time, int divisionIdx, int modifierIdx = -1);
   void ResetLoudnessMeters();
+  // Never on the audio thread: makes the states the meters' next resets put in place.
+  void PrepareLoudnessMeters();
+  // OnReset's work, which the audio thread also runs when the channel count changes.
+  void ResetIfSetupChanged();
   void ResetProcessing(double sampleRate, int blockSize, int channels);
-  std::array<AutoGainBase*, 8> LoudnessMeters();
-  void ProcessSlice(iplug::sample** inputs, iplug::sample** outputs, int offset, int nFrames, int connected);
   void RunChain(double** in, double** out, int nFrames);
   void RunModule(EModule module, double** in, int nFrames);
 
@@ -125,7 +132,10 @@ private:
   double mChainOutputGain = 1.0;
   // Audio thread only: the last order read whole; kept while a new one is being written.
   ModuleOrder mChainOrder{kModuleEqualizer, kModuleCompressor, kModuleClipper, kModuleLimiter};
-  // Audio thread only: stand-ins for channel buffers the framework hands as null.
-  std::array<std::vector<double>, kIOChannels> mSilentInputs;
-  std::array<std::vector<double>, kIOChannels> mDiscardedOutputs;
+  // The band whose Solo is heard, -1 for none, and each band's Solo as last applied: the latest
+  // Solo switched on wins. A notification of every parameter sets mSoloRestored, and a restore
+  // leaves the highest soloed band heard.
+  std::atomic<int> mSoloedBand{-1};
+  std::array<bool, kNumEqBands> mAppliedSolo{};
+  std::atomic<bool> mSoloRestored{false};
 };

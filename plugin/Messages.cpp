@@ -46,10 +46,9 @@ bool KestroLumenfold::OnMessage(int msgTag, int ctrlTag, int dataSize, const voi
         SavePresetAsFXP(path);
       break;
     case kMsgTagResetLoudness:
-      for (AutoGainBase* meter : std::array<AutoGainBase*, 8>{&mInIntegrated, &mInMomentary, &mInShortTerm, &mInTruePeak,
-                                                              &mOutIntegrated, &mOutMomentary, &mOutShortTerm,
-                                                              &mOutTruePeak})
+      for (AutoGainLUFS* meter : LoudnessMeters())
         meter->Reset();
+      PrepareLoudnessMeters();
       break;
     default:
       break;

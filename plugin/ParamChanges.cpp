@@ -19,7 +19,6 @@ double ModifierFactor(double modifier)
   return 1.0;
 }
 
-constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
 } // namespace
 
 bool KestroLumenfold::TakeChanged(int paramIdx)
@@ -39,15 +38,15 @@ double KestroLumenfold::Cached(int paramIdx) const
 
 void KestroLumenfold::OnParamChange(int paramIdx)
 {
-  NoteParamChange(paramIdx, false);
+  NoteParamChange(paramIdx, iplug::kUnknown);
 }
 
 void KestroLumenfold::OnParamChange(int paramIdx, iplug::EParamSource source, int)
 {
-  NoteParamChange(paramIdx, source == iplug::kReset || source == iplug::kPresetRecall);
+  NoteParamChange(paramIdx, source);
 }
 
-void KestroLumenfold::NoteParamChange(int paramIdx, bool everyParameter)
+void KestroLumenfold::NoteParamChange(int paramIdx, iplug::EParamSource source)
 {
   if (paramIdx < 0 || paramIdx >= kNumParams)
     return;
@@ -56,6 +55,7 @@ void KestroLumenfold::NoteParamChange(int paramIdx, bool everyParameter)
   // An edit of a division or modifier always rewrites its milliseconds; a notification of every
   // parameter does so only while Sync is on (decided when the flag is taken), and replaces an
   // edit that no update has applied yet.
+  const bool everyParameter = source == iplug::kReset || source == iplug::kPresetRecall;
   switch (paramIdx)
   {
     case kParamCompAttack:
@@ -65,11 +65,16 @@ void KestroLumenfold::NoteParamChange(int paramIdx, bool everyParameter)
     case kParamLimitRelease: mSyncedTimeEdited[kSyncedLimitRelease].store(!everyParameter, std::memory_order_release); break;
     default: break;
   }
+  if (everyParameter && paramIdx < kParamInputGain && EqSettingOf(paramIdx) == kEqBandSolo)
+    mSoloRestored.store(true, std::memory_order_release);
   RaiseChanged(paramIdx);
 
   if (paramIdx == kParamResetMeters)
   {
     ResetLoudnessMeters();
+    // Host automation may arrive on the audio thread; every other source leaves it.
+    if (source != iplug::kHost)
+      PrepareLoudnessMeters();
   }
   else if (paramIdx == kParamSyncTimes)
   {
@@ -91,12 +96,9 @@ void KestroLumenfold::NoteParamChange(int paramIdx, bool everyParameter)
 void KestroLumenfold::ResetLoudnessMeters()
 {
   // The true-peak maxima survive: only an explicit reset of every meter restarts them.
-  mInShortTerm.Reset();
-  mInIntegrated.Reset();
-  mInMomentary.Reset();
-  mOutShortTerm.Reset();
-  mOutIntegrated.Reset();
-  mOutMomentary.Reset();
+  for (const ELoudnessMeter meter : {kMeterInMomentary, kMeterInShortTerm, kMeterInIntegrated, kMeterOutMomentary,
+                                     kMeterOutShortTerm, kMeterOutIntegrated})
+    LoudnessMeter(meter).Reset();
 }
 
 double KestroLumenfold::DivisionToMs(double division) const
@@ -138,21 +140,31 @@ bool KestroLumenfold::TakeSyncedTime(ESyncedTime time, int divisionIdx, int modi
 void KestroLumenfold::UpdateEqParameters()
 {
   bool muteOrSoloChanged = false;
+  int switchedOn = -1;
   for (int i = 0; i < kParamInputGain; ++i)
   {
     if (!TakeChanged(i))
       continue;
-    eqBand* band = mEqualizer->getBand(i / kEqBandSettings);
+    const int b = EqBandOf(i);
+    eqBand* band = mEqualizer->getBand(b);
     const double v = Cached(i);
-    switch (i % kEqBandSettings)
+    switch (EqSettingOf(i))
     {
       case kEqBandOn: band->Enable(v != 0.0); break;
       case kEqBandShape: band->SetType(static_cast<eqBand::EFilterType>(static_cast<int>(v))); break;
       case kEqBandFreq: band->SetFreq(static_cast<int>(v)); break;
       case kEqBandGain: band->SetGainDB(v); break;
       case kEqBandQ: band->SetQ(v); break;
-      case kEqBandMute:
-      case kEqBandSolo: muteOrSoloChanged = true; break;
+      case kEqBandMute: muteOrSoloChanged = true; break;
+      case kEqBandSolo:
+      {
+        muteOrSoloChanged = true;
+        const bool on = v != 0.0;
+        if (on && !mAppliedSolo[static_cast<std::size_t>(b)])
+          switchedOn = b;
+        mAppliedSolo[static_cast<std::size_t>(b)] = on;
+        break;
+      }
       case kEqBandSatOn: band->EnableSaturation(v != 0.0); break;
       case kEqBandSatAmount: band->SetSaturationAmount(v); break;
       case kEqBandAnalogOn: band->EnableAnalogEmulation(v != 0.0); break;
@@ -161,19 +173,28 @@ void KestroLumenfold::UpdateEqParameters()
     }
   }
   if (muteOrSoloChanged)
-    ApplyMuteAndSolo();
+    ApplyMuteAndSolo(switchedOn);
 }
 
-void KestroLumenfold::ApplyMuteAndSolo()
+void KestroLumenfold::ApplyMuteAndSolo(int switchedOn)
 {
-  // Derived from all twelve parameters at once, so the order in which their flags arrive cannot
-  // unmute a band whose Mute is on. The highest soloed band wins.
-  int soloed = -1;
-  for (int b = 0; b < kNumEqBands; ++b)
+  // One band is heard alone: the latest Solo switched on. When it goes off, or after a restore,
+  // the highest band still soloed. Mutes are derived from all twelve parameters at once, so the
+  // order in which their flags arrive cannot unmute a band whose Mute is on.
+  int soloed = mSoloedBand.load(std::memory_order_relaxed);
+  const bool restored = mSoloRestored.exchange(false, std::memory_order_acq_rel);
+  if (switchedOn >= 0 && !restored)
+    soloed = switchedOn;
+  else if (restored || soloed < 0 || Cached(EqParam(soloed, kEqBandSolo)) == 0.0)
   {
-    if (Cached(EqParam(b, kEqBandSolo)) != 0.0)
-      soloed = b;
+    soloed = -1;
+    for (int b = 0; b < kNumEqBands; ++b)
+    {
+      if (Cached(EqParam(b, kEqBandSolo)) != 0.0)
+        soloed = b;
+    }
   }
+  mSoloedBand.store(soloed, std::memory_order_relaxed);
   for (int b = 0; b < kNumEqBands; ++b)
   {
     eqBand* band = mEqualizer->getBand(b);

@@ -31,7 +31,7 @@ constexpr int kDefaultShapeBell = 10;
 void InitEqBand(KestroLumenfold& plug, int band)
 {
   const std::string number = std::to_string(band);
-  const auto param = [&](int setting) -> IParam& { return *plug.GetParam(band * kEqBandSettings + setting); };
+  const auto param = [&](int setting) -> IParam& { return *plug.GetParam(EqParam(band, setting)); };
   const auto name = [&](const char* prefix) { return std::string(prefix) + number; };
 
   param(kEqBandOn).InitBool(name("Eq On/Off ").c_str(), false);

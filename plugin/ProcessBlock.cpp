@@ -1,17 +1,17 @@
 #include <algorithm>
-#include <array>
 #include <cmath>
 
+#include "dsp/Decibels.h"
 #include "plugin/KestroLumenfold.h"
 #include "plugin/ScopedFlushToZero.h"
 
 namespace
 {
 constexpr double kDenormalOffset = 1e-10;
-// ln(10) / 20: decibels to a natural exponent.
-constexpr double kDbToExponent = 0.1151292546497;
 } // namespace
 
+// The framework hands one buffer per channel of the widest layout, none of them null, and at
+// most the block size given at reset.
 void KestroLumenfold::ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames)
 {
   if (nFrames < 1)
@@ -20,69 +20,42 @@ void KestroLumenfold::ProcessBlock(iplug::sample** inputs, iplug::sample** outpu
 
   const int connected = std::min(NChannelsConnected(iplug::kInput), kIOChannels);
   if ((connected == 0 ? 2 : connected) != mChannels.load())
-    OnReset();
+    ResetIfSetupChanged();
   mTempo.store(GetTempo(), std::memory_order_relaxed);
 
-  // The oversampler and the stand-in buffers hold one block of the size given at reset.
-  const int slice = std::max(mBlockSize.load(), 1);
-  for (int offset = 0; offset < nFrames; offset += slice)
-    ProcessSlice(inputs, outputs, offset, std::min(slice, nFrames - offset), connected);
-}
-
-void KestroLumenfold::ProcessSlice(iplug::sample** inputs, iplug::sample** outputs, int offset, int nFrames,
-                                   int connected)
-{
-  // A channel the framework hands as null reads as silence and writes nowhere.
-  std::array<double*, kIOChannels> in{};
-  std::array<double*, kIOChannels> out{};
-  for (int ch = 0; ch < kIOChannels; ++ch)
-  {
-    const auto c = static_cast<std::size_t>(ch);
-    if (inputs && inputs[ch])
-    {
-      in[c] = inputs[ch] + offset;
-    }
-    else
-    {
-      in[c] = mSilentInputs[c].data();
-      std::fill_n(in[c], nFrames, 0.0);
-    }
-    out[c] = outputs && outputs[ch] ? outputs[ch] + offset : mDiscardedOutputs[c].data();
-  }
   // A damaged sample from the host is heard and metered as silence: one NaN would otherwise
   // stay in the meters' filters and the modules' states.
-  for (double* channel : in)
-    std::for_each(channel, channel + nFrames, [](double& x) { x = std::isfinite(x) ? x : 0.0; });
+  for (int ch = 0; ch < kIOChannels; ++ch)
+    std::for_each(inputs[ch], inputs[ch] + nFrames, [](double& x) { x = std::isfinite(x) ? x : 0.0; });
 
-  mInMomentary.Process(in.data(), nFrames);
-  mInShortTerm.Process(in.data(), nFrames);
-  mInIntegrated.Process(in.data(), nFrames);
-  mInTruePeak.Process(in.data(), nFrames);
+  mInMomentary.Process(inputs, nFrames);
+  mInShortTerm.Process(inputs, nFrames);
+  mInIntegrated.Process(inputs, nFrames);
+  mInTruePeak.Process(inputs, nFrames);
 
   const bool bypassed = Cached(kParamGlobalBypass) != 0.0;
-  const double inputGain = bypassed ? 1.0 : std::exp(kDbToExponent * Cached(kParamInputGain));
-  const double outputGain = bypassed ? 1.0 : std::exp(kDbToExponent * Cached(kParamOutputGain));
-  for (double* channel : in)
-    std::for_each(channel, channel + nFrames, [inputGain](double& x) { x *= inputGain; });
+  const double inputGain = bypassed ? 1.0 : dbToLinear(Cached(kParamInputGain));
+  const double outputGain = bypassed ? 1.0 : dbToLinear(Cached(kParamOutputGain));
+  for (int ch = 0; ch < kIOChannels; ++ch)
+    std::for_each(inputs[ch], inputs[ch] + nFrames, [inputGain](double& x) { x *= inputGain; });
   const int offsetChannels = std::min(mChannels.load(), kIOChannels);
   for (int ch = 0; ch < offsetChannels; ++ch)
-    std::for_each(in[static_cast<std::size_t>(ch)], in[static_cast<std::size_t>(ch)] + nFrames,
-                  [](double& x) { x += kDenormalOffset; });
+    std::for_each(inputs[ch], inputs[ch] + nFrames, [](double& x) { x += kDenormalOffset; });
 
   mChainChannels = connected;
   mChainOutputGain = outputGain;
-  mOverSampler.ProcessBlock(in.data(), out.data(), nFrames, connected, connected,
+  mOverSampler.ProcessBlock(inputs, outputs, nFrames, connected, connected,
                             [this](double** chainIn, double** chainOut, int frames) {
                               RunChain(chainIn, chainOut, frames);
                             });
   // Outputs of channels that are not connected are silent, never left with older data.
   for (int ch = connected; ch < kIOChannels; ++ch)
-    std::fill_n(out[static_cast<std::size_t>(ch)], nFrames, 0.0);
+    std::fill_n(outputs[ch], nFrames, 0.0);
 
-  mOutMomentary.Process(out.data(), nFrames);
-  mOutShortTerm.Process(out.data(), nFrames);
-  mOutIntegrated.Process(out.data(), nFrames);
-  mOutTruePeak.Process(out.data(), nFrames);
+  mOutMomentary.Process(outputs, nFrames);
+  mOutShortTerm.Process(outputs, nFrames);
+  mOutIntegrated.Process(outputs, nFrames);
+  mOutTruePeak.Process(outputs, nFrames);
 }
 
 void KestroLumenfold::RunChain(double** in, double** out, int nFrames)

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "plugin/KestroLumenfold.h"
 #include "plugin/Oversampling.h"
 
@@ -10,6 +8,17 @@ constexpr int kEndlessTail = 0xFFFFFF;
 } // namespace
 
 void KestroLumenfold::OnReset()
+{
+  ResetIfSetupChanged();
+  PrepareLoudnessMeters();
+}
+
+int KestroLumenfold::GetOversampling() const
+{
+  return iplug::FactorRate(OversamplingForRatio(mOversamplingRatio.load()).factor);
+}
+
+void KestroLumenfold::ResetIfSetupChanged()
 {
   const int blockSize = GetBlockSize();
   const double sampleRate = GetSampleRate();
@@ -39,9 +48,9 @@ void KestroLumenfold::ResetProcessing(double sampleRate, int blockSize, int chan
   mOverSampler.Reset(blockSize);
   SetLatency(oversampling.latency);
 
-  for (AutoGainBase* meter : LoudnessMeters())
+  // Setting the rate starts each meter's measurement anew for the channel count.
+  for (AutoGainLUFS* meter : LoudnessMeters())
   {
-    meter->Reset();
     meter->SetNumChannels(channels);
     meter->SetSampleRate(rate);
   }
@@ -53,16 +62,21 @@ void KestroLumenfold::ResetProcessing(double sampleRate, int blockSize, int chan
   mLimiter->setAutoRelease(false);
   mEqualizer->setNumChans(channels);
   mSpectrum->Reset();
-
-  // Blocks are processed in slices of at most the block size, so these never need to grow later.
-  const auto frames = static_cast<std::size_t>(std::max(blockSize, 1));
-  for (auto& buffer : mSilentInputs)
-    buffer.assign(frames, 0.0);
-  for (auto& buffer : mDiscardedOutputs)
-    buffer.assign(frames, 0.0);
 }
 
-std::array<AutoGainBase*, 8> KestroLumenfold::LoudnessMeters()
+void KestroLumenfold::OnIdle()
+{
+  // Resets on the audio thread used up spare meter states; the timer makes the next ones.
+  PrepareLoudnessMeters();
+}
+
+void KestroLumenfold::PrepareLoudnessMeters()
+{
+  for (AutoGainLUFS* meter : LoudnessMeters())
+    meter->PrepareSpares();
+}
+
+std::array<AutoGainLUFS*, kNumLoudnessMeters> KestroLumenfold::LoudnessMeters()
 {
   return {&mInMomentary, &mInShortTerm, &mInIntegrated, &mInTruePeak,
           &mOutMomentary, &mOutShortTerm, &mOutIntegrated, &mOutTruePeak};

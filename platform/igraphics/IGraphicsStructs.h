@@ -37,10 +37,6 @@ struct IText
   , mTextEntryFGColor(textEntryFGColor)
   {
   }
-  IText(float size, EVAlign valign, const IColor& color = COLOR_BLACK)
-  : IText(size, color, "Roboto-Regular", EAlign::Center, valign)
-  {
-  }
 
   IText WithAlign(EAlign align) const
   {

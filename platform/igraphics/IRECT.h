@@ -24,15 +24,12 @@ struct IRECT
   {
   }
 
-  static IRECT MakeXYWH(float x, float y, float w, float h) { return IRECT(x, y, x + w, y + h); }
-
   bool operator==(const IRECT& other) const = default;
 
   float W() const { return R - L; }
   float H() const { return B - T; }
   float MW() const { return 0.5f * (L + R); }
   float MH() const { return 0.5f * (T + B); }
-  float Area() const { return W() * H(); }
 
   bool Empty() const { return L == 0.f && T == 0.f && R == 0.f && B == 0.f; }
   bool Contains(float x, float y) const { return !Empty() && x >= L && x < R && y >= T && y < B; }
@@ -59,7 +56,6 @@ struct IRECT
 
   // Positive grows, negative shrinks.
   IRECT GetPadded(float p) const { return IRECT(L - p, T - p, R + p, B + p); }
-  IRECT GetPadded(float l, float t, float r, float b) const { return IRECT(L + l, T + t, R + r, B + b); }
   IRECT GetHPadded(float p) const { return IRECT(L - p, T, R + p, B); }
   IRECT GetVPadded(float p) const { return IRECT(L, T - p, R, B + p); }
   IRECT GetMidHPadded(float p) const { return IRECT(MW() - p, T, MW() + p, B); }
@@ -67,22 +63,15 @@ struct IRECT
 
   IRECT GetFromTop(float h) const { return IRECT(L, T, R, T + h); }
   IRECT GetFromBottom(float h) const { return IRECT(L, B - h, R, B); }
-  IRECT GetFromLeft(float w) const { return IRECT(L, T, L + w, B); }
-  IRECT GetFromRight(float w) const { return IRECT(R - w, T, R, B); }
   IRECT GetReducedFromTop(float h) const { return IRECT(L, T + h, R, B); }
   IRECT GetReducedFromBottom(float h) const { return IRECT(L, T, R, B - h); }
   IRECT GetReducedFromLeft(float w) const { return IRECT(L + w, T, R, B); }
-  IRECT GetReducedFromRight(float w) const { return IRECT(L, T, R - w, B); }
-  IRECT GetFromTLHC(float w, float h) const { return IRECT(L, T, L + w, T + h); }
   IRECT GetFromTRHC(float w, float h) const { return IRECT(R - w, T, R, T + h); }
-  IRECT GetFromBLHC(float w, float h) const { return IRECT(L, B - h, L + w, B); }
-  IRECT GetFromBRHC(float w, float h) const { return IRECT(R - w, B - h, R, B); }
 
   IRECT GetCentredInside(float w, float h) const
   {
     return IRECT(MW() - 0.5f * w, MH() - 0.5f * h, MW() + 0.5f * w, MH() + 0.5f * h);
   }
-  IRECT GetCentredInside(float size) const { return GetCentredInside(size, size); }
 
   IRECT SubRectHorizontal(int n, int i) const
   {
@@ -106,12 +95,10 @@ struct IRECT
     return IRECT(MW() - hw, MH() - hh, MW() + hw, MH() + hh);
   }
   IRECT GetTranslated(float dx, float dy) const { return IRECT(L + dx, T + dy, R + dx, B + dy); }
-  IRECT GetHShifted(float dx) const { return GetTranslated(dx, 0.f); }
   IRECT GetVShifted(float dy) const { return GetTranslated(0.f, dy); }
 
   // Grown outward to whole pixels.
   IRECT GetPixelAligned() const { return IRECT(std::floor(L), std::floor(T), std::ceil(R), std::ceil(B)); }
-  void PixelAlign() { *this = GetPixelAligned(); }
 };
 
 } // namespace iplug::igraphics

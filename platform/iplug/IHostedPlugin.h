@@ -100,6 +100,8 @@ public:
 
   virtual int HostGetLatency() const = 0;
   virtual int HostGetTailSize() const = 0;
+  // How many times the host rate the plug-in runs its processing at, as of its last reset.
+  virtual int HostGetOversampling() const = 0;
 
   // The whole plug-in state, as the host stores it in a session.
   virtual bool HostGetState(std::vector<uint8_t>& state) = 0;

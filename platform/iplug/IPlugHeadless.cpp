@@ -122,6 +122,11 @@ int IPlugHeadless::HostGetTailSize() const
   return GetTailSize();
 }
 
+int IPlugHeadless::HostGetOversampling() const
+{
+  return GetOversampling();
+}
+
 bool IPlugHeadless::HostGetState(std::vector<uint8_t>& state)
 {
   IByteChunk chunk;

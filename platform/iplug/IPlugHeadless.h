@@ -32,6 +32,7 @@ public:
   double HostGetParameterNormalized(int paramIdx) const override;
   int HostGetLatency() const override;
   int HostGetTailSize() const override;
+  int HostGetOversampling() const override;
   bool HostGetState(std::vector<uint8_t>& state) override;
   bool HostSetState(const uint8_t* data, int size) override;
   void HostTimerTick() override;
@@ -50,6 +51,8 @@ public:
 
 protected:
   const InstanceInfo& GetInstanceInfo() const { return mInstanceInfo; }
+  // The plug-in's own answer to HostGetOversampling: 1 unless it oversamples.
+  virtual int GetOversampling() const { return 1; }
 
 private:
   void AllocateBuffers(int maxBlockSize);

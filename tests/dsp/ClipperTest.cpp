@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <vector>
 
 namespace
@@ -114,5 +116,50 @@ TEST(Clipper, NanSampleLeavesTheInputPeakToTheOtherSamples)
 
     EXPECT_NEAR(clipper.getInputLevelDb(), 20.0 * std::log10(4.0), 1e-9);
     EXPECT_NEAR(clipper.getGainReductionDb(), 20.0 * std::log10(0.25), 1e-9);
+  }
+}
+
+// The soft clip shapes whole stretches at once; every sample stays within a few ulps of the
+// library's scalar tanh, and the read-outs follow from the shaped samples.
+TEST(Clipper, SoftClipMatchesTheScalarTanh)
+{
+  struct Case
+  {
+    double gainDb;
+    int channels;
+    int frames;
+  };
+  const Case cases[] = {{0.0, 1, 1}, {2.0, 2, 257}, {-6.0, 2, 1000}, {24.0, 2, 513}, {12.0, 1, 3}};
+  std::mt19937 gen(5);
+  std::normal_distribution<double> noise(0.0, 0.5);
+  for (const Case& c : cases)
+  {
+    ChannelBuffers buffers(c.channels, c.frames);
+    for (int ch = 0; ch < c.channels; ++ch)
+      for (double& x : buffers[ch])
+        x = noise(gen);
+    // The shaping's edges: zero, tiny values, both signs far into saturation.
+    const double edges[] = {0.0, -0.0, 1e-300, -1e-20, 3e-9, 40.0, -40.0};
+    for (int i = 0; i < c.frames && i < 7; ++i)
+      buffers[0][i] = edges[i];
+    ChannelBuffers input = buffers;
+
+    Clipper clipper;
+    clipper.setNumChans(c.channels);
+    clipper.setGain(c.gainDb);
+    clipper.process(buffers.data(), c.frames);
+
+    const double gain = std::pow(10.0, c.gainDb / 20.0);
+    double reduction = 1.0;
+    for (int ch = 0; ch < c.channels; ++ch)
+      for (int i = 0; i < c.frames; ++i)
+      {
+        const double a = gain * input[ch][i];
+        const double want = std::tanh(a);
+        ASSERT_NEAR(buffers[ch][i], want, 1e-12 * std::abs(want)) << "gain " << c.gainDb << " sample " << a;
+        if (a > 0.0)
+          reduction = std::min(reduction, want / a);
+      }
+    EXPECT_NEAR(clipper.getGainReductionDb(), 20.0 * std::log10(reduction), 1e-9) << "gain " << c.gainDb;
   }
 }

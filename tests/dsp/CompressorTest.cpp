@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -292,6 +293,20 @@ TEST(Compressor, RmsDetectorReadsTheMeanSquareLevel)
   EXPECT_NEAR(comp.getSideChainLevelDb(), toDb(0.5 / std::sqrt(2.0)), 0.03);
 }
 
+// The mean square is averaged with an 82.5 ms time constant: one time constant into a step it
+// has reached 1 - 1/e of the step's square.
+TEST(Compressor, RmsDetectorStepResponseAtOneTimeConstant)
+{
+  SimpleComp comp;
+  prepare(comp, {0.0, 2.0, 0.0, 0.0, 0.0});
+  comp.setRmsMode(true);
+  comp.setNumChans(1);
+  const int timeConstant = static_cast<int>(std::lround(0.0825 * kRate));
+  ChannelBuffers step(1, timeConstant, 1.0);
+  comp.process(step.data(), timeConstant);
+  EXPECT_NEAR(comp.getSideChainLevelDb(), 10.0 * std::log10(1.0 - std::exp(-1.0)), 0.02);
+}
+
 TEST(Compressor, FastSquareRootIsCloseToTheLibraryOne)
 {
   EXPECT_EQ(SimpleComp::sqrt1(0.0f), 0.0f);
@@ -360,4 +375,127 @@ TEST(Compressor, NonFiniteSampleDoesNotPoisonLaterBlocks)
       EXPECT_TRUE(std::isfinite(comp.getGR(-1)));
       EXPECT_TRUE(std::isfinite(comp.getSideChainLevelDb()));
     }
+}
+
+// Long blocks run each stage over a stretch of frames; one-frame blocks take every stage in turn
+// for each sample. Both must give the same samples to the bit.
+TEST(Compressor, StagesOverTheBlockMatchSampleBySampleProcessing)
+{
+  struct Case
+  {
+    const char* name;
+    Settings settings;
+    bool rms = false;
+    bool unlinked = false;
+    int sideChainHz = 20;
+    bool external = false;
+  };
+  const Case cases[] = {
+    {"peak, linked", {-20.0, 4.0, 0.5, 1.0, 50.0}},
+    {"hard knee, fast", {-30.0, 10.0, 0.0, 0.0, 5.0}},
+    {"rms", {-20.0, 4.0, 0.5, 3.0, 80.0}, true},
+    {"unlinked", {-25.0, 3.0, 1.0, 2.0, 30.0}, false, true},
+    {"expanding ratio, linked", {-25.0, 0.5, 0.3, 2.0, 30.0}},
+    {"side-chain high-pass", {-20.0, 6.0, 0.2, 1.0, 40.0}, true, false, 300},
+    {"external side chain", {-20.0, 4.0, 0.5, 1.0, 20.0}, false, true, 150, true},
+  };
+  constexpr int kFrames = 3000;
+  for (const Case& c : cases)
+  {
+    std::mt19937 gen(11);
+    std::normal_distribution<double> noise(0.0, 0.2);
+    ChannelBuffers input(c.external ? 4 : 2, kFrames);
+    for (int ch = 0; ch < (c.external ? 4 : 2); ++ch)
+      for (int i = 0; i < kFrames; ++i)
+        input[ch][i] = noise(gen) * (1.0 + std::sin(0.002 * i + ch));
+
+    ChannelBuffers blockwise = input;
+    ChannelBuffers framewise = input;
+    SimpleComp whole, single;
+    for (SimpleComp* comp : {&whole, &single})
+    {
+      prepare(*comp, c.settings);
+      comp->setRmsMode(c.rms);
+      comp->setUnlinkSidechain(c.unlinked);
+      comp->setSideChainFilterFreq(c.sideChainHz);
+      comp->setExternalSideChain(c.external);
+      comp->setNumChans(2);
+    }
+
+    // Uneven blocks that cross the stretch boundaries, with a retuned side-chain filter between.
+    double* const* blocks = blockwise.data();
+    int done = 0;
+    for (int length : {1000, 257, 743, 1000})
+    {
+      double* at[] = {blocks[0] + done, blocks[1] + done, blocks[c.external ? 2 : 0] + done,
+                      blocks[c.external ? 3 : 1] + done};
+      whole.process(at, length);
+      done += length;
+      if (done == 1000 && c.sideChainHz > 20)
+        whole.setSideChainFilterFreq(2 * c.sideChainHz);
+    }
+    double* const* frames = framewise.data();
+    for (int i = 0; i < kFrames; ++i)
+    {
+      double* at[] = {frames[0] + i, frames[1] + i, frames[c.external ? 2 : 0] + i, frames[c.external ? 3 : 1] + i};
+      single.process(at, 1);
+      if (i + 1 == 1000 && c.sideChainHz > 20)
+        single.setSideChainFilterFreq(2 * c.sideChainHz);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+      for (int i = 0; i < kFrames; ++i)
+        ASSERT_EQ(blockwise[ch][i], framewise[ch][i]) << c.name << " channel " << ch << " frame " << i;
+  }
+}
+
+// A stereo compressor fed the same signal on both channels takes the gain computer over whole
+// stretches in vector lanes; a mono one takes it sample by sample with the scalar library. Their
+// samples agree to rounding.
+TEST(Compressor, VectorGainComputerMatchesTheScalarOne)
+{
+  struct Case
+  {
+    const char* name;
+    Settings settings;
+    bool rms = false;
+    bool unlinked = false;
+  };
+  const Case cases[] = {
+    {"peak, soft knee", {-20.0, 4.0, 0.5, 1.0, 50.0}},
+    {"peak, hard knee", {-30.0, 10.0, 0.0, 0.0, 5.0}},
+    {"rms", {-20.0, 4.0, 0.5, 3.0, 80.0}, true},
+    {"unlinked", {-25.0, 3.0, 1.0, 2.0, 30.0}, false, true},
+    {"expanding ratio, unlinked", {-25.0, 0.5, 0.3, 2.0, 30.0}, false, true},
+    {"ratio one", {-20.0, 1.0, 0.5, 1.0, 20.0}},
+  };
+  constexpr int kFrames = 4000;
+  for (const Case& c : cases)
+  {
+    std::mt19937 gen(13);
+    std::normal_distribution<double> noise(0.0, 0.2);
+    std::vector<double> signal(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+      signal[i] = i < 300 ? 0.0 : noise(gen) * (1.0 + std::sin(0.003 * i));
+
+    ChannelBuffers mono(1, kFrames), stereo(2, kFrames);
+    mono[0] = signal;
+    stereo[0] = signal;
+    stereo[1] = signal;
+    SimpleComp plain, fast;
+    for (SimpleComp* comp : {&plain, &fast})
+    {
+      prepare(*comp, c.settings);
+      comp->setRmsMode(c.rms);
+      comp->setUnlinkSidechain(c.unlinked);
+    }
+    plain.setNumChans(1);
+    fast.setNumChans(2);
+    plain.process(mono.data(), kFrames);
+    fast.process(stereo.data(), kFrames);
+
+    for (int ch = 0; ch < 2; ++ch)
+      for (int i = 0; i < kFrames; ++i)
+        ASSERT_NEAR(stereo[ch][i], mono[0][i], 1e-12 * std::abs(mono[0][i])) << c.name << " frame " << i;
+  }
 }

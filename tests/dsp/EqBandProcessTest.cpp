@@ -147,8 +147,9 @@ TEST(EqBandProcess, TiltPivotsAroundItsFrequencyAndListensThroughAPassFilter)
   EXPECT_NEAR(tilt->GetMagAtFreq(0.0, false), std::pow(10.0, -6.0 / 40.0), 1e-12);
   EXPECT_NEAR(tilt->GetMagAtFreq(24000.0, false), std::pow(10.0, 6.0 / 40.0), 1e-12);
 
-  // While listening, a positive gain is heard through the high-pass, otherwise the low-pass.
-  for (double gain : {6.0, -6.0})
+  // While listening, a positive gain is heard through the high-pass, otherwise (0 dB included)
+  // the low-pass.
+  for (double gain : {6.0, 0.0, -6.0})
   {
     auto band = makeBand(eqBand::kFilterTilt, 1000, gain, 0.707);
     band->SetHearOnlyFilter(true);
@@ -214,6 +215,19 @@ TEST(EqBandProcess, DynamicGainFollowsTheSignRule)
     EXPECT_NEAR(20.0 * std::log10(band->GetMagAtFreq(8000.0, false)), c.expectedDB, 1e-6) << c.gainDB;
     EXPECT_NEAR(20.0 * std::log10(band->GetMagAtFreq(8000.0, true)), c.gainDB, 1e-6);
   }
+}
+
+// Dynamic mode works its gain out afresh for every block; a block of no frames brings it to 0.
+TEST(EqBandProcess, EmptyBlockClearsTheDynamicGain)
+{
+  auto band = makeBand(eqBand::kFilterBell, 8000, 6.0, 0.707);
+  band->EnableDynamic(true);
+  StereoBuffer buffer(4800);
+  buffer.fillSine(100.0, kRate, 0.5);
+  eqtest::processInBlocks(*band, buffer, 512);
+  ASSERT_NEAR(20.0 * std::log10(band->GetMagAtFreq(8000.0, false)), 6.0, 1e-6);
+  band->Process(buffer.channels(), 0);
+  EXPECT_EQ(band->GetMagAtFreq(8000.0, false), 1.0);
 }
 
 TEST(EqBandProcess, DynamicResponseStaysFiniteAtASideChainZero)

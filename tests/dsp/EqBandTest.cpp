@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -107,18 +109,63 @@ TEST(EqBand, NotApplicableGettersFollowTheShape)
   EXPECT_EQ(band.GetQ(), -999.0);
 }
 
-TEST(EqBand, TiltFixesQAtPointThreeAndKeepsItAfterwards)
+// Tilt plays its fixed slope; the band's Q, also one set meanwhile, waits for the next shape.
+TEST(EqBand, TiltKeepsTheBandsQForTheNextShape)
 {
   auto band = makeBand(eqBand::kFilterBell, 1000, 3.0, 2.0);
   band->SetType(eqBand::kFilterTilt);
+  EXPECT_EQ(band->GetQ(), -999.0);
   band->SetQ(5.0);
   EXPECT_EQ(band->GetQ(), -999.0);
   band->SetType(eqBand::kFilterBell);
-  EXPECT_EQ(band->GetQ(), 0.3);
-  // The Bell now carries Q 0.3 as its bandwidth.
+  EXPECT_EQ(band->GetQ(), 5.0);
   Dsp::FilterDesign<Dsp::RBJ::Design::BandShelf, 1> bell;
-  bell.setParams(Dsp::Params{{kRate, 1000.0, 3.0, eqBandShapes::qToBandwidth(0.3)}});
+  bell.setParams(Dsp::Params{{kRate, 1000.0, 3.0, eqBandShapes::qToBandwidth(5.0)}});
   EXPECT_NEAR(band->GetMagAtFreq(1500.0, false), std::abs(bell.response(1500.0 / kRate)), 1e-12);
+}
+
+// A disabled band draws flat, however far its settings would lift or sink the curve.
+TEST(EqBand, DisabledBandIsFlatWhereTheEnabledBandIsNot)
+{
+  auto band = makeBand(eqBand::kFilterBell, 1000, 12.0, 1.0);
+  ASSERT_GT(dB(band->GetMagAtFreq(1000.0, false)), 11.9);
+  ASSERT_GT(dB(band->GetMagAtFreq(1000.0, true)), 11.9);
+  band->Enable(false);
+  for (double f : {20.0, 1000.0, 20000.0})
+  {
+    EXPECT_EQ(band->GetMagAtFreq(f, false), 1.0) << f;
+    EXPECT_EQ(band->GetMagAtFreq(f, true), 1.0) << f;
+  }
+}
+
+// Analog drift moves frequency, gain and Q each by deviation % plus 10 x peak %: with a known
+// deviation (from the unseeded generator the band draws it from) and a known block peak, the
+// drawn curve is the design at exactly those settings.
+TEST(EqBand, AnalogDriftFollowsDeviationAndPeak)
+{
+  struct Case
+  {
+    unsigned seed;
+    double peak; // largest magnitude of the block on channel 0
+  };
+  for (const Case c : {Case{1, 0.0}, Case{7, 0.5}, Case{12345, 0.9}})
+  {
+    std::srand(c.seed);
+    const double deviation = std::rand() / (RAND_MAX / 5.0);
+    std::srand(c.seed);
+    auto band = makeBand(eqBand::kFilterBell, 1000, 6.0, 2.0);
+    band->EnableAnalogEmulation(true);
+    StereoBuffer block(512);
+    std::fill(block.left.begin(), block.left.end(), c.peak);
+    band->Process(block.channels(), 512);
+
+    const auto drifted = [&](double v) { return v * (1.0 + deviation / 100.0 + 10.0 * c.peak / 100.0); };
+    Dsp::FilterDesign<Dsp::RBJ::Design::BandShelf, 1> bell;
+    bell.setParams(Dsp::Params{{kRate, drifted(1000.0), drifted(6.0), eqBandShapes::qToBandwidth(drifted(2.0))}});
+    for (double f : {500.0, 1000.0, 1300.0, 3000.0})
+      EXPECT_NEAR(band->GetMagAtFreq(f, false), std::abs(bell.response(f / kRate)), 1e-9)
+        << "seed " << c.seed << ", " << f << " Hz";
+  }
 }
 
 TEST(EqBand, QMapsOntoBandwidthOctaves)
@@ -180,12 +227,15 @@ TEST(EqBand, AudioLevelMatchesTheReportedResponseAfterDetours)
     eqtest::processInBlocks(band, buffer, 512);
     EXPECT_NEAR(dB(amplitudeAt(buffer.left, tone, 40)), dB(band.GetMagAtFreq(tone, false)), 0.01) << tone;
   };
-  // Through Tilt and back: the Bell carries the Q of 0.3 that Tilt left behind.
-  auto bell = makeBand(eqBand::kFilterBell, 1000, 6.0, 2.0);
+  // Through Tilt and back, heard in between: the Bell plays its own Q again, the one drawn.
+  auto bell = makeBand(eqBand::kFilterBell, 1000, 6.0, 4.0);
   levelMatches(*bell, 1500.0);
+  const double before = bell->GetMagAtFreq(1500.0, false);
   bell->SetType(eqBand::kFilterTilt);
+  levelMatches(*bell, 1500.0);
   bell->SetType(eqBand::kFilterBell);
   levelMatches(*bell, 1500.0);
+  EXPECT_EQ(bell->GetMagAtFreq(1500.0, false), before);
 
   // Tilt with analog emulation on a loud signal: its slope drifts by the deviation only.
   auto tilt = makeBand(eqBand::kFilterTilt, 1000, 12.0, 0.707);

@@ -337,7 +337,7 @@ TEST(LoudnessMeter, PiecewiseFeedingMatchesOneFramePerCall)
   const auto all = meters.all();
   const int modes[] = {EBUR128_MODE_M | EBUR128_MODE_HISTOGRAM, EBUR128_MODE_S,
                        EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM, EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM};
-  const int blockSizes[] = {1, 37, 512, AutoGainLUFS::kPendingFrames + 3001};
+  const int blockSizes[] = {1, 37, 512, rate * AutoGainLUFS::kPendingSeconds + 3001};
   for (int k = 0; k < 4; ++k)
   {
     ebur128_state* reference = ebur128_init(2, rate, modes[k]);
@@ -394,17 +394,49 @@ TEST(LoudnessMeter, NonFiniteSamplesDoNotStickInTheMeasurement)
   EXPECT_EQ(poisoned.GetMaxInputLevel(), clean.GetMaxInputLevel());
 }
 
-TEST(LoudnessMeter, FeedingAllocatesNothing)
+// Everything the audio thread does to a meter, set-up done: feeding (also more than the waiting
+// buffer holds), a restart, a switch to one channel and back, two restarts in a row.
+TEST(LoudnessMeter, AudioThreadWorkAllocatesNothing)
 {
-  FourMeters meters;
-  const auto all = meters.all();
-  std::vector<double> signal = Tone(48000, {{-20.0, 1.0}});
-  for (AutoGainBase* m : all)
-    Start(*m, 2, 48000);
-  AllocationCounter allocations;
-  for (AutoGainBase* m : all)
-    Feed(*m, signal, AutoGainLUFS::kPendingFrames + 100);
-  EXPECT_EQ(allocations.count(), 0);
+  constexpr int rate = 48000;
+  const auto switchTo = [](int channels) {
+    return [channels](AutoGainBase& m) {
+      m.SetNumChannels(channels);
+      m.SetSampleRate(rate);
+    };
+  };
+  struct Row
+  {
+    const char* name;
+    std::function<void(AutoGainBase&)> before, action;
+  };
+  const Row rows[] = {
+    {"feeding", [](AutoGainBase&) {}, [](AutoGainBase&) {}},
+    {"restart", [](AutoGainBase&) {}, [](AutoGainBase& m) { m.Reset(); }},
+    {"two restarts", [](AutoGainBase& m) { m.Reset(); }, [](AutoGainBase& m) { m.Reset(); }},
+    {"two channels to one", [](AutoGainBase&) {}, switchTo(1)},
+    {"one channel to two", switchTo(1), switchTo(2)},
+  };
+  std::vector<double> signal = Tone(rate, {{-20.0, 1.5}});
+  for (const Row& row : rows)
+  {
+    FourMeters meters;
+    for (AutoGainBase* m : meters.all())
+    {
+      Start(*m, 2, rate);
+      Feed(*m, signal, 512);
+    }
+    long heapCalls = 0;
+    for (AutoGainBase* m : meters.all())
+    {
+      row.before(*m);
+      AllocationCounter allocations;
+      row.action(*m);
+      Feed(*m, signal, static_cast<int>(signal.size()));
+      heapCalls += allocations.count();
+    }
+    EXPECT_EQ(heapCalls, 0) << row.name;
+  }
 }
 
 namespace
@@ -444,7 +476,7 @@ public:
 };
 } // namespace
 
-// A block fed while the lock is busy waits for the next block, up to the buffer's size.
+// A block fed while the lock is busy waits for the next block, up to a second of audio.
 TEST(LoudnessMeterLock, FramesFedWhileTheLockIsBusyArriveWithTheNextBlock)
 {
   constexpr int rate = 48000;
@@ -452,14 +484,14 @@ TEST(LoudnessMeterLock, FramesFedWhileTheLockIsBusyArriveWithTheNextBlock)
   {
     int heldFrames, keptFrames;
   };
-  const Row rows[] = {{4800, 4800}, {rate, AutoGainLUFS::kPendingFrames}};
+  const Row rows[] = {{4800, 4800}, {rate, rate}, {rate + 4800, rate}};
   for (const Row& row : rows)
   {
     LockableIntegrated meter;
     AutoGainLUFSIntegrated reference;
     Start(meter, 2, rate);
     Start(reference, 2, rate);
-    std::vector<double> signal = Tone(rate, {{-20.0, 1.0}});
+    std::vector<double> signal = Tone(rate, {{-20.0, 2.0}});
     std::vector<double> held(signal.begin(), signal.begin() + row.heldFrames);
     std::vector<double> kept(signal.begin(), signal.begin() + row.keptFrames);
 

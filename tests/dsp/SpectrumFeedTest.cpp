@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -130,4 +133,78 @@ TEST_F(SpectrumFeedTest, FeedingAndTransformsAllocateNothing)
   AllocationCounter allocations;
   Feed(*feed, sine);
   EXPECT_EQ(allocations.count(), 0);
+}
+
+namespace
+{
+// The plain path: a complex transform of the windowed mono ring and a scalar logarithm per bin.
+std::vector<double> PlainSpectrum(const std::vector<double>& left, const std::vector<double>& right)
+{
+  std::vector<kiss_fft_cpx> in(N), out(N);
+  for (int i = 0; i < N; ++i)
+  {
+    const double t = i * 6.283185307179586 / (N - 1);
+    const double window = static_cast<double>(0.35875f) - static_cast<double>(0.48829f) * std::cos(t) +
+                          static_cast<double>(0.14128f) * std::cos(2.0 * t) -
+                          static_cast<double>(0.01168f) * std::cos(3.0 * t);
+    in[i] = kiss_fft_cpx((left[i] + right[i]) / 2.0 * window, 0.0);
+  }
+  kiss_fft_cfg cfg = kiss_fft_alloc(N, 0);
+  kiss_fft(cfg, in.data(), out.data());
+  kiss_fft_free(cfg);
+  std::vector<double> db(M);
+  for (int b = 0; b < M; ++b)
+    db[b] = 8.685889638065037 * std::log(std::abs(out[b]) * 6.0 * 6.103515625e-05);
+  return db;
+}
+} // namespace
+
+TEST_F(SpectrumFeedTest, RealTransformMatchesTheComplexOneOnRealisticSignals)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<double(int, std::mt19937&)> left, right;
+  };
+  std::normal_distribution<double> gauss(0.0, 0.1);
+  const auto sine = [](double hz, double amp) {
+    return [=](int i, std::mt19937&) { return amp * std::sin(2.0 * 3.141592653589793 * hz * i / 48000.0); };
+  };
+  const std::vector<Case> cases = {
+    {"noise", [&](int, std::mt19937& g) { return gauss(g); }, [&](int, std::mt19937& g) { return gauss(g); }},
+    {"sine 997 Hz", sine(997.0, 0.5), sine(997.0, 0.5)},
+    {"sines apart", sine(60.0, 0.9), sine(12000.0, 0.01)},
+    {"noise plus sine",
+     [&](int i, std::mt19937& g) { return 1e-3 * gauss(g) + sine(440.0, 0.3)(i, g); },
+     [&](int i, std::mt19937& g) { return -1e-3 * gauss(g) + sine(440.0, 0.3)(i, g); }},
+    {"offset and Nyquist", [](int i, std::mt19937&) { return 0.25 + (i % 2 ? 0.1 : -0.1); },
+     [](int, std::mt19937&) { return 0.0; }},
+  };
+  for (const Case& c : cases)
+  {
+    std::mt19937 gen(7);
+    std::vector<double> left(N + 1), right(N + 1);
+    for (int i = 0; i <= N; ++i)
+    {
+      left[i] = c.left(i, gen);
+      right[i] = c.right(i, gen);
+    }
+    SpectrumFeed fast;
+    double* ptrs[] = {left.data(), right.data()};
+    fast.Feed(ptrs, 2, N + 1);
+    const std::vector<double> got = Read(fast);
+    const std::vector<double> want = PlainSpectrum(left, right);
+    // Bins more than 120 dB under the strongest hold only the rounding of the transform, which
+    // no two transforms share.
+    const double floor = *std::max_element(want.begin(), want.end()) - 120.0;
+    int checked = 0;
+    for (int b = 0; b < M; ++b)
+    {
+      if (want[b] < floor)
+        continue;
+      ASSERT_NEAR(got[b], want[b], 1e-9) << c.name << " bin " << b;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << c.name;
+  }
 }

@@ -59,6 +59,7 @@ public:
   double HostGetParameterNormalized(int) const override { return 0.0; }
   int HostGetLatency() const override { return mLatency; }
   int HostGetTailSize() const override { return 0; }
+  int HostGetOversampling() const override { return 1; }
   bool HostGetState(std::vector<uint8_t>& state) override
   {
     state = mState;

@@ -145,6 +145,17 @@ TEST(PluginBase, ProcessingHandsEveryChannelABufferAndLeavesTheHostInputAlone)
   EXPECT_EQ(out, in) << "the default passes connected channels through";
 }
 
+TEST(PluginBase, ProcessingWithoutHostBuffersStillHandsEveryChannelABuffer)
+{
+  TestPlugin plug;
+  plug.HostSetupProcessing(48000.0, 8, 2, 2);
+  plug.HostProcess(nullptr, nullptr, 8);
+  ASSERT_EQ(plug.mBlocks.size(), 1u);
+  EXPECT_TRUE(plug.mBlocks[0].everyInputBuffer);
+  EXPECT_TRUE(plug.mBlocks[0].everyOutputBuffer);
+  EXPECT_EQ(plug.mBlocks[0].nFrames, 8);
+}
+
 TEST(PluginBase, DefaultProcessingSilencesOutputsWithoutInput)
 {
   TestPlugin plug;

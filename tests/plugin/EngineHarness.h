@@ -67,7 +67,6 @@ private:
   std::unique_ptr<KestroLumenfold> mPlug;
 };
 
-constexpr int EqParam(int band, int setting) { return band * kEqBandSettings + setting; }
 
 inline std::vector<double> Sine(double frequency, double sampleRate, int frames, double amplitude = 0.5)
 {

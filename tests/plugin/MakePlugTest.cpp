@@ -21,7 +21,7 @@ std::array<std::atomic<int>, kLogCapacity> gAllocatingThread;
 std::atomic<std::size_t> gLogSize{0};
 thread_local int tConstructingThread = -1;
 
-void LogConstructionAllocation(std::size_t)
+void LogConstructionAllocation()
 {
   if (tConstructingThread < 0)
     return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -170,6 +171,28 @@ TEST(ParamChanges, ResetMetersRestartsSixMetersButNotTheTruePeaks)
   EXPECT_EQ(engine->mOutTruePeak.GetMaxInputLevel(), outPeak);
 }
 
+// Two restarts from automation before the timer runs: the second has no measurement ready, so
+// the frames that follow wait for the one the timer makes, and none of them is lost.
+TEST(ParamChanges, RestartsFasterThanTheTimerLoseNoFrames)
+{
+  const EngineHarness::Channels loud(2, Sine(997.0, 48000.0, 48000, 0.5));
+  const EngineHarness::Channels quiet(2, Sine(997.0, 48000.0, 24000, 0.05));
+  const EngineHarness::Channels louder(2, Sine(997.0, 48000.0, 24000, 0.2));
+  EngineHarness engine;
+  engine.Process(loud);
+  engine.Set(kParamResetMeters, 1.0);
+  engine.Set(kParamResetMeters, 0.0);
+  engine.Process(quiet);
+  engine->HostTimerTick();
+  engine.Process(louder);
+
+  EngineHarness reference;
+  reference.Process(quiet);
+  reference.Process(louder);
+  EXPECT_NEAR(engine->mInIntegrated.GetMaxInputLevel(), reference->mInIntegrated.GetMaxInputLevel(), 1e-9);
+  EXPECT_NEAR(engine->mInShortTerm.GetMaxInputLevel(), reference->mInShortTerm.GetMaxInputLevel(), 1e-9);
+}
+
 namespace
 {
 struct MuteSoloCase
@@ -186,11 +209,18 @@ const MuteSoloCase kMuteSoloCases[] = {
   {"solo off gives the mutes back",
    {{EqParam(1, kEqBandMute), 1}, {EqParam(3, kEqBandSolo), 1}, {EqParam(3, kEqBandSolo), 0}}, -1,
    {false, true, false, false, false, false}},
-  {"highest soloed band wins", {{EqParam(4, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 1}}, 4,
-   {true, true, true, true, false, true}},
-  {"lower solo off leaves the higher one",
+  {"latest solo switched on wins", {{EqParam(4, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 1}}, 1,
+   {true, false, true, true, true, true}},
+  {"an earlier solo off leaves the latest",
    {{EqParam(1, kEqBandSolo), 1}, {EqParam(4, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 0}}, 4,
    {true, true, true, true, false, true}},
+  {"latest solo off hands over to the highest still soloed",
+   {{EqParam(1, kEqBandSolo), 1}, {EqParam(4, kEqBandSolo), 1}, {EqParam(2, kEqBandSolo), 1},
+    {EqParam(2, kEqBandSolo), 0}},
+   4, {true, true, true, true, false, true}},
+  {"a solo sent again while on changes nothing",
+   {{EqParam(1, kEqBandSolo), 1}, {EqParam(3, kEqBandSolo), 1}, {EqParam(1, kEqBandSolo), 1}}, 3,
+   {true, true, true, false, true, true}},
   {"mute during a solo waits for its end",
    {{EqParam(0, kEqBandSolo), 1}, {EqParam(5, kEqBandMute), 1}, {EqParam(0, kEqBandSolo), 0}}, -1,
    {false, false, false, false, false, true}},
@@ -234,4 +264,60 @@ TEST(MuteAndSolo, RestoreKeepsSavedMutes)
   ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
   restored.Process(kSilence);
   ExpectBands(restored, -1, {true, false, false, false, false, true});
+}
+
+// A restore sets every Solo at once: the highest soloed band is heard, whichever was last live.
+TEST(MuteAndSolo, RestoreHearsTheHighestSoloedBand)
+{
+  EngineHarness saved;
+  saved.Set(EqParam(4, kEqBandSolo), 1.0);
+  saved.Process(kSilence);
+  saved.Set(EqParam(1, kEqBandSolo), 1.0);
+  saved.Process(kSilence);
+  ExpectBands(saved, 1, {true, false, true, true, true, true});
+  std::vector<uint8_t> state;
+  ASSERT_TRUE(saved->HostGetState(state));
+
+  EngineHarness fresh;
+  for (EngineHarness* engine : {&saved, &fresh})
+  {
+    ASSERT_TRUE((*engine)->HostSetState(state.data(), static_cast<int>(state.size())));
+    engine->Process(kSilence);
+    ExpectBands(*engine, 4, {true, true, true, true, false, true});
+  }
+}
+
+// Bell, then Tilt, then Bell again: the band plays the Q its parameter holds, the drawn curve
+// shows it, and the saved session reloaded sounds and draws the same.
+TEST(EqSettings, ShapeAfterTiltPlaysItsQLiveDrawnAndReloaded)
+{
+  constexpr double kTone = 1300.0;
+  constexpr double kAmplitude = 0.05;
+  const EngineHarness::Channels tone(2, Sine(kTone, 48000.0, 24000, kAmplitude));
+  const auto heardDb = [&](EngineHarness& engine) {
+    return Decibels(Peak(engine.Process(tone)[0], 12000) / kAmplitude);
+  };
+  const auto drawn = [](EngineHarness& engine) { return engine->mEqualizer->getBand(0)->GetMagAtFreq(kTone, false); };
+
+  EngineHarness live;
+  live.Set(kParamClipBypass, 1.0);
+  live.Set(EqParam(0, kEqBandOn), 1.0);
+  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterBell);
+  live.Set(EqParam(0, kEqBandFreq), 1000.0);
+  live.Set(EqParam(0, kEqBandGain), 12.0);
+  live.Set(EqParam(0, kEqBandQ), 4.0);
+  const double before = heardDb(live);
+  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterTilt);
+  live.Process(tone);
+  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterBell);
+  const double after = heardDb(live);
+  EXPECT_NEAR(after, before, 0.05);
+  EXPECT_NEAR(after, Decibels(drawn(live)), 0.1);
+
+  std::vector<uint8_t> session;
+  ASSERT_TRUE(live->HostGetState(session));
+  EngineHarness reloaded;
+  ASSERT_TRUE(reloaded->HostSetState(session.data(), static_cast<int>(session.size())));
+  EXPECT_NEAR(heardDb(reloaded), after, 0.05);
+  EXPECT_EQ(drawn(reloaded), drawn(live));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -153,11 +154,11 @@ TEST(ProcessBlock, NullChannelBuffersAreNeverTouched)
     double* inputs[] = {left.data(), nullptr};
     double* outputs[] = {outLeft.data(), nullptr};
     for (int block = 0; block < 4; ++block)
-      engine->ProcessBlock(inputs, outputs, 512);
+      engine->HostProcess(inputs, outputs, 512);
     if (connected == 0)
     {
       for (double x : outLeft)
-        ASSERT_EQ(x, 0.0);
+        ASSERT_EQ(x, 7.0) << "a channel the host did not connect is not written";
     }
   }
 }
@@ -186,7 +187,7 @@ TEST(ProcessBlock, LongBlocksMatchBlocksOfTheResetSize)
   double* inputs[] = {scratchInput[0].data(), scratchInput[1].data()};
   std::vector<std::vector<double>> result(2, std::vector<double>(kFrames, 0.0));
   double* outputs[] = {result[0].data(), result[1].data()};
-  whole->ProcessBlock(inputs, outputs, kFrames);
+  whole->HostProcess(inputs, outputs, kFrames);
   for (std::size_t c = 0; c < 2; ++c)
     for (std::size_t i = 0; i < result[c].size(); ++i)
       ASSERT_EQ(result[c][i], expected[c][i]) << c << ":" << i;
@@ -201,6 +202,26 @@ TEST(ProcessBlock, EmptyBlockDoesNothing)
   engine->ProcessBlock(none, none, 0);
   EXPECT_EQ(engine->mChannels.load(), 2);
   EXPECT_EQ(engine->mTempo.load(), 0.0);
+}
+
+// The spectrum follows the module order: the clipper's +12 dB shows in it only when the clipper
+// runs before the equalizer.
+TEST(ProcessBlock, SpectrumFollowsTheModuleOrder)
+{
+  const auto spectrumPeak = [](EModule first, EModule second) {
+    EngineHarness engine;
+    engine.Set(kParamClipGain, 12.0);
+    for (const int bypass : {kParamEqBypass, kParamCompBypass, kParamLimitBypass})
+      engine.Set(bypass, 1.0);
+    engine.SetOrder(first, second, kModuleCompressor, kModuleLimiter);
+    engine.Process(Tone(0.05));
+    const double* magnitudes = engine->mSpectrum->GetSpectrumMagnitudes();
+    return *std::max_element(magnitudes + 80, magnitudes + 91); // 1 kHz at 192 kHz is bin 85
+  };
+  const double clipperFirst = spectrumPeak(kModuleClipper, kModuleEqualizer);
+  const double equalizerFirst = spectrumPeak(kModuleEqualizer, kModuleClipper);
+  EXPECT_NEAR(clipperFirst - equalizerFirst, 12.0, 0.3);
+  EXPECT_NEAR(equalizerFirst, spectrumPeak(kModuleEqualizer, kModuleLimiter), 1e-9) << "the clipper after it is unseen";
 }
 
 // The spectrum sees the signal as it reaches the equalizer's slot, even with the equalizer bypassed.

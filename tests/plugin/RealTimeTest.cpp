@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "support/AllocationObserver.h"
+#include "support/AllocationCounter.h"
 #include "EngineHarness.h"
 
 namespace
 {
-std::atomic<int> gAllocations{0};
-
-void CountAllocation(std::size_t)
-{
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
 // Every module in the chain and all six bands on, with the dynamic, analog and saturation stages.
 void ActivateEverything(EngineHarness& engine)
 {
@@ -36,36 +30,105 @@ void ActivateEverything(EngineHarness& engine)
   engine.Set(kParamClipGain, 3.0);
   engine.Set(kParamLimitGain, 6.0);
 }
+
+// What happens before a block, on the user-interface thread (not counted) and on the audio
+// thread (counted with the block).
+struct PlaybackCase
+{
+  const char* name;
+  std::function<void(EngineHarness&, int block)> userInterface;
+  std::function<void(EngineHarness&, int block)> audioThread;
+  bool spectrumFilled = true; // a channel change empties it
+};
+
+void Nothing(EngineHarness&, int) {}
+
+std::vector<uint8_t> SavedSession()
+{
+  EngineHarness saved;
+  ActivateEverything(saved);
+  saved.Set(EqParam(1, kEqBandSolo), 1.0);
+  saved.SetOrder(kModuleLimiter, kModuleEqualizer, kModuleClipper, kModuleCompressor);
+  std::vector<uint8_t> state;
+  saved->HostGetState(state);
+  return state;
+}
+
+const std::vector<uint8_t>& Session()
+{
+  static const std::vector<uint8_t> session = SavedSession();
+  return session;
+}
+
+const PlaybackCase kPlaybackCases[] = {
+  {"steady playback with gliding settings", Nothing,
+   [](EngineHarness& engine, int block) {
+     engine.Set(EqParam(block % kNumEqBands, kEqBandFreq), 200.0 + 37.0 * block);
+     engine.Set(kParamCompAttack, block % 10);
+     engine.Set(kParamLimitRelease, block % 10);
+     engine.Set(EqParam(2, kEqBandSolo), block % 7 == 0);
+   }},
+  {"channels 2, 1, 2", Nothing,
+   [](EngineHarness& engine, int block) {
+     const int channels = block % 3 == 1 ? 1 : 2;
+     engine->HostSetConnectedChannels(channels, channels);
+   },
+   false},
+  {"parameter 90 automated", Nothing,
+   [](EngineHarness& engine, int block) { engine.Set(kParamResetMeters, block % 2); }},
+  {"loudness reset message", [](EngineHarness& engine, int) {
+     engine->HostSendMessageFromUI(kMsgTagResetLoudness, iplug::kNoTag, 0, nullptr);
+   },
+   Nothing},
+  {"state restore", [](EngineHarness& engine, int) {
+     engine->HostSetState(Session().data(), static_cast<int>(Session().size()));
+   },
+   Nothing},
+  {"module order change", [](EngineHarness& engine, int block) {
+     engine.SetOrder(static_cast<EModule>(block % 4), kModuleLimiter, kModuleClipper, kModuleEqualizer);
+   },
+   Nothing},
+  {"every module bypassed and back", Nothing,
+   [](EngineHarness& engine, int block) {
+     for (const int bypass : {kParamEqBypass, kParamCompBypass, kParamClipBypass, kParamLimitBypass, kParamGlobalBypass})
+       engine.Set(bypass, block % 2);
+   }},
+};
 } // namespace
 
-// Steady processing allocates nothing, also while parameters glide, the order changes and the
-// spectrum transforms.
-TEST(RealTime, ProcessBlockAllocatesNothing)
+// Nothing on the audio thread allocates or frees, whatever happens around playback.
+TEST(RealTime, PlaybackNeverTouchesTheHeap)
 {
-  EngineHarness engine(48000.0, 512, 2);
-  ActivateEverything(engine);
-  const EngineHarness::Channels tone(2, Sine(220.0, 48000.0, 512, 0.8));
-  engine.Process(tone);
-
-  std::vector<std::vector<double>> in = tone;
-  std::vector<std::vector<double>> out(2, std::vector<double>(512, 0.0));
-  double* inputs[] = {in[0].data(), in[1].data()};
-  double* outputs[] = {out[0].data(), out[1].data()};
-  gAllocations = 0;
-  for (int block = 0; block < 200; ++block)
+  constexpr int kFrames = 512;
+  const EngineHarness::Channels tone(2, Sine(220.0, 48000.0, kFrames, 0.8));
+  for (const PlaybackCase& playback : kPlaybackCases)
   {
-    engine.Set(EqParam(block % kNumEqBands, kEqBandFreq), 200.0 + 37.0 * block);
-    engine.Set(kParamCompAttack, block % 10);
-    engine.Set(kParamLimitRelease, block % 10);
-    engine.Set(EqParam(2, kEqBandSolo), block % 7 == 0);
-    engine.SetOrder(static_cast<EModule>(block % 4), kModuleLimiter, kModuleClipper, kModuleEqualizer);
-    in = tone;
-    SetAllocationObserver(&CountAllocation);
-    engine->ProcessBlock(inputs, outputs, 512);
-    SetAllocationObserver(nullptr);
+    EngineHarness engine(48000.0, kFrames, 2);
+    ActivateEverything(engine);
+    engine.Process(tone);
+
+    EngineHarness::Channels in = tone;
+    EngineHarness::Channels out(2, std::vector<double>(kFrames, 0.0));
+    double* inputs[] = {in[0].data(), in[1].data()};
+    double* outputs[] = {out[0].data(), out[1].data()};
+    long heapCalls = 0;
+    for (int block = 0; block < 60; ++block)
+    {
+      playback.userInterface(engine, block);
+      engine->HostTimerTick();
+      in = tone;
+      AllocationCounter counter;
+      playback.audioThread(engine, block);
+      engine->HostProcess(inputs, outputs, kFrames);
+      heapCalls += counter.count();
+    }
+    EXPECT_EQ(heapCalls, 0) << playback.name;
+    if (playback.spectrumFilled)
+    {
+      EXPECT_GT(engine->mSpectrum->GetSpectrumMagnitudes()[0], -std::numeric_limits<double>::infinity())
+        << playback.name;
+    }
   }
-  EXPECT_EQ(gAllocations.load(), 0);
-  EXPECT_GT(engine->mSpectrum->GetSpectrumMagnitudes()[0], -std::numeric_limits<double>::infinity());
 }
 
 // A burst of non-numbers leaves no lasting damage: the chain plays normally again afterwards.

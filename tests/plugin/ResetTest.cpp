@@ -33,6 +33,7 @@ TEST(Reset, HostRateChoosesRatioFactorAndLatency)
     EXPECT_EQ(engine->mSampleRate.load(), static_cast<int>(c.hostRate));
     EXPECT_EQ(engine->mOversamplingRatio.load(), c.ratio);
     EXPECT_EQ(engine->mOverSampler.GetFactor(), c.factor);
+    EXPECT_EQ(engine->HostGetOversampling(), iplug::FactorRate(c.factor)) << "what a host is told";
     EXPECT_EQ(engine->HostGetLatency(), c.latency);
     EXPECT_EQ(engine->mInMomentary.GetSampleRate(), static_cast<int>(c.hostRate));
     EXPECT_EQ(engine->mOutTruePeak.GetNumChannels(), 2);

@@ -2,50 +2,110 @@
 #include "AllocationObserver.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cerrno>
+#include <cstddef>
 
-// Every allocation of a test program that links this file passes through here, so that audio
-// paths can be checked for allocations.
+// Every heap call of a test program that links this file (malloc, calloc, realloc, aligned
+// allocations and free, from the program and from every library it uses, operator new included)
+// passes through here, so that audio paths can be checked for allocation.
 namespace
 {
 thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
+thread_local long tHeapCalls = 0;
 std::atomic<AllocationObserver> gObserver{nullptr};
 
-void record(std::size_t size)
+void record()
 {
   if (tCounting)
-    ++tAllocations;
+    ++tHeapCalls;
   if (const AllocationObserver observer = gObserver.load(std::memory_order_acquire))
-    observer(size);
+    observer();
+}
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+// The sanitizers own malloc; their allocator reports every call to these hooks instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+
+namespace
+{
+void onMalloc(const volatile void*, std::size_t) { record(); }
+void onFree(const volatile void* p)
+{
+  if (p)
+    record();
+}
+const int gHooksInstalled = __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree);
+} // namespace
+
+#else
+
+// glibc's own entry points, which its malloc, free and friends forward to.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc(void* p, std::size_t size);
+extern "C" void* __libc_memalign(std::size_t alignment, std::size_t size);
+extern "C" void __libc_free(void* p);
+
+extern "C" void* malloc(std::size_t size)
+{
+  record();
+  return __libc_malloc(size);
 }
 
-void* allocate(std::size_t size)
+extern "C" void* calloc(std::size_t count, std::size_t size)
 {
-  record(size);
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
+  record();
+  return __libc_calloc(count, size);
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
+extern "C" void* realloc(void* p, std::size_t size)
 {
-  record(size);
-  const std::size_t a = static_cast<std::size_t>(alignment);
-  const std::size_t rounded = (size + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded))
-    return p;
-  throw std::bad_alloc();
+  record();
+  return __libc_realloc(p, size);
 }
+
+extern "C" void* memalign(std::size_t alignment, std::size_t size)
+{
+  record();
+  return __libc_memalign(alignment, size);
 }
+
+extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+  record();
+  return __libc_memalign(alignment, size);
+}
+
+extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+{
+  if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+    return EINVAL;
+  record();
+  void* p = __libc_memalign(alignment, size);
+  if (!p)
+    return ENOMEM;
+  *out = p;
+  return 0;
+}
+
+extern "C" void free(void* p)
+{
+  if (p)
+    record();
+  __libc_free(p);
+}
+
+#endif
 
 void SetAllocationObserver(AllocationObserver observer)
 {
   gObserver.store(observer, std::memory_order_release);
 }
 
-AllocationCounter::AllocationCounter() : mStart(tAllocations)
+AllocationCounter::AllocationCounter() : mStart(tHeapCalls)
 {
   tCounting = true;
 }
@@ -57,29 +117,5 @@ AllocationCounter::~AllocationCounter()
 
 long AllocationCounter::count() const
 {
-  return tAllocations - mStart;
+  return tHeapCalls - mStart;
 }
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-  try { return allocate(size); } catch (const std::bad_alloc&) { return nullptr; }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-  try { return allocate(size); } catch (const std::bad_alloc&) { return nullptr; }
-}
-void* operator new(std::size_t size, std::align_val_t al) { return allocateAligned(size, al); }
-void* operator new[](std::size_t size, std::align_val_t al) { return allocateAligned(size, al); }
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

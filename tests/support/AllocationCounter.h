@@ -1,7 +1,8 @@
 #pragma once
 
-// Counts operator new calls made on the calling thread while an instance is alive.
-// The test binary replaces the global operator new to do the counting.
+// Counts the heap calls (allocations and releases, through malloc or operator new alike) made on
+// the calling thread while an instance is alive. The test program replaces the C allocator's
+// entry points to do the counting.
 class AllocationCounter
 {
 public:

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstddef>
-
-// Every operator new of this test binary reports to the observer while one is set.
-// The observer runs inside the allocation: it must not allocate.
-using AllocationObserver = void (*)(std::size_t size);
+// Every heap call of this test program (an allocation or a release, on any thread) reports to the
+// observer while one is set. The observer runs inside the allocator: it must not allocate.
+using AllocationObserver = void (*)();
 
 void SetAllocationObserver(AllocationObserver observer);

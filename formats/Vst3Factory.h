@@ -3,7 +3,7 @@
 // The VST3 entry as this headless build has it: a plug-in factory that describes its one class and
 // creates instances. The audio-processor interface the host drives is the framework's IHostedPlugin.
 
-#include "platform/formats/FormatExport.h"
+#include "formats/FormatExport.h"
 #include "platform/iplug/IHostedPlugin.h"
 
 #include <cstdint>

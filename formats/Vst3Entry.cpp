@@ -1,4 +1,4 @@
-#include "platform/formats/Vst3Factory.h"
+#include "formats/Vst3Factory.h"
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/MakePlug.h"
 #include "plugin/Identity.h"

@@ -3,7 +3,7 @@
 // The VST2 entry as this headless build has it: the main function returns an effect descriptor whose
 // object is the plug-in; the host closes the effect through its dispatcher.
 
-#include "platform/formats/FormatExport.h"
+#include "formats/FormatExport.h"
 #include "platform/iplug/IHostedPlugin.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/formats/Vst2Effect.h"
+#include "formats/Vst2Effect.h"
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/MakePlug.h"
 

@@ -1,4 +1,4 @@
-#include "platform/formats/AaxDescription.h"
+#include "formats/AaxDescription.h"
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/MakePlug.h"
 #include "plugin/Identity.h"

@@ -3,7 +3,7 @@
 // The AAX entry as this headless build has it: the module describes its effect to a collection that
 // the host supplies; the description carries the function that creates an instance.
 
-#include "platform/formats/FormatExport.h"
+#include "formats/FormatExport.h"
 #include "platform/iplug/IHostedPlugin.h"
 
 #include <cstdint>

@@ -1,0 +1,14 @@
+#pragma once
+
+// Elementwise maths over arrays through glibc's vector maths library, two lanes at a time on
+// SSE2 (always present on x86-64); other targets take the standard library one value at a time.
+// in and out may be the same array. Neither allocates.
+
+// out[i] = ln(in[i]) for i in 0..n-1.
+void VectorLog(const double* in, double* out, int n);
+
+// out[i] = e to the power in[i] for i in 0..n-1.
+void VectorExp(const double* in, double* out, int n);
+
+// out[i] = tanh(in[i]) for i in 0..n-1; within a few ulps of std::tanh.
+void VectorTanh(const double* in, double* out, int n);
