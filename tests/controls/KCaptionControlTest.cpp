@@ -366,3 +366,28 @@ TEST_F(Captions, DisabledContextMenuDoesNotOpen)
   mScene.mGraphics.OnMouseDown(60.f, 70.f, Right());
   EXPECT_EQ(mScene.mGraphics.GetPendingPopupMenu(), nullptr);
 }
+
+// With shadows on, the shape is drawn in a layer that gets the style's drop shadow.
+TEST_F(Captions, StyleDropShadowFallsBelowRightOfTheShape)
+{
+  const IColor shadow(255, 0, 0, 255);
+  const IVStyle style = kCaptionStyle.WithDrawShadows(true)
+                          .WithShadowOffset(0.f)
+                          .WithWidgetFrac(0.6f)
+                          .WithColor(EVColor::kSH, shadow)
+                          .WithDropShadowX(4.f)
+                          .WithDropShadowY(4.f)
+                          .WithDropShadowBlur(0.f)
+                          .WithDropShadowOpacity(1.f);
+  mScene.Attach(new KCaptionControl(kBox, kNoParameter, kText, style, true, ""));
+  KitScene flat;
+  flat.Attach(new KCaptionControl(kBox, kNoParameter, kText, style.WithDrawShadows(false), true, ""));
+  mScene.mGraphics.DrawAll();
+  flat.mGraphics.DrawAll();
+
+  // The widget is the box scaled by 0.6 about its centre: (74, 56) to (146, 74).
+  EXPECT_LE(ColorDistance(mScene.Pixel(148.f, 76.f), shadow), 2);
+  EXPECT_LE(ColorDistance(mScene.Pixel(80.f, 60.f), kFill), 2);
+  EXPECT_GT(ColorDistance(mScene.Pixel(71.f, 60.f), shadow), 200);
+  EXPECT_GT(ColorDistance(flat.Pixel(148.f, 76.f), shadow), 200);
+}

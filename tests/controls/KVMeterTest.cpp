@@ -224,3 +224,21 @@ TEST(Meter, RangeBelowOneDecibelStaysFinite)
   inverted.Frames(3);
   EXPECT_TRUE(std::isfinite(inverted.meter->GetShownValue()));
 }
+
+// Marks lie at their dB position from the top; without the scale flag nothing is drawn there.
+TEST(Meter, BarScaleMarks)
+{
+  const IVStyle style = kMeterStyle.WithLabelText(IText(8.f, kMarks));
+  for (bool showScale : {true, false})
+  {
+    KitScene scene;
+    auto* meter = scene.Attach(new KVMeter(kBar, style, -60.f, 0.f, showScale, false));
+    meter->SetScaleMarks({-30.0});
+    meter->SetValue(0.0);
+    scene.DrawFrames(1);
+    // -30 dB: y = 10 + 0.5 * 120 = 70; the 1-px line straddles rows 69 and 70.
+    const IColor onMark = scene.Pixel(12.f, 69.f);
+    EXPECT_EQ(onMark.R > 80, showScale) << showScale;
+    EXPECT_LE(ColorDistance(scene.Pixel(12.f, 75.f), kLow), 1);
+  }
+}

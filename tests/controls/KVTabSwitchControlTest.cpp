@@ -219,3 +219,31 @@ TEST_F(ModuleTabs, OutOfRangeEntriesDrawWithoutALabel)
   mScene.Drag(TabX(0), kTabY, TabX(2), kTabY);
   EXPECT_EQ(OrderMessages(mScene.mDelegate), (std::vector<int32_t>{1, -3, 7, 2}));
 }
+
+// The highlight sits on the tab under the mouse, also after a re-order.
+TEST_F(ModuleTabs, HoverHighlightsThePositionUnderTheMouse)
+{
+  KitScene scene;
+  const IColor highlight(255, 255, 0, 255);
+  auto* tabs = scene.Attach(new KVTabSwitchControl(kRow, nullptr, {"Equalizer", "Compressor", "Clipper", "Limiter"}, "",
+                                                   kTabStyle.WithColor(EVColor::kHL, highlight), EVShape::Rectangle,
+                                                   EDirection::Horizontal));
+  scene.mGraphics.EnableMouseOver(true);
+  auto highlighted = [&] {
+    std::vector<int> positions;
+    for (int p = 0; p < 4; ++p)
+      if (ColorDistance(scene.Pixel(100.f * p + 4.f, 4.f), highlight) <= 2)
+        positions.push_back(p);
+    return positions;
+  };
+
+  scene.mGraphics.OnMouseOver(TabX(2), kTabY, IMouseMod());
+  scene.mGraphics.DrawAll();
+  EXPECT_EQ(highlighted(), std::vector<int>{2});
+
+  scene.Drag(TabX(0), kTabY, TabX(2), kTabY);
+  ASSERT_EQ(tabs->mTabOrder, (std::vector<int>{2, 1, 0, 3}));
+  scene.mGraphics.OnMouseOver(TabX(0), kTabY, IMouseMod());
+  scene.mGraphics.DrawAll();
+  EXPECT_EQ(highlighted(), std::vector<int>{0});
+}

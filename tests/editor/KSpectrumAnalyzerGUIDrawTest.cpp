@@ -65,6 +65,10 @@ TEST_F(AnalyzerDrawTest, DotAndSumSitWhereFrequencyAndGainPutThem)
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).MW(), 775.424f, 1e-2);
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).MH(), 225.6f, 1e-2);
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).W(), 12.f, 1e-3);
+  Hover(775.f, 226.f);
+  Render();
+  EXPECT_EQ(mAnalyzer->GetHoverBand(), 0);
+  EXPECT_NEAR(mAnalyzer->GetDotRect(0).W(), 18.f, 1e-3);
 
   // With one band the light grey sum follows its response.
   for (const int x : {500, 700, 860, 1000})
