@@ -32,7 +32,8 @@ test-fuzz: setup
 
 test: test-release test-asan test-tsan test-fuzz
 
-# The demo: a built-in test signal through every module, report on stdout, audio in $(DEMO_DIR).
+# The demo: a built-in test signal through every module, report on stdout, audio in $(DEMO_DIR),
+# and a picture of the editor showing the same setting after the same signal.
 DEMO_DIR ?= out/demo
 KL_PROGRAM = $(BUILD)/release/bin/kestrolumenfold
 
@@ -40,7 +41,8 @@ demo: build
 	mkdir -p $(DEMO_DIR)
 	$(KL_PROGRAM) testsignal $(DEMO_DIR)/demo-input.wav
 	$(KL_PROGRAM) render $(DEMO_DIR)/demo-input.wav $(DEMO_DIR)/demo-output.wav \
-	  --settings resources/demo/demo-settings.txt --order eq,comp,clip,limit
+	  --settings resources/demo/demo-settings.txt --order eq,comp,clip,limit --save-state $(DEMO_DIR)/demo-state.json
+	$(KL_PROGRAM) editor --png $(DEMO_DIR)/editor.png --input $(DEMO_DIR)/demo-input.wav --state $(DEMO_DIR)/demo-state.json
 
 bench: setup
 	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKL_BENCH=ON

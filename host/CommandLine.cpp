@@ -21,6 +21,8 @@ const char* const kUsage =
   "                              [--order eq,comp,clip,limit] [--state FILE] [--preset FILE.fxp]\n"
   "                              [--save-state FILE] [--save-preset FILE.fxp] [--json] [--quiet]\n"
   "       kestrolumenfold testsignal OUTPUT [--rate HZ] [--seconds S]\n"
+  "       kestrolumenfold editor [--png FILE] [--input WAV] [--seconds S] [--state FILE] [--preset FILE.fxp]\n"
+  "                              [--set NAME_OR_INDEX=VALUE]... [--events FILE] [--save-state FILE]\n"
   "       kestrolumenfold [COMMAND] --help | --version\n";
 
 namespace
@@ -267,12 +269,44 @@ TestSignalCommand parseTestSignal(const std::vector<std::string>& args)
   return command;
 }
 
+EditorCommand parseEditor(const std::vector<std::string>& args)
+{
+  const ParsedArgs parsed =
+    splitArgs("editor", args, {{"png", "input", "seconds", "set", "state", "preset", "events", "save-state"}, {}});
+  expectPositional("editor", parsed, 0, "no arguments");
+  EditorOptions options;
+  for (const auto& [name, value] : parsed.options)
+  {
+    if (value.empty())
+      throw UsageError("--" + name + " needs a value");
+    if (name == "png")
+      options.png = value;
+    else if (name == "input")
+      options.input = value;
+    else if (name == "seconds")
+      options.seconds = parseSeconds(value);
+    else if (name == "set")
+      options.assignments.push_back(parseAssignment(value));
+    else if (name == "state")
+      options.state = value;
+    else if (name == "preset")
+      options.preset = value;
+    else if (name == "events")
+      options.events = value;
+    else if (name == "save-state")
+      options.saveState = value;
+  }
+  if (!options.events.empty() && options.png.empty())
+    throw UsageError("--events needs --png: scripted actions replace a user at a window");
+  return {options};
+}
+
 } // namespace
 
 Command parseCommandLine(const std::vector<std::string>& args)
 {
   if (args.empty())
-    throw UsageError("missing command (info, params, render or testsignal); see --help");
+    throw UsageError("missing command (info, params, render, testsignal or editor); see --help");
   const std::string& command = args.front();
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help")
@@ -280,7 +314,7 @@ Command parseCommandLine(const std::vector<std::string>& args)
   if (command == "--version")
     return VersionCommand{};
   const bool helpAsked = std::find_if(rest.begin(), rest.end(), [](const std::string& arg) { return arg == "--help" || arg == "-h"; }) != rest.end();
-  if (helpAsked && (command == "info" || command == "params" || command == "render" || command == "testsignal"))
+  if (helpAsked && (command == "info" || command == "params" || command == "render" || command == "testsignal" || command == "editor"))
     return HelpCommand{command};
   if (command == "info")
     return parseReport<InfoCommand>("info", rest);
@@ -290,7 +324,9 @@ Command parseCommandLine(const std::vector<std::string>& args)
     return parseRender(rest);
   if (command == "testsignal")
     return parseTestSignal(rest);
-  throw UsageError("unknown command \"" + command + "\" (info, params, render or testsignal); see --help");
+  if (command == "editor")
+    return parseEditor(rest);
+  throw UsageError("unknown command \"" + command + "\" (info, params, render, testsignal or editor); see --help");
 }
 
 } // namespace kl::host

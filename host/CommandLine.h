@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/Editor.h"
 #include "host/FormatModule.h"
 #include "host/Render.h"
 
@@ -48,7 +49,12 @@ struct TestSignalCommand
   double seconds = kDefaultSeconds;
 };
 
-using Command = std::variant<HelpCommand, VersionCommand, InfoCommand, ParamsCommand, RenderCommand, TestSignalCommand>;
+struct EditorCommand
+{
+  EditorOptions options;
+};
+
+using Command = std::variant<HelpCommand, VersionCommand, InfoCommand, ParamsCommand, RenderCommand, TestSignalCommand, EditorCommand>;
 
 // Throws UsageError on anything it does not understand.
 Command parseCommandLine(const std::vector<std::string>& args);

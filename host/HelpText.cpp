@@ -22,6 +22,7 @@ constexpr const char* kProgramHelp =
   "  params       the automatable parameters: index, name, range, default, step, unit, texts\n"
   "  render       plays INPUT through the plug-in into OUTPUT and prints the loudness report\n"
   "  testsignal   writes a built-in music-like excerpt to try the plug-in on\n"
+  "  editor       the plug-in's editor while audio plays: as a PNG (scripted clicks) or in a window\n"
   "\n"
   "  --help, -h   this text; \"kestrolumenfold COMMAND --help\" describes a command's options\n"
   "  --version    the program's and the plug-in's version\n"
@@ -110,10 +111,35 @@ constexpr const char* kParamsHelp =
   "example:\n"
   "  kestrolumenfold params --json\n";
 
+constexpr const char* kEditorHelp =
+  "usage: kestrolumenfold editor [--png FILE] [--input WAV] [--seconds S] [--state FILE] [--preset FILE.fxp]\n"
+  "                              [--set NAME_OR_INDEX=VALUE]... [--events FILE] [--save-state FILE]\n"
+  "\n"
+  "Opens the plug-in's editor while audio plays through the plug-in (48 kHz built-in excerpt, or\n"
+  "--input), 512-frame blocks at 120 beats per minute.\n"
+  "\n"
+  "  --png FILE          no window: plays the audio once (20 ms timer and 60 frames a second in\n"
+  "                      audio time), applies --events, draws and writes the 1080 x 600 picture;\n"
+  "                      the same options always draw the same picture\n"
+  "                      without it: an X11 window on $DISPLAY while the audio loops in real time,\n"
+  "                      until its close button, Ctrl-C or SIGTERM (exit status 0)\n"
+  "  --input WAV         the audio to play (mono or stereo)\n"
+  "  --seconds S         how much of it is played, above 0 and at most 3600 (default 8)\n"
+  "  --state, --preset, --set   as for render, before the editor opens\n"
+  "  --events FILE       with --png: one action a line, in window pixels: click X Y, dblclick X Y,\n"
+  "                      rightclick X Y, drag X1 Y1 X2 Y2, wheel X Y D, key TEXT (or Return,\n"
+  "                      Escape, BackSpace), idle MS, menu N (from 0), prompt [TEXT] (no text cancels)\n"
+  "  --save-state FILE   after the editor has closed, writes the plug-in's JSON state document\n"
+  "\n"
+  "example:\n"
+  "  kestrolumenfold editor --png editor.png --events clicks.txt --save-state after.json\n";
+
 } // namespace
 
 std::string helpText(const std::string& command)
 {
+  if (command == "editor")
+    return kEditorHelp;
   if (command == "render")
     return kRenderHelp;
   if (command == "testsignal")

@@ -82,6 +82,11 @@ void run(const TestSignalCommand& command, std::ostream&, std::ostream&)
   writeTestSignal(command.output, command.sampleRate, command.seconds);
 }
 
+void run(const EditorCommand& command, std::ostream&, std::ostream&)
+{
+  runEditor(command.options);
+}
+
 // A signal ends the program as the shell expects of a program that it stopped.
 int interruptedStatus(std::ostream& err)
 {

@@ -5,13 +5,11 @@
 #include "host/HostSession.h"
 #include "host/OutputFile.h"
 #include "host/OutputFormat.h"
-#include "host/ParamLookup.h"
 #include "host/PluginInstance.h"
-#include "host/PluginParams.h"
 #include "host/ProgressBar.h"
 #include "host/SessionFiles.h"
+#include "host/SessionSetup.h"
 #include "host/StreamRenderer.h"
-#include "plugin/Constants.h"
 
 #include <cmath>
 
@@ -20,18 +18,6 @@ namespace kl::host
 
 namespace
 {
-
-std::vector<AppliedParam> resolveAssignments(const iplug::IHostedPlugin& plugin, const std::vector<ParamAssignment>& assignments)
-{
-  const std::vector<ParamDescription> params = describeParams(plugin);
-  std::vector<AppliedParam> applied;
-  for (const ParamAssignment& assignment : assignments)
-  {
-    const ParamDescription& param = resolveParam(params, assignment.key);
-    applied.push_back({param.index, param.name, appliedValue(plugin, param.index, parseParamValue(param, assignment.value))});
-  }
-  return applied;
-}
 
 std::optional<std::string> truncationWarning(const std::filesystem::path& input, const AudioFileReader& reader, int64_t framesRead)
 {
@@ -50,21 +36,6 @@ std::string clippingWarning(const std::filesystem::path& output, int64_t clipped
 {
   return output.string() + ": output clipped " + std::to_string(clipped) + (clipped == 1 ? " sample" : " samples") +
          "; decrease volume?";
-}
-
-void applyBeforeProcessing(HostSession& session, const RenderOptions& options, const std::vector<uint8_t>& state,
-                           const std::vector<AppliedParam>& params)
-{
-  if (!options.state.empty())
-    restoreState(session, state, options.state);
-  if (!options.preset.empty())
-    loadPreset(session, options.preset);
-  for (const AppliedParam& param : params)
-    session.automate(param.index, normalizedValue(session.plugin(), param.index, param.value));
-  // The editor's tabs send the order this way when a tab is dragged.
-  if (options.moduleOrder)
-    session.plugin().HostSendMessageFromUI(kMsgTagModuleOrder, iplug::kNoTag, static_cast<int>(sizeof(*options.moduleOrder)),
-                                           options.moduleOrder->data());
 }
 
 void keepAfterProcessing(HostSession& session, const RenderOptions& options)
@@ -87,11 +58,10 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   const AudioFormat format = outputFormat(options.output, options.input, reader.format());
   const auto modulePath = findModule(options.format);
   PluginInstance instance(options.format, modulePath);
+  const SessionSetup setup = prepareSessionSetup(instance.plugin(), options.format, modulePath, options.state, options.preset,
+                                                 options.assignments, options.moduleOrder);
   RenderSummary summary;
-  summary.params = resolveAssignments(instance.plugin(), options.assignments);
-  const std::vector<uint8_t> state = options.state.empty() ? std::vector<uint8_t>() : readStateFile(options.state);
-  if (!options.preset.empty())
-    checkPreset(PluginInstance(options.format, modulePath).plugin(), options.preset);
+  summary.params = setup.params;
   summary.sampleRate = reader.format().sampleRate;
   summary.channels = reader.format().channels;
 
@@ -99,7 +69,7 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   session.initialise();
   session.setTempo(options.tempo);
   session.setupProcessing(summary.sampleRate, options.blockSize, summary.channels);
-  applyBeforeProcessing(session, options, state, summary.params);
+  applySessionSetup(session, setup);
   summary.latency = session.latency();
   summary.oversampling = instance.plugin().HostGetOversampling();
 

@@ -84,4 +84,13 @@ void IPlugHeadless::HostEditorSetFilePrompt(IHostFilePrompt* prompt)
   SetEditorFilePrompt(prompt);
 }
 
+bool IPlugHeadless::HostEditorSetClockMs(double nowMs)
+{
+  igraphics::IGraphics* ui = GetUI();
+  if (!ui)
+    return false;
+  ui->SetClock([nowMs] { return nowMs; });
+  return true;
+}
+
 } // namespace iplug

@@ -1,0 +1,62 @@
+#pragma once
+
+// The engine as the benchmarks drive it: a plug-in made the way a host makes it, the bundled demo
+// setting, and music-like material.
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "host/ParamLookup.h"
+#include "host/PluginParams.h"
+#include "host/SettingsFile.h"
+#include "platform/iplug/MakePlug.h"
+#include "plugin/KestroLumenfold.h"
+
+namespace kl::bench
+{
+constexpr int kBlock = 512;
+constexpr int kChannels = 2;
+
+inline std::unique_ptr<KestroLumenfold> MakeEngine(double rate)
+{
+  std::unique_ptr<KestroLumenfold> plug(static_cast<KestroLumenfold*>(iplug::MakePlug(iplug::InstanceInfo{})));
+  plug->HostInitialize("Reaper");
+  plug->HostSetupProcessing(rate, kBlock, kChannels, kChannels);
+  return plug;
+}
+
+inline void Set(KestroLumenfold& plug, int paramIdx, double value)
+{
+  plug.HostSetParameterNormalized(paramIdx, kl::host::normalizedValue(plug, paramIdx, value));
+}
+
+// The bundled demo setting: every module and all six bands at work.
+inline void ApplyDemoSetting(KestroLumenfold& plug)
+{
+  const auto params = kl::host::describeParams(plug);
+  for (const auto& assignment : kl::host::readSettingsFile(KL_SOURCE_DIR "/resources/demo/demo-settings.txt"))
+  {
+    const auto& param = kl::host::resolveParam(params, assignment.key);
+    Set(plug, param.index, kl::host::parseParamValue(param, assignment.value));
+  }
+}
+
+// Music-like stereo material: a few partials with a slow beat, different on each side.
+inline std::vector<std::vector<double>> Material(double rate, int frames)
+{
+  std::vector<std::vector<double>> channels(kChannels, std::vector<double>(static_cast<std::size_t>(frames)));
+  for (int i = 0; i < frames; ++i)
+  {
+    const double t = i / rate;
+    const double beat = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * 2.0 * t);
+    const double left = 0.3 * std::sin(2.0 * std::numbers::pi * 110.0 * t) + 0.2 * std::sin(2.0 * std::numbers::pi * 1320.0 * t);
+    const double right = 0.3 * std::sin(2.0 * std::numbers::pi * 165.0 * t) + 0.1 * std::sin(2.0 * std::numbers::pi * 5000.0 * t);
+    channels[0][static_cast<std::size_t>(i)] = beat * left;
+    channels[1][static_cast<std::size_t>(i)] = beat * right;
+  }
+  return channels;
+}
+
+} // namespace kl::bench

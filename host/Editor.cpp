@@ -1,0 +1,49 @@
+#include "host/Editor.h"
+
+#include "host/EditorEvents.h"
+#include "host/HeadlessEditor.h"
+#include "host/LoopedInput.h"
+#include "host/PluginInstance.h"
+#include "host/SessionFiles.h"
+#include "host/SessionSetup.h"
+#include "host/WindowEditor.h"
+
+namespace kl::host
+{
+
+void runEditor(const EditorOptions& options)
+{
+  const bool headless = !options.png.empty();
+  if (!headless)
+    requireDisplay();
+  if (!options.saveState.empty())
+    requireWritablePath(options.saveState);
+  const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
+  LoopedInput input(options.input, options.seconds);
+
+  const Format format = Format::Vst3;
+  const auto modulePath = findModule(format);
+  PluginInstance instance(format, modulePath);
+  const SessionSetup setup =
+    prepareSessionSetup(instance.plugin(), format, modulePath, options.state, options.preset, options.assignments, std::nullopt);
+  HostSession session(instance.plugin());
+  session.initialise();
+  session.setTempo(RenderOptions::kDefaultTempo);
+  session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
+  applySessionSetup(session, setup);
+
+  if (headless)
+  {
+    HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
+    editor.play();
+    editor.run(events, options.events);
+    editor.writePng();
+  }
+  else
+    runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+
+  if (!options.saveState.empty())
+    writeStateFile(session, options.saveState);
+}
+
+} // namespace kl::host

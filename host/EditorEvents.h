@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace kl::host
+{
+
+// One user action of an events file, in window pixels. Coordinates may lie outside the window
+// (a drag that leaves it); they are always finite.
+struct EditorEvent
+{
+  enum class Kind
+  {
+    Click,       // click X Y
+    DoubleClick, // dblclick X Y
+    Drag,        // drag X1 Y1 X2 Y2
+    Wheel,       // wheel X Y D
+    RightClick,  // rightclick X Y
+    Key,         // key TEXT: types TEXT, or presses Return, Escape or BackSpace named alone
+    Idle,        // idle MS
+    Menu,        // menu N: item N (from 0) of the open pop-up menu
+    Prompt,      // prompt [TEXT]: answers the open text entry or file prompt; no text cancels
+  };
+
+  Kind kind = Kind::Click;
+  int line = 0;       // where it stands in its file, for messages
+  std::string source; // the line as written, for messages
+  float x = 0.f;
+  float y = 0.f;
+  float toX = 0.f;  // drag
+  float toY = 0.f;  // drag
+  float delta = 0.f; // wheel
+  int number = 0;    // idle milliseconds, menu item
+  std::string text;  // key, prompt
+};
+
+// One action a line; blank lines and lines starting with # are skipped. Throws UsageError naming
+// the source and the line of the first line it does not understand.
+std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& sourceName);
+std::vector<EditorEvent> readEditorEvents(const std::filesystem::path& path);
+
+} // namespace kl::host

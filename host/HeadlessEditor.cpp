@@ -1,0 +1,129 @@
+#include "host/HeadlessEditor.h"
+
+#include "host/EditorScript.h"
+#include "host/HostError.h"
+#include "host/Interruption.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace kl::host
+{
+
+namespace
+{
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kTimerMs = HostSession::kTimerPeriodSeconds * 1000.0;
+
+} // namespace
+
+HeadlessEditor::HeadlessEditor(HostSession& session, LoopedInput& input, int blockSize, const std::filesystem::path& png)
+  : mPng(png)
+  , mSession(session)
+  , mInput(input)
+  , mBlockSize(blockSize)
+{
+  mOutput = std::make_unique<OutputFile>(png);
+  if (!mSession.plugin().HostOpenEditor(false))
+    throw HostError("the plug-in's editor could not be opened");
+  mNextFrameMs = kFrameMs;
+}
+
+HeadlessEditor::~HeadlessEditor()
+{
+  mSession.plugin().HostCloseEditor();
+}
+
+void HeadlessEditor::play()
+{
+  std::vector<std::vector<double>> inputs(static_cast<size_t>(mInput.channels()), std::vector<double>(static_cast<size_t>(mBlockSize)));
+  std::vector<std::vector<double>> outputs = inputs;
+  std::vector<double*> inputPointers;
+  std::vector<double*> outputPointers;
+  for (size_t c = 0; c < inputs.size(); ++c)
+  {
+    inputPointers.push_back(inputs[c].data());
+    outputPointers.push_back(outputs[c].data());
+  }
+  const double startMs = mClockMs;
+  for (int64_t done = 0; done < mInput.frames();)
+  {
+    const auto frames = static_cast<int>(std::min<int64_t>(mBlockSize, mInput.frames() - done));
+    mInput.next(inputPointers.data(), frames);
+    throwIfInterrupted();
+    mSession.process(inputPointers.data(), outputPointers.data(), frames);
+    done += frames;
+    drawFramesUpTo(startMs + 1000.0 * static_cast<double>(done) / mInput.sampleRate());
+  }
+}
+
+void HeadlessEditor::idle(int ms)
+{
+  const double endMs = mClockMs + ms;
+  for (double tickMs = mClockMs + kTimerMs; tickMs <= endMs; tickMs += kTimerMs)
+  {
+    drawFramesUpTo(tickMs);
+    mSession.plugin().HostTimerTick();
+  }
+  drawFramesUpTo(endMs);
+}
+
+void HeadlessEditor::drawFramesUpTo(double clockMs)
+{
+  for (; mNextFrameMs <= clockMs; mNextFrameMs += kFrameMs)
+  {
+    mClockMs = mNextFrameMs;
+    drawFrame();
+  }
+  mClockMs = clockMs;
+}
+
+void HeadlessEditor::drawFrame()
+{
+  mSession.plugin().HostEditorSetClockMs(mClockMs);
+  mSession.plugin().HostEditorRenderFrame();
+}
+
+void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile)
+{
+  // Each action takes one frame of the user's time; the frame drawn after it shows its effect.
+  EditorScript script(mSession.plugin(), eventsFile.string(), [this](int ms) { idle(ms); },
+                      [this] { drawFramesUpTo(mClockMs + kFrameMs); });
+  script.play(events);
+}
+
+// The editor writes its picture to a path: a scratch file of ours, whose bytes then go to the
+// output file, wherever and whatever that is.
+void HeadlessEditor::writePng()
+{
+  drawFrame();
+  std::string scratch = (std::filesystem::temp_directory_path() / "kestrolumenfold-editor-XXXXXX").string();
+  const int fd = mkstemp(scratch.data());
+  if (fd < 0)
+    throw HostError("cannot write " + mPng.string() + ": no scratch file");
+  close(fd);
+  std::string bytes;
+  if (mSession.plugin().HostEditorWritePNG(scratch.c_str()))
+  {
+    std::ifstream file(scratch, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::error_code ignored;
+  std::filesystem::remove(scratch, ignored);
+  size_t written = 0;
+  while (written < bytes.size())
+  {
+    const ssize_t n = ::write(mOutput->descriptor(), bytes.data() + written, bytes.size() - written);
+    if (n <= 0)
+      break;
+    written += static_cast<size_t>(n);
+  }
+  if (bytes.empty() || written != bytes.size())
+    throw HostError("cannot write " + mPng.string());
+  mOutput->commit();
+}
+
+} // namespace kl::host

@@ -1,0 +1,64 @@
+#include "host/RealtimeAudio.h"
+
+#include <chrono>
+
+namespace kl::host
+{
+
+RealtimeAudio::RealtimeAudio(iplug::IHostedPlugin& plugin, LoopedInput& input, int blockSize, double tempo)
+  : mPlugin(plugin)
+  , mInput(input)
+  , mBlockSize(blockSize)
+  , mInputs(static_cast<size_t>(input.channels()), std::vector<double>(static_cast<size_t>(blockSize)))
+  , mOutputs(mInputs)
+{
+  mTimeInfo.mTempo = tempo;
+  mTimeInfo.mTransportIsRunning = true;
+  for (size_t c = 0; c < mInputs.size(); ++c)
+  {
+    mInputPointers.push_back(mInputs[c].data());
+    mOutputPointers.push_back(mOutputs[c].data());
+  }
+}
+
+RealtimeAudio::~RealtimeAudio()
+{
+  stop();
+}
+
+void RealtimeAudio::start()
+{
+  mStop.store(false);
+  mThread = std::thread([this] { run(); });
+}
+
+void RealtimeAudio::stop()
+{
+  mStop.store(true);
+  if (mThread.joinable())
+    mThread.join();
+}
+
+void RealtimeAudio::run()
+{
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(static_cast<double>(mBlockSize) / mInput.sampleRate()));
+  auto due = Clock::now();
+  int64_t samplePosition = 0;
+  while (!mStop.load(std::memory_order_relaxed))
+  {
+    mInput.next(mInputPointers.data(), mBlockSize);
+    mTimeInfo.mSamplePos = static_cast<double>(samplePosition);
+    mPlugin.HostSetTimeInfo(mTimeInfo);
+    mPlugin.HostProcess(mInputPointers.data(), mOutputPointers.data(), mBlockSize);
+    samplePosition += mBlockSize;
+    // Late blocks are not made up in a burst: a sound card would have dropped them.
+    due += period;
+    const auto now = Clock::now();
+    if (due < now)
+      due = now;
+    std::this_thread::sleep_until(due);
+  }
+}
+
+} // namespace kl::host

@@ -1,0 +1,123 @@
+#pragma once
+
+// Starts the kestrolumenfold program as a child process that runs while the test acts on it
+// (sends it signals, clicks its window), then collects how it ended and what it printed.
+
+#include "e2e/RunProgram.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kl::test
+{
+
+class BackgroundProgram
+{
+public:
+  // extraEnvironment entries ("DISPLAY=:3") replace the ones of the same name; "DISPLAY" alone
+  // removes it.
+  BackgroundProgram(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                    const std::vector<std::string>& extraEnvironment)
+    : mFolder(folder)
+  {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    std::vector<std::string> argv = {KL_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+      if (!replaced(*entry, extraEnvironment))
+        environment.emplace_back(*entry);
+    for (const std::string& entry : extraEnvironment)
+      if (entry.find('=') != std::string::npos)
+        environment.push_back(entry);
+
+    std::vector<char*> argPointers = pointersTo(argv);
+    std::vector<char*> envPointers = pointersTo(environment);
+    const int spawned = posix_spawn(&mPid, KL_PROGRAM, &actions, nullptr, argPointers.data(), envPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+      throw std::runtime_error("cannot start " KL_PROGRAM);
+  }
+
+  ~BackgroundProgram()
+  {
+    if (mPid > 0)
+    {
+      kill(mPid, SIGKILL);
+      waitpid(mPid, nullptr, 0);
+    }
+  }
+
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+  bool running()
+  {
+    if (mPid <= 0)
+      return false;
+    int status = 0;
+    if (waitpid(mPid, &status, WNOHANG) != mPid)
+      return true;
+    finish(status);
+    return false;
+  }
+
+  void signal(int number) { kill(mPid, number); }
+
+  // Waits for the end, at most the given time (then it is killed and the exit code is -1).
+  ProgramRun wait(std::chrono::seconds limit)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (running())
+    {
+      kill(mPid, SIGKILL);
+      waitpid(mPid, nullptr, 0);
+      mPid = -1;
+    }
+    mRun.out = readWhole(outPath());
+    mRun.err = readWhole(errPath());
+    return mRun;
+  }
+
+private:
+  static bool replaced(const std::string& entry, const std::vector<std::string>& extra)
+  {
+    const std::string name = entry.substr(0, entry.find('='));
+    for (const std::string& e : extra)
+      if (e.substr(0, e.find('=')) == name)
+        return true;
+    return false;
+  }
+
+  static std::vector<char*> pointersTo(std::vector<std::string>& strings)
+  {
+    std::vector<char*> pointers;
+    for (auto& s : strings)
+      pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
+  void finish(int status)
+  {
+    mRun.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    mPid = -1;
+  }
+
+  std::filesystem::path outPath() const { return mFolder / "background-stdout.txt"; }
+  std::filesystem::path errPath() const { return mFolder / "background-stderr.txt"; }
+
+  std::filesystem::path mFolder;
+  pid_t mPid = -1;
+  ProgramRun mRun;
+};
+
+} // namespace kl::test

@@ -1,0 +1,140 @@
+#include "host/EditorEvents.h"
+#include "host/HostError.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+
+using namespace kl::host;
+using Kind = EditorEvent::Kind;
+using testing::HasSubstr;
+
+std::vector<EditorEvent> parse(const std::string& text)
+{
+  std::istringstream in(text);
+  return parseEditorEvents(in, "events.txt");
+}
+
+struct LineCase
+{
+  const char* line;
+  Kind kind;
+  float x, y, toX, toY, delta;
+  int number;
+  const char* text;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+  *os << "\"" << c.line << "\"";
+}
+
+class EditorEventLine : public testing::TestWithParam<LineCase>
+{
+};
+
+TEST_P(EditorEventLine, ReadsEveryField)
+{
+  const LineCase& c = GetParam();
+  const auto events = parse(c.line);
+  ASSERT_EQ(events.size(), 1u);
+  const EditorEvent& e = events.front();
+  EXPECT_EQ(e.kind, c.kind);
+  EXPECT_FLOAT_EQ(e.x, c.x);
+  EXPECT_FLOAT_EQ(e.y, c.y);
+  EXPECT_FLOAT_EQ(e.toX, c.toX);
+  EXPECT_FLOAT_EQ(e.toY, c.toY);
+  EXPECT_FLOAT_EQ(e.delta, c.delta);
+  EXPECT_EQ(e.number, c.number);
+  EXPECT_EQ(e.text, c.text);
+  EXPECT_EQ(e.line, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  EachKind, EditorEventLine,
+  testing::Values(LineCase{"click 540 300", Kind::Click, 540, 300, 0, 0, 0, 0, ""},
+                  LineCase{"  dblclick 10.5\t20  ", Kind::DoubleClick, 10.5f, 20, 0, 0, 0, 0, ""},
+                  LineCase{"drag 100 200 100 150", Kind::Drag, 100, 200, 100, 150, 0, 0, ""},
+                  LineCase{"drag 5 5 -40 700", Kind::Drag, 5, 5, -40, 700, 0, 0, ""},
+                  LineCase{"wheel 300 400 -3", Kind::Wheel, 300, 400, 0, 0, -3, 0, ""},
+                  LineCase{"rightclick 1079 599", Kind::RightClick, 1079, 599, 0, 0, 0, 0, ""},
+                  LineCase{"key -12.5 dB", Kind::Key, 0, 0, 0, 0, 0, 0, "-12.5 dB"},
+                  LineCase{"key Return", Kind::Key, 0, 0, 0, 0, 0, 0, "Return"},
+                  LineCase{"key Grüße", Kind::Key, 0, 0, 0, 0, 0, 0, "Grüße"},
+                  LineCase{"idle 500", Kind::Idle, 0, 0, 0, 0, 0, 500, ""},
+                  LineCase{"menu 0", Kind::Menu, 0, 0, 0, 0, 0, 0, ""},
+                  LineCase{"menu 12", Kind::Menu, 0, 0, 0, 0, 0, 12, ""},
+                  LineCase{"prompt /tmp/my preset.fxp", Kind::Prompt, 0, 0, 0, 0, 0, 0, "/tmp/my preset.fxp"},
+                  LineCase{"prompt", Kind::Prompt, 0, 0, 0, 0, 0, 0, ""}));
+
+TEST(EditorEvents, SkipBlankAndCommentLinesAndKeepTheirLineNumbers)
+{
+  const auto events = parse("# open the menu\n\nclick 1 2\r\n   \n  # then choose\nmenu 3\n");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].line, 3);
+  EXPECT_EQ(events[0].source, "click 1 2");
+  EXPECT_EQ(events[1].line, 6);
+  EXPECT_EQ(events[1].kind, Kind::Menu);
+}
+
+struct BadCase
+{
+  const char* text;
+  const char* messagePart;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+  *os << "\"" << c.text << "\"";
+}
+
+class EditorEventsReject : public testing::TestWithParam<BadCase>
+{
+};
+
+TEST_P(EditorEventsReject, NamingTheLine)
+{
+  try
+  {
+    parse(GetParam().text);
+    FAIL() << "accepted";
+  }
+  catch (const UsageError& e)
+  {
+    EXPECT_THAT(e.what(), HasSubstr(GetParam().messagePart));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  BadLines, EditorEventsReject,
+  testing::Values(BadCase{"click 1 2\ntap 3 4\n", "events.txt:2: unknown action \"tap\""},
+                  BadCase{"Click 1 2", "events.txt:1: unknown action \"Click\""},
+                  BadCase{"click 1", "events.txt:1: expected click X Y, got \"click 1\""},
+                  BadCase{"click 1 2 3", "expected click X Y"},
+                  BadCase{"click x 2", "expected click X Y"},
+                  BadCase{"click nan 2", "expected click X Y"},
+                  BadCase{"dblclick 1 inf", "expected dblclick X Y"},
+                  BadCase{"click 1e40 2", "expected click X Y"},
+                  BadCase{"drag 1 2 3", "expected drag X1 Y1 X2 Y2"},
+                  BadCase{"wheel 1 2", "expected wheel X Y D"},
+                  BadCase{"rightclick 1,2", "expected rightclick X Y"},
+                  BadCase{"\n\nkey", "events.txt:3: expected key TEXT"},
+                  BadCase{"key \xff\xfe", "expected key TEXT"},
+                  BadCase{"prompt \xc3", "expected prompt [TEXT]"},
+                  BadCase{"idle 0", "expected idle MS"},
+                  BadCase{"idle 2.5", "expected idle MS"},
+                  BadCase{"idle 99999999999", "expected idle MS"},
+                  BadCase{"menu -1", "expected menu N"},
+                  BadCase{"menu", "expected menu N"}));
+
+TEST(EditorEvents, AnUnreadableFileIsAUsageError)
+{
+  EXPECT_THROW(readEditorEvents("/nonexistent/events.txt"), UsageError);
+  EXPECT_THROW(readEditorEvents("/"), UsageError);
+}
+
+} // namespace

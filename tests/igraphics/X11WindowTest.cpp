@@ -1,0 +1,206 @@
+#include "igraphics/GraphicsFixture.h"
+#include "platform/igraphics/IGraphicsWindow.h"
+#include "support/XvfbDisplay.h"
+
+#include <cairo.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "support/X11Connection.h"
+
+namespace
+{
+
+using namespace kl_test;
+using namespace std::chrono_literals;
+
+// Takes what a text entry commits.
+class EntryControl : public ProbeControl
+{
+public:
+  using ProbeControl::ProbeControl;
+  void OnTextEntryCompletion(const char* str, int) override { mCommitted = str; }
+  std::string mCommitted;
+};
+
+// The window back end on a private X server, driven by xdotool as a user would drive it.
+class X11Window : public GraphicsTest
+{
+protected:
+  void SetUp() override
+  {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!kl::test::findOnPath(tool))
+        GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, imagemagick): the X11 window was NOT tested";
+    mDisplay = std::make_unique<kl::test::XvfbDisplay>(1280, 720);
+    // Double-clicks are told apart on the wall clock here, as in a user's window.
+    G().SetClock(nullptr);
+    const char* previous = std::getenv("DISPLAY");
+    mPreviousDisplay = previous ? previous : "";
+    setenv("DISPLAY", mDisplay->name().c_str(), 1);
+    mProbe = static_cast<EntryControl*>(G().AttachControl(new EntryControl(IRECT(100, 100, 300, 200), COLOR_RED)));
+    std::string error;
+    mWindow = MakeGraphicsWindow(G(), "KestroLumenfold", error);
+    ASSERT_TRUE(mWindow) << error;
+    G().RenderFrame();
+  }
+
+  void TearDown() override
+  {
+    mWindow.reset();
+    if (mDisplay)
+      mPreviousDisplay.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", mPreviousDisplay.c_str(), 1);
+  }
+
+  // Lets the window handle what the X server queued for it meanwhile; by default long enough that
+  // the next press is not taken as the second of a double-click.
+  bool Pump(std::chrono::milliseconds span = 500ms)
+  {
+    bool open = true;
+    for (const auto end = std::chrono::steady_clock::now() + span; open && std::chrono::steady_clock::now() < end;)
+      open = mWindow->ProcessEvents(20);
+    return open;
+  }
+
+  int Tool(const std::vector<std::string>& command) { return mDisplay->run(command); }
+
+  // Runs the tool while the window handles its events as they come, as a live window does (a
+  // typing tool maps the characters the keyboard lacks to a spare key only while it presses it).
+  int ToolWhilePumping(const std::vector<std::string>& command)
+  {
+    std::atomic<bool> done{false};
+    int status = -1;
+    std::thread tool([&] {
+      status = Tool(command);
+      done = true;
+    });
+    while (!done)
+      mWindow->ProcessEvents(5);
+    tool.join();
+    return status;
+  }
+
+  // The screen's pixel as straight RGB.
+  IColor ScreenPixel(int x, int y)
+  {
+    const std::string path = (std::filesystem::temp_directory_path() / ("kl-x11-shot-" + std::to_string(getpid()) + ".png")).string();
+    if (Tool({"import", "-window", "root", path}) != 0)
+      return IColor(0, 0, 0, 0);
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
+    std::filesystem::remove(path);
+    IColor color(0, 0, 0, 0);
+    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS)
+    {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot) + 4 * x, sizeof pixel);
+      color = IColor(255, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+    }
+    cairo_surface_destroy(shot);
+    return color;
+  }
+
+  std::unique_ptr<kl::test::XvfbDisplay> mDisplay;
+  std::string mPreviousDisplay;
+  std::unique_ptr<IGraphicsWindow> mWindow;
+  EntryControl* mProbe = nullptr;
+};
+
+TEST_F(X11Window, OpensTitledAtTheEditorsSizeAndShowsTheFrame)
+{
+  ASSERT_TRUE(Pump());
+  const kl::test::X11Connection x(mDisplay->name());
+  const Window window = x.findByTitle("KestroLumenfold");
+  ASSERT_NE(window, 0u);
+  const XWindowAttributes attributes = x.attributes(window);
+  EXPECT_EQ(attributes.width, 1080);
+  EXPECT_EQ(attributes.height, 600);
+
+  EXPECT_TRUE(ColorNear(ScreenPixel(200, 150), COLOR_RED));
+  EXPECT_TRUE(ColorNear(ScreenPixel(1100, 150), COLOR_BLACK)) << "outside the window";
+}
+
+TEST_F(X11Window, MouseReachesTheControlsAndChangesShowOnScreen)
+{
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "200", "150", "click", "1"}), 0);
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down", "up"}));
+
+  mProbe->mEvents.clear();
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1", "mousemove", "250", "120", "mousemove", "900", "500", "mouseup", "1"}), 0);
+  ASSERT_TRUE(Pump());
+  ASSERT_GE(mProbe->mEvents.size(), 3u);
+  EXPECT_EQ(mProbe->mEvents.front(), "down");
+  EXPECT_EQ(mProbe->mEvents[1], "drag");
+  EXPECT_EQ(mProbe->mEvents.back(), "up") << "the release outside the control still reaches it";
+
+  mProbe->mEvents.clear();
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "200", "150", "click", "--repeat", "2", "--delay", "50", "1"}), 0);
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down", "up", "dbl", "up"}));
+
+  mProbe->mEvents.clear();
+  ASSERT_EQ(Tool({"xdotool", "click", "4", "click", "5"}), 0);
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"wheel+", "wheel-"}));
+
+  mProbe->mColor = COLOR_GREEN;
+  mProbe->SetDirty(false);
+  ASSERT_TRUE(Pump());
+  EXPECT_TRUE(ColorNear(ScreenPixel(200, 150), COLOR_GREEN));
+}
+
+TEST_F(X11Window, TypedTextReachesTheTextEntryAsUtf8)
+{
+  G().CreateTextEntry(*mProbe, IText(16), IRECT(100, 300, 500, 330), "", kNoValIdx);
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(ToolWhilePumping({"xdotool", "mousemove", "300", "315", "type", "--delay", "60", "Grüße -12.5"}), 0);
+  ASSERT_TRUE(Pump());
+  ASSERT_NE(G().GetPendingTextEntry(), nullptr);
+  EXPECT_STREQ(G().GetPendingTextEntry(), "Grüße -12.5");
+  ASSERT_EQ(Tool({"xdotool", "key", "BackSpace", "key", "Return"}), 0);
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(mProbe->mCommitted, "Grüße -12.");
+  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+}
+
+// LOAD and SAVE read the answer right after the call: the prompt runs the window until then.
+TEST_F(X11Window, AFilePromptReturnsWithThePathTypedIntoIt)
+{
+  ASSERT_TRUE(Pump());
+  std::thread user([this] {
+    Tool({"xdotool", "mousemove", "540", "300", "sleep", "0.3", "key", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+          "type", "2"});
+    Tool({"xdotool", "key", "Return"});
+  });
+  WDL_String fileName("/tmp/presets/old.fxp");
+  WDL_String folder;
+  G().PromptForFile(fileName, folder, EFileAction::Save, "fxp");
+  user.join();
+  EXPECT_STREQ(fileName.Get(), "/tmp/presets/old2.fxp");
+  EXPECT_STREQ(folder.Get(), "/tmp/presets");
+  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+
+  user = std::thread([this] { Tool({"xdotool", "sleep", "0.3", "key", "Escape"}); });
+  G().PromptForFile(fileName, folder, EFileAction::Open, "fxp");
+  user.join();
+  EXPECT_STREQ(fileName.Get(), "") << "cancelled";
+  EXPECT_STREQ(folder.Get(), "/tmp/presets");
+  EXPECT_TRUE(Pump());
+}
+
+TEST_F(X11Window, TheCloseButtonEndsTheLoop)
+{
+  ASSERT_TRUE(Pump());
+  const kl::test::X11Connection x(mDisplay->name());
+  const Window window = x.findByTitle("KestroLumenfold");
+  ASSERT_NE(window, 0u);
+  x.pressCloseButton(window);
+  EXPECT_FALSE(Pump(2000ms));
+}
+
+} // namespace
