@@ -1,8 +1,12 @@
 #pragma once
 
-#include "platform/iplug/WDLString.h"
+#include <array>
+#include <cstdint>
+
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/IVStyle.h"
+#include "platform/iplug/WDLString.h"
+#include "plugin/Constants.h"
 
 // The editor's layout: builds every control of one editor opening on its graphics context.
 // The owner keeps it until the context has destroyed its controls, whose actions refer to it
@@ -26,8 +30,14 @@ public:
   void DrawLimit(IGraphics* pGraphics);
   void DrawEQ(IGraphics* pGraphics);
   void DrawLUFS(IGraphics* pGraphics);
+  // The dots panel: a status label, "All" and "None", and a grid of dot switches. The editor
+  // attaches none of it: its tags overlap the loudness read-outs'.
+  void DrawStatus(IGraphics* pGraphics);
+  void DrawObjects(IGraphics* pGraphics);
 
   WDL_String mPresetPath;
+  // State of dot n at index n - 1: 1 on, 0 off.
+  std::array<uint8_t, kNumDots> mDotStates{};
 
   IRECT mTitleRect;
   IRECT mFooterRect;

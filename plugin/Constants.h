@@ -157,3 +157,6 @@ enum ELoudnessMeter
 };
 
 static_assert(kCtrlTagOutTruePeak - kCtrlTagInMomentary == kMeterOutTruePeak - kMeterInMomentary);
+
+// The dots panel's switches: dot n carries the tag kCtrlTagDotFirst + n - 1.
+constexpr int kNumDots = 160;
