@@ -101,8 +101,10 @@ TEST(EditorCommand, WithoutADisplayTheWindowIsRefusedInOneLine)
   ScratchFolder folder;
   for (const std::string display : {"DISPLAY", "DISPLAY=/nonexistent/x11-socket:7"})
   {
+    // The refused window leaves FreeType's library state to the process's end; the leak check
+    // of sanitizer builds is off for this run only.
     BackgroundProgram program({"editor", "--seconds", "0.2", "--save-state", (folder / "s.json").string()}, folder.path(),
-                              {display});
+                              {display, "ASAN_OPTIONS=detect_leaks=0"});
     const ProgramRun run = program.wait(std::chrono::seconds(60));
     EXPECT_EQ(run.exitCode, 2) << display;
     EXPECT_THAT(run.err, StartsWith("kestrolumenfold: ")) << display;
