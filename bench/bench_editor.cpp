@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchEngine.h"
+#include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
+#include "plugin/Constants.h"
 
 #include <memory>
 #include <vector>
@@ -48,6 +50,18 @@ private:
   int mOffset = 0;
 };
 
+// What the figures are about: the equalizer page with the analyzer, the spectrum and six curves.
+bool ShowsSpectrumAndSixCurves(KestroLumenfold& plug)
+{
+  const iplug::igraphics::IControl* analyzer = plug.GetUI()->GetControlWithTag(kCtrlTagSpectrum);
+  if (!analyzer || analyzer->IsHidden())
+    return false;
+  for (int band = 0; band < kNumEqBands; ++band)
+    if (!plug.mEqualizer->getBand(band)->IsEnabled())
+      return false;
+  return true;
+}
+
 // The demo setting (every module, six bands) after two seconds of music, its editor open.
 std::unique_ptr<KestroLumenfold> EngineWithEditor(benchmark::State& state)
 {
@@ -64,6 +78,11 @@ std::unique_ptr<KestroLumenfold> EngineWithEditor(benchmark::State& state)
     player.Play(0.02);
     plug->HostTimerTick();
     plug->GetUI()->RenderFrame();
+  }
+  if (!ShowsSpectrumAndSixCurves(*plug))
+  {
+    state.SkipWithError("the editor does not show the analyzer with six bands");
+    return nullptr;
   }
   return plug;
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/Decibels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -246,8 +247,18 @@ eqBand::ESource eqBand::GetSource() const
 
 double eqBand::GetMagAtFreq(double freq, bool dynamic) const
 {
+  double magnitude = 1.0;
+  GetMagsAtFreqs(&freq, &magnitude, 1, dynamic);
+  return magnitude;
+}
+
+void eqBand::GetMagsAtFreqs(const double* freqs, double* mags, int count, bool dynamic) const
+{
   if (!mEnabled)
-    return 1.0;
+  {
+    std::fill(mags, mags + std::max(count, 0), 1.0);
+    return;
+  }
   const EFilterType type = mType;
   const int rate = mSampleRate;
   const bool analog = mAnalogEmulation;
@@ -273,15 +284,18 @@ double eqBand::GetMagAtFreq(double freq, bool dynamic) const
   if (filter.getParams() != params)
     filter.setParams(params);
 
-  const double magnitude = std::abs(filter.response(freq / rate));
-  if (dynamic)
+  const double tiltScale = type == kFilterTilt ? std::exp(gainDB * -0.5 * kDbToExponent) : 1.0;
+  for (int i = 0; i < count; ++i)
   {
-    const double inverse = 1.0 / magnitude;
-    return inverse < kMaxInverseMagnitude ? inverse : kMaxInverseMagnitude;
+    const double magnitude = std::abs(filter.response(freqs[i] / rate));
+    if (dynamic)
+    {
+      const double inverse = 1.0 / magnitude;
+      mags[i] = inverse < kMaxInverseMagnitude ? inverse : kMaxInverseMagnitude;
+    }
+    else
+      mags[i] = magnitude * tiltScale;
   }
-  if (type == kFilterTilt)
-    return magnitude * std::exp(gainDB * -0.5 * kDbToExponent);
-  return magnitude;
 }
 
 double eqBand::Modulated(double value, int c) const

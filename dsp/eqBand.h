@@ -75,6 +75,8 @@ public:
   double GetQ() const;
   // Magnitude of the band's response at freq Hz; with dynamic, the inverse of the side chain.
   double GetMagAtFreq(double freq, bool dynamic) const;
+  // The same at count frequencies at once: the design is set up once for all of them.
+  void GetMagsAtFreqs(const double* freqs, double* mags, int count, bool dynamic) const;
   void EnableAnalogEmulation(bool enabled);
   bool IsAnalogEmulationEnabled() const;
   void EnableSaturation(bool enabled);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "dsp/Decibels.h"
+#include "editor/ColumnCurve.h"
 #include "editor/KSpectrumAnalyzerGUI.h"
 #include "platform/igraphics/IGraphics.h"
 
@@ -22,26 +23,8 @@ constexpr float kDotRadius = 6.f;
 constexpr float kSourceMarkOffset = 6.f;
 constexpr float kSourceMarkSize = 18.f;
 constexpr float kTooltipOffset = 10.f;
-
-// Adds one point per plot column to the path; points that are not finite are left out, so a
-// broken response never reaches the path. Returns whether any point was added.
-template <typename LevelAt>
-bool TraceColumns(IGraphics& g, const IRECT& plot, const AnalyzerAxes& axes, LevelAt levelAt)
-{
-  bool started = false;
-  for (int x = static_cast<int>(plot.L); x < plot.R; ++x)
-  {
-    const float y = axes.LevelToY(levelAt(axes.ColumnFrequency(x)));
-    if (!std::isfinite(y))
-      continue;
-    if (started)
-      g.PathLineTo(static_cast<float>(x), y);
-    else
-      g.PathMoveTo(static_cast<float>(x), y);
-    started = true;
-  }
-  return started;
-}
+// How far a thinned curve may pass from a left-out column's point: far below what shows.
+constexpr float kCurveTolerance = 0.05f;
 
 // Which sides of its dot a band in listen mode darkens.
 enum EShadedSides
@@ -113,6 +96,24 @@ void KSpectrumAnalyzerGUI::DrawEqLine(IGraphics& g)
     mBandColors.push_back(kBandColors[mBandColors.size() % std::size(kBandColors)]);
 
   const AnalyzerAxes axes = Axes();
+  const int firstColumn = static_cast<int>(mPlotRect.L);
+  mColumnFreqs.clear();
+  for (int x = firstColumn; x < mPlotRect.R; ++x)
+    mColumnFreqs.push_back(axes.ColumnFrequency(x));
+  const int columns = static_cast<int>(mColumnFreqs.size());
+  mColumnMags.resize(mColumnFreqs.size());
+  mSumDB.assign(mColumnFreqs.size(), 0.0);
+  // One band's response in dB at every column, from the magnitudes just asked for.
+  const auto responseDB = [&](const eqBand& band, bool dynamic) {
+    band.GetMagsAtFreqs(mColumnFreqs.data(), mColumnMags.data(), columns, dynamic);
+    for (double& level : mColumnMags)
+      level = linearToDb(level);
+  };
+  const auto addToSum = [&] {
+    for (std::size_t x = 0; x < mSumDB.size(); ++x)
+      mSumDB[x] += mColumnMags[x];
+  };
+
   const float midHeight = mPlotRect.MH();
   g.PathClear();
   for (std::size_t i = 0; i < mBands.size(); ++i)
@@ -121,8 +122,14 @@ void KSpectrumAnalyzerGUI::DrawEqLine(IGraphics& g)
     if (!band.IsEnabled())
       continue;
     const bool dynamic = band.IsDynamicEnabled() && band.GetGainDB() > eqBand::kNotApplicable;
-    const bool traced = TraceColumns(g, mPlotRect, axes,
-                                     [&](double freq) { return linearToDb(band.GetMagAtFreq(freq, dynamic)); });
+    const bool heard = !band.IsMute();
+    responseDB(band, dynamic);
+    const bool traced = TraceColumns(g, axes, mColumnMags);
+    // The sum of what is heard; muted bands and the dynamic response are left out.
+    if (heard && dynamic)
+      responseDB(band, false);
+    if (heard)
+      addToSum();
     if (!traced)
       continue;
 
@@ -158,16 +165,30 @@ void KSpectrumAnalyzerGUI::DrawEqLine(IGraphics& g)
     g.PathFill(color, IFillOptions(), &mBlend);
   }
 
-  // The sum of what is heard; muted bands and the dynamic response are left out.
-  const bool traced = TraceColumns(g, mPlotRect, axes, [&](double freq) {
-    double sum = 0.0;
-    for (const eqBand* band : mBands)
-      if (band->IsEnabled() && !band->IsMute())
-        sum += linearToDb(band->GetMagAtFreq(freq, false));
-    return sum;
-  });
-  if (traced)
+  if (TraceColumns(g, axes, mSumDB))
     g.PathStroke(COLOR_LIGHT_GRAY, kSumThickness, IStrokeOptions(), &mBlend);
+}
+
+bool KSpectrumAnalyzerGUI::TraceColumns(IGraphics& g, const AnalyzerAxes& axes, const std::vector<double>& levels)
+{
+  // Points that are not finite are left out, so a broken response never reaches the path.
+  mCurve.clear();
+  const int firstColumn = static_cast<int>(mPlotRect.L);
+  for (std::size_t x = 0; x < levels.size(); ++x)
+  {
+    const float y = axes.LevelToY(levels[x]);
+    if (std::isfinite(y))
+      mCurve.push_back({static_cast<float>(firstColumn + static_cast<int>(x)), y});
+  }
+  ThinCurve(mCurve, kCurveTolerance, mThinnedCurve);
+  for (std::size_t i = 0; i < mThinnedCurve.size(); ++i)
+  {
+    if (i == 0)
+      g.PathMoveTo(mThinnedCurve[i].x, mThinnedCurve[i].y);
+    else
+      g.PathLineTo(mThinnedCurve[i].x, mThinnedCurve[i].y);
+  }
+  return !mThinnedCurve.empty();
 }
 
 void KSpectrumAnalyzerGUI::DrawListenShading(IGraphics& g)

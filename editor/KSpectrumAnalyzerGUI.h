@@ -8,6 +8,7 @@
 #include "controls/KVGraphControl.h"
 #include "editor/AnalyzerAxes.h"
 #include "editor/BandEditorLayout.h"
+#include "editor/ColumnCurve.h"
 #include "dsp/eqBand.h"
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IControls.h"
@@ -136,6 +137,8 @@ private:
 
   // Drawing (KSpectrumAnalyzerDraw.cpp).
   void DrawEqLine(iplug::igraphics::IGraphics& g);
+  // Adds the curve of one level per plot column (dB) to the path; false when no point is finite.
+  bool TraceColumns(iplug::igraphics::IGraphics& g, const AnalyzerAxes& axes, const std::vector<double>& levels);
   void DrawListenShading(iplug::igraphics::IGraphics& g);
   void DrawControlPoint(iplug::igraphics::IGraphics& g);
   void DrawBandEditor(iplug::igraphics::IGraphics& g);
@@ -163,6 +166,12 @@ private:
   std::unique_ptr<iplug::igraphics::IVToggleControl> mMuteToggle;
   std::unique_ptr<iplug::igraphics::IVSliderControl> mSatAmountSlider;
   std::unique_ptr<iplug::igraphics::ITextControl> mTooltipText;
+  // Scratch of the curve drawing, kept so that frames do not allocate.
+  std::vector<double> mColumnFreqs;
+  std::vector<double> mColumnMags;
+  std::vector<double> mSumDB;
+  std::vector<CurvePoint> mCurve;
+  std::vector<CurvePoint> mThinnedCurve;
   double mMinFreq = 10.0;
   double mMaxFreq = 22000.0;
   double mMinDB = -20.0;

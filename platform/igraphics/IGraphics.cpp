@@ -1,5 +1,6 @@
 #include "platform/igraphics/IGraphics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -141,22 +142,57 @@ void IGraphics::MarkDirtyRegion(const IRECT& r)
     mExtraDirty = mExtraDirty.Union(r);
 }
 
-IRECT IGraphics::GetDirtyRegion() const
+void IGraphics::CollectDirtyRects(std::vector<IRECT>& rects) const
 {
+  rects.clear();
+  const auto add = [&](const IRECT& r) {
+    if (r.Empty() || !IsFinite(r))
+      return;
+    const IRECT aligned = r.GetPixelAligned().Intersect(GetBounds());
+    if (!aligned.Empty())
+      rects.push_back(aligned);
+  };
   if (mFirstFrame)
-    return GetBounds();
-  IRECT region = mExtraDirty;
+  {
+    add(GetBounds());
+    return;
+  }
+  add(mExtraDirty);
   for (const auto& control : mControls)
   {
     if (!control->IsDirty())
       continue;
-    region = region.Union(control->GetLastDrawnRECT());
-    if (!control->IsHidden() && IsFinite(control->GetRECT()))
-      region = region.Union(control->GetRECT());
+    add(control->GetLastDrawnRECT());
+    if (!control->IsHidden())
+      add(control->GetRECT());
   }
-  if (region.Empty() || !IsFinite(region))
-    return IRECT();
-  return region.GetPixelAligned().Intersect(GetBounds());
+}
+
+IRECT IGraphics::GetDirtyRegion() const
+{
+  std::vector<IRECT> rects;
+  CollectDirtyRects(rects);
+  IRECT region;
+  for (const IRECT& r : rects)
+    region = region.Union(r);
+  return region;
+}
+
+bool IGraphics::MeetsFrame(const IRECT& r) const
+{
+  return std::any_of(mFrameRects.begin(), mFrameRects.end(), [&](const IRECT& dirty) { return dirty.Intersects(r); });
+}
+
+void IGraphics::ClipToFrame(cairo_t* cr) const
+{
+  // Overlapping rectangles add up to their union under the winding rule.
+  const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_new_path(cr);
+  for (const IRECT& r : mFrameRects)
+    cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+  cairo_clip(cr);
+  cairo_set_fill_rule(cr, rule);
 }
 
 void IGraphics::AdvanceAnimations()
@@ -183,15 +219,17 @@ IRECT IGraphics::DrawFrame(cairo_t* target)
   if (!target)
     return IRECT();
   AdvanceAnimations();
-  const IRECT region = GetDirtyRegion();
+  // Only the dirty controls' rectangles are repainted, not the box around them: a read-out on
+  // the left and the analyzer on the right would otherwise repaint the whole window.
+  CollectDirtyRects(mFrameRects);
+  IRECT region;
+  for (const IRECT& r : mFrameRects)
+    region = region.Union(r);
   if (region.Empty())
     return region;
   mTarget = target;
   cairo_save(target);
-  cairo_reset_clip(target);
-  cairo_new_path(target);
-  cairo_rectangle(target, region.L, region.T, region.W(), region.H());
-  cairo_clip(target);
+  ApplyClip(region);
   cairo_set_operator(target, CAIRO_OPERATOR_CLEAR);
   cairo_paint(target);
   cairo_set_operator(target, CAIRO_OPERATOR_OVER);
@@ -213,6 +251,7 @@ IRECT IGraphics::DrawFrame(cairo_t* target)
   mPrompts->Draw(region);
   cairo_restore(target);
   mTarget = nullptr;
+  mFrameRects.clear();
   mControlClip = IRECT();
   mFirstFrame = false;
   return region;
@@ -227,7 +266,7 @@ void IGraphics::DrawControl(IControl* control, const IRECT& region)
     return;
   }
   const IRECT clip = rect.GetPixelAligned().Intersect(region);
-  if (clip.Empty())
+  if (clip.Empty() || !MeetsFrame(clip))
     return;
   control->ClearDirty();
   mControlClip = clip;

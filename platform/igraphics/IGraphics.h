@@ -235,7 +235,11 @@ private:
   void Stroke(const IPattern& pattern, float thickness, const IStrokeOptions& options, const IBlend* blend,
               bool preserve);
   void Fill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend);
+  // Clips to r; while a frame draws into the window, also to the frame's dirty rectangles.
   void ApplyClip(const IRECT& r);
+  void CollectDirtyRects(std::vector<IRECT>& rects) const;
+  bool MeetsFrame(const IRECT& r) const;
+  void ClipToFrame(cairo_t* cr) const;
   IRECT DrawingArea() const;
   void DrawControl(IControl* control, const IRECT& region);
   void AdvanceAnimations();
@@ -263,6 +267,8 @@ private:
   cairo_t* mTarget = nullptr;
   std::vector<std::unique_ptr<Layer>> mLayers;
   IRECT mControlClip;
+  // The rectangles the frame being drawn repaints; empty between frames.
+  std::vector<IRECT> mFrameRects;
   IRECT mExtraDirty;
   bool mFirstFrame = true;
   std::function<double()> mClockMs;

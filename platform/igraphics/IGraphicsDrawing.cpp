@@ -60,6 +60,8 @@ void IGraphics::ApplyClip(const IRECT& r)
 {
   cairo_t* cr = Context();
   cairo_reset_clip(cr);
+  if (mLayers.empty() && !mFrameRects.empty())
+    ClipToFrame(cr);
   cairo_new_path(cr);
   if (r.Empty())
     cairo_rectangle(cr, 0, 0, 0, 0);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "platform/igraphics/FontCache.h"
 #include "platform/igraphics/IGraphicsPrivate.h"
 
@@ -16,10 +18,18 @@ struct TextBox
 
 TextBox MeasureWith(cairo_t* cr, cairo_font_face_t* face, const IText& text, const char* str)
 {
+  // A text's size is the height of its line, ascender to descender, whatever the font's own
+  // proportions: a size-20 label is 20 pixels tall and fits a row laid out for it.
+  const double size = std::max(text.mSize, 0.1f);
   cairo_set_font_face(cr, face);
-  cairo_set_font_size(cr, std::max(text.mSize, 0.1f));
+  cairo_set_font_size(cr, size);
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
+  if (const double line = font.ascent + font.descent; std::isfinite(line) && line > 0.0)
+  {
+    cairo_set_font_size(cr, size * size / line);
+    cairo_font_extents(cr, &font);
+  }
   cairo_text_extents_t extents;
   cairo_text_extents(cr, str, &extents);
   return TextBox{extents.x_advance, font.ascent, font.descent};

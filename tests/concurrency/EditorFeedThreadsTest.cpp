@@ -49,3 +49,42 @@ TEST(EditorFeedThreads, TimerEditsAndReopeningBesideTheAudioThread)
   plug.HostCloseEditor();
   EXPECT_EQ(plug.GetUI(), nullptr);
 }
+
+// A hundred openings and closings of the whole editor while the audio thread never stops: each
+// opening restores the tabs and the analyzer from the audio side, ticks, draws and takes a click.
+TEST(EditorFeedThreads, HundredOpeningsWhileAudioPlays)
+{
+  EngineHarness engine(48000.0, 256, 2, "Reaper");
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    EngineHarness::Channels tone(2, Sine(1000.0, 48000.0, 256, 0.25));
+    std::vector<std::vector<double>> out(2, std::vector<double>(256, 0.0));
+    double* inputs[] = {tone[0].data(), tone[1].data()};
+    double* outputs[] = {out[0].data(), out[1].data()};
+    while (!stop)
+    {
+      engine->ProcessBlock(inputs, outputs, 256);
+      ++blocks;
+    }
+  });
+
+  KestroLumenfold& plug = engine.plug();
+  iplug::igraphics::IMouseMod left;
+  left.L = true;
+  for (int opening = 0; opening < 100; ++opening)
+  {
+    ASSERT_TRUE(plug.HostOpenEditor(false));
+    iplug::igraphics::IGraphics& ui = *plug.GetUI();
+    const float tabX = 456.3f + static_cast<float>(opening % 4) * 162.2f;
+    ui.OnMouseDown(tabX, 26.f, left);
+    ui.OnMouseUp(tabX, 26.f, left);
+    plug.HostTimerTick();
+    ui.RenderFrame();
+    plug.HostCloseEditor();
+    ASSERT_EQ(plug.GetUI(), nullptr);
+  }
+  stop = true;
+  audio.join();
+  EXPECT_GT(blocks.load(), 0);
+}

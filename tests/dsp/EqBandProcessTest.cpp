@@ -195,6 +195,32 @@ TEST(EqBandProcess, SoloedShapeAfterTiltListensAtTheCurrentFrequency)
   EXPECT_NEAR(heardPeak(300.0), 0.3, 1e-3);
 }
 
+// The drawn curve asks for a whole column of frequencies at once; each answer must be the one a
+// single question gives, for every shape, with and without the dynamic response.
+TEST(EqBandProcess, ResponseAtManyFrequenciesMatchesOneAtATime)
+{
+  std::vector<double> freqs;
+  for (double f = 10.0; f < 24000.0; f *= 1.37)
+    freqs.push_back(f);
+  std::vector<double> mags(freqs.size());
+  for (int shape = 0; shape < kNumShapes; ++shape)
+  {
+    auto band = makeBand(static_cast<eqBand::EFilterType>(shape), 900, 7.5, 2.0);
+    band->EnableDynamic(true);
+    for (const bool dynamic : {false, true})
+    {
+      band->GetMagsAtFreqs(freqs.data(), mags.data(), static_cast<int>(freqs.size()), dynamic);
+      for (std::size_t i = 0; i < freqs.size(); ++i)
+        ASSERT_EQ(mags[i], band->GetMagAtFreq(freqs[i], dynamic)) << "shape " << shape << " at " << freqs[i] << " Hz";
+    }
+  }
+  auto off = makeBand(eqBand::kFilterBell, 900, 7.5, 2.0);
+  off->Enable(false);
+  off->GetMagsAtFreqs(freqs.data(), mags.data(), static_cast<int>(freqs.size()), false);
+  for (double mag : mags)
+    EXPECT_EQ(mag, 1.0);
+}
+
 TEST(EqBandProcess, DynamicGainFollowsTheSignRule)
 {
   struct Case

@@ -235,7 +235,8 @@ TEST_F(AnalyzerDrawTest, DisabledAnalyzerDimsGridAndSpectrumButNotTheReadOut)
   mGraphics->DrawAll();
   SavePNG("analyzer-disabled");
   EXPECT_LT(Brightest(*mGraphics, scaleLabel), label - 100);
-  EXPECT_EQ(Brightest(*mGraphics, readOut), text);
+  // Only the edges of the thin letters, where the dimmed grid shows through, may change at all.
+  EXPECT_NEAR(Brightest(*mGraphics, readOut), text, 4);
 }
 
 } // namespace

@@ -139,6 +139,60 @@ TEST(EditorFeed, WithoutOversamplingTheAnalyzerStaysWithinTheSpectrum)
   EXPECT_TRUE(editor.GroupVisible("eq"));
 }
 
+// The analyzer's plot: its left 32 pixels and bottom 32 pixels hold the scale; 10 Hz to 22 kHz
+// on a logarithmic axis, -120 dB to 0 dB.
+constexpr float kPlotL = 379.2f + 32.f;
+constexpr float kPlotR = 1020.f;
+constexpr float kPlotT = 80.f;
+constexpr float kPlotB = 528.f - 32.f;
+float PlotX(double hz) { return kPlotL + (kPlotR - kPlotL) * static_cast<float>(std::log10(hz / 10.0) / std::log10(2200.0)); }
+float PlotY(double dB) { return kPlotB - (kPlotB - kPlotT) * static_cast<float>((dB + 120.0) / 120.0); }
+
+// Where the spectrum (its purple fill) is drawn highest: the top row over the plot, and the top
+// of the column at x.
+bool IsSpectrum(const IColor& c) { return c.R > c.G + 20 && c.B > c.G + 40; }
+int SpectrumTopAt(EditorHarness& editor, int x)
+{
+  for (int y = static_cast<int>(kPlotT); y < static_cast<int>(kPlotB); ++y)
+    if (IsSpectrum(editor.ui().GetPixel(x, y)))
+      return y;
+  return static_cast<int>(kPlotB);
+}
+int SpectrumTop(EditorHarness& editor)
+{
+  int top = static_cast<int>(kPlotB);
+  for (int x = static_cast<int>(kPlotL) + 1; x < static_cast<int>(kPlotR) - 1; ++x)
+    top = std::min(top, SpectrumTopAt(editor, x));
+  return top;
+}
+
+// A -12 dBFS tone at 1 kHz: the spectrum is drawn highest at the tone's column; at 48 kHz (bins
+// about as wide as the columns near 1 kHz) at the tone's level. At 32 kHz the spectrum arrays end
+// below the axis' top frequency, and a column reads only the one bin at or above its frequency,
+// which may miss the tone's own bin: there only the place of the peak is checked.
+TEST(EditorFeed, SpectrumPeakSitsAtTheTonesFrequencyAndLevel)
+{
+  for (const auto& [rate, levelShown] : {std::pair{48000.0, true}, std::pair{32000.0, false}})
+  {
+    SCOPED_TRACE(rate);
+    EditorHarness editor(rate);
+    for (int tick = 0; tick < 100; ++tick)
+    {
+      editor.Play(1000.0, -12.0, 0.02, rate);
+      editor.Tick();
+    }
+    const int atTone = SpectrumTopAt(editor, static_cast<int>(PlotX(1000.0)));
+    if (levelShown)
+    {
+      EXPECT_NEAR(atTone, PlotY(-12.0), 4.f);
+    }
+    EXPECT_LE(atTone, SpectrumTop(editor) + 1);
+    // Two octaves away on either side the hump is lower.
+    EXPECT_GT(SpectrumTopAt(editor, static_cast<int>(PlotX(250.0))), atTone + 10);
+    EXPECT_GT(SpectrumTopAt(editor, static_cast<int>(PlotX(4000.0))), atTone + 10);
+  }
+}
+
 TEST(EditorFeed, TabDragSendsTheOrderAndTheNextTickChangesNothing)
 {
   EditorHarness editor;

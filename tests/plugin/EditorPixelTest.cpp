@@ -111,50 +111,63 @@ TEST_F(EditorPixels, EachTabShowsItsPageInThePageRectangle)
   EXPECT_TRUE(NearColor(Pixel(377.f, 300.f), 32, 32, 32, 2));
 }
 
-// A point of the compressor's input arc meter: fraction f of its sweep from the 0 dB end, at
-// radius share of its radius.
+// A point of a page's input arc meter (the left half of the meter area, which spans the page
+// from x = 379.2 to 1020 and from y = 80 to bottom): fraction f of its sweep from the 0 dB end,
+// at radius share of its radius.
 struct ArcPoint
 {
   float x;
   float y;
 };
 
-ArcPoint CompressorInputMeterPoint(double fraction, double share)
+ArcPoint InputMeterPoint(double bottom, double fraction, double share)
 {
   const double l = 379.2;
   const double t = 80.0;
   const double r = 699.6;
-  const double b = 428.0;
   const double w = r - l;
-  const double a = std::atan(w / ((b - t) / 2.0)) * 180.0 / std::numbers::pi;
+  const double a = std::atan(w / ((bottom - t) / 2.0)) * 180.0 / std::numbers::pi;
   const double angle = (-a - fraction * (180.0 - 2.0 * a)) * std::numbers::pi / 180.0;
   const double radius = share * w;
-  return {static_cast<float>(r + radius * std::sin(angle)), static_cast<float>((t + b) / 2.0 - radius * std::cos(angle))};
+  return {static_cast<float>(r + radius * std::sin(angle)),
+          static_cast<float>((t + bottom) / 2.0 - radius * std::cos(angle))};
 }
 
-TEST_F(EditorPixels, InputMeterLightsUpToMinus12dB)
+// Each module page's input meter shows the -12 dBFS tone that reaches its module unchanged (the
+// compressor's threshold and the clipper's and limiter's ceilings are above it by default).
+TEST_F(EditorPixels, InputMetersLightUpToMinus12dB)
 {
-  editor.Click(375.2f + 162.2f * 1.5f, 26.f);
-  editor.Play(1000.0, -12.0, 1.0);
-  // The drawn level starts at 0 dB and falls to the reading within two seconds of frames.
-  for (int i = 0; i < 120; ++i)
-    editor.Tick();
+  struct Page
+  {
+    const char* name;
+    int tab;
+    double meterBottom;
+  };
+  const Page pages[] = {{"compressor", 1, 428.0}, {"clipper", 2, 480.0}, {"limiter", 3, 480.0}};
+  for (const Page& page : pages)
+  {
+    SCOPED_TRACE(page.name);
+    editor.Click(375.2f + 162.2f * (static_cast<float>(page.tab) + 0.5f), 26.f);
+    editor.Play(1000.0, -12.0, 1.0);
+    // The drawn level starts at 0 dB and falls to the reading within two seconds of frames.
+    for (int i = 0; i < 120; ++i)
+      editor.Tick();
 
-  // -15 dB (fraction 0.25) is lit green; -9 dB (fraction 0.15) is covered.
-  const ArcPoint lit = CompressorInputMeterPoint(0.25, 0.6);
-  const ArcPoint covered = CompressorInputMeterPoint(0.15, 0.6);
-  const IColor litColor = Pixel(lit.x, lit.y);
-  const IColor coveredColor = Pixel(covered.x, covered.y);
-  EXPECT_GT(litColor.G, litColor.R + 80);
-  EXPECT_GT(litColor.G, 120);
-  EXPECT_LT(std::max({coveredColor.R, coveredColor.G, coveredColor.B}), 60);
+    // -15 dB (fraction 0.25) is lit green; -9 dB (fraction 0.15) is covered.
+    const ArcPoint lit = InputMeterPoint(page.meterBottom, 0.25, 0.6);
+    const ArcPoint covered = InputMeterPoint(page.meterBottom, 0.15, 0.6);
+    const IColor litColor = Pixel(lit.x, lit.y);
+    const IColor coveredColor = Pixel(covered.x, covered.y);
+    EXPECT_GT(litColor.G, litColor.R + 80);
+    EXPECT_GT(litColor.G, 120);
+    EXPECT_LT(std::max({coveredColor.R, coveredColor.G, coveredColor.B}), 60);
 
-  // The level falls with the signal: one tick of silence later -9 dB is still covered, and
-  // after two seconds of silent frames the whole arc is.
-  editor.Play(1000.0, -120.0, 0.5);
-  for (int i = 0; i < 120; ++i)
-    editor.Tick();
-  const IColor silent = Pixel(lit.x, lit.y);
-  EXPECT_LT(std::max({silent.R, silent.G, silent.B}), 60);
+    // The level falls with the signal: after two seconds of silent frames the whole arc is covered.
+    editor.Play(1000.0, -120.0, 0.5);
+    for (int i = 0; i < 120; ++i)
+      editor.Tick();
+    const IColor silent = Pixel(lit.x, lit.y);
+    EXPECT_LT(std::max({silent.R, silent.G, silent.B}), 60);
+  }
 }
 } // namespace
