@@ -147,7 +147,9 @@ void IVTabSwitchControl::DrawButton(IGraphics& g, const IRECT& r, bool pressed, 
   }
   path(r);
   g.PathFill(GetColor(pressed ? EVColor::kPR : EVColor::kFG), IFillOptions(true), &blend);
-  if (mouseOver)
+  // The selected tab keeps its pressed colour under the pointer: an opaque highlight would
+  // otherwise hide which tab a click has just selected.
+  if (mouseOver && !pressed)
     g.PathFill(GetColor(EVColor::kHL), IFillOptions(true), &blend);
   if (mStyle.drawFrame && mStyle.frameThickness > 0.f)
     g.PathStroke(GetColor(EVColor::kFR), mStyle.frameThickness, IStrokeOptions(), &blend);

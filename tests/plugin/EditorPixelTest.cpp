@@ -50,6 +50,13 @@ TEST_F(EditorPixels, TabsShowTheSelectedModuleInAmber)
       << position;
   // Below the strip, between the tabs and the page, the panel shows.
   EXPECT_TRUE(NearColor(Pixel(700.f, 46.f), 32, 32, 32, 2));
+
+  // A click selects the limiter's tab, which shows amber while the pointer still rests on it.
+  editor.ui().OnMouseOver(375.2f + 162.2f * 3.5f, 26.f, IMouseMod());
+  editor.Click(375.2f + 162.2f * 3.5f, 26.f);
+  editor.Frame();
+  EXPECT_TRUE(NearColor(Pixel(375.2f + 162.2f * 3.f + 15.f, 14.f), 255, 205, 67));
+  EXPECT_TRUE(NearColor(Pixel(390.f, 14.f), 127, 127, 127));
 }
 
 TEST_F(EditorPixels, LoudnessReadOutFramesAndBoxes)
