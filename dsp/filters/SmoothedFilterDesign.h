@@ -37,9 +37,7 @@ public:
   void process(int numSamples, double* const* channels) override
   {
     int i = 0;
-    // Designing the unchanged target every sample would filter identically; skip it.
-    if (m_remaining > 0 && m_current == this->getParams())
-      m_remaining = 0;
+    endGlideAtTarget();
     const int exactEnd = m_modulatedGlide == ModulatedGlide::designedExactly ? numSamples : std::min(m_exactLeft, numSamples);
     if (i < exactEnd && m_remaining > 0)
       i = glide(m_glideDesign, channels, i, std::min(exactEnd, i + m_remaining));
@@ -53,6 +51,14 @@ public:
     const auto& cascade = this->targetCascade();
     for (int c = 0; c < Channels; ++c)
       processCascade(cascade, this->m_states[static_cast<std::size_t>(c)], channels[c], i, numSamples);
+  }
+
+  std::optional<typename Base::SteadySections> steadySections(int channel) override
+  {
+    endGlideAtTarget();
+    if (m_remaining > 0)
+      return std::nullopt;
+    return Base::steadySections(channel);
   }
 
 protected:
@@ -97,6 +103,13 @@ private:
     m_remaining = remaining;
     this->m_states = states;
     return end;
+  }
+
+  // Designing the unchanged target every sample would filter identically; skip it.
+  void endGlideAtTarget()
+  {
+    if (m_remaining > 0 && m_current == this->getParams())
+      m_remaining = 0;
   }
 
   const int m_transitionSamples;
