@@ -110,10 +110,8 @@ TEST(EditorCommand, WithoutADisplayTheWindowIsRefusedInOneLine)
   ScratchFolder folder;
   for (const std::string display : {"DISPLAY", "DISPLAY=/nonexistent/x11-socket:7"})
   {
-    // The refused window leaves FreeType's library state to the process's end; the leak check
-    // of sanitizer builds is off for this run only.
     BackgroundProgram program({"editor", "--seconds", "0.2", "--save-state", (folder / "s.json").string()}, folder.path(),
-                              {display, "ASAN_OPTIONS=detect_leaks=0"});
+                              {display});
     const ProgramRun run = program.wait(std::chrono::seconds(60));
     EXPECT_EQ(run.exitCode, 2) << display;
     EXPECT_THAT(run.err, StartsWith("kestrolumenfold: ")) << display;
@@ -123,10 +121,8 @@ TEST(EditorCommand, WithoutADisplayTheWindowIsRefusedInOneLine)
   }
 }
 
-// Window pixels where the layout puts the controls the gestures below use: the footer's six
-// cells right of the title third, the four module tabs between the two faders, the input fader.
-constexpr int kFooterY = 562;
-constexpr int kBypassX = 421;
+// More of the layout the gestures below use: SYNC. in the footer's second cell, the four module
+// tabs between the two faders, the input fader.
 constexpr int kSyncX = 540;
 constexpr int kTabY = 26;
 int tabX(int position)
@@ -134,10 +130,6 @@ int tabX(int position)
   return static_cast<int>(375.2 + 162.2 * (position + 0.5));
 }
 constexpr int kInputFaderX = 351;
-
-const Rgb kPanel{32, 32, 32};
-const Rgb kPressed{143, 118, 49}; // amber at half opacity over the panel
-const Rgb kAmber{255, 205, 67};
 
 class EditorPictures : public testing::Test
 {
@@ -226,11 +218,6 @@ std::string at(int x, int y)
   return std::to_string(x) + " " + std::to_string(y);
 }
 
-int distance(const Rgb& a, const Rgb& b)
-{
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
 // A scripted gesture changes the saved state and the picture where the layout puts the control,
 // and nothing else in the state.
 TEST_P(EditorGestures, ShowInTheSavedStateAndThePicture)
@@ -264,19 +251,13 @@ TEST_P(EditorGestures, ShowInTheSavedStateAndThePicture)
   }
   for (const auto& [x, y] : gesture.dimmed)
   {
-    const int contrastBefore = distance(beforePicture.at(x, y), kPanel);
+    const int contrastBefore = beforePicture.at(x, y).distance(kPanel);
     ASSERT_GT(contrastBefore, 100) << "nothing bright drawn at " << at(x, y);
-    EXPECT_LT(distance(afterPicture.at(x, y), kPanel), contrastBefore / 2)
+    EXPECT_LT(afterPicture.at(x, y).distance(kPanel), contrastBefore / 2)
       << at(x, y) << ": " << beforePicture.at(x, y) << " became " << afterPicture.at(x, y);
   }
 }
 
-// Where the equalizer page draws its analyzer's 0 dB line; the limiter page has its gain knob's
-// dark middle there.
-constexpr int kPageMiddleX = 700;
-constexpr int kZeroDbRow = 288;
-const Rgb kZeroDbLine{240, 240, 240};
-const Rgb kPlotBackground{43, 43, 43};
 // The input fader's handle at 0 dB (its default) and at the top of its track, and the track's
 // colours above and below the handle.
 constexpr int kHandleAtZeroDb = 214;
@@ -291,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     Gesture{"ClickBypass",
             "click " + at(kBypassX, kFooterY) + "\nidle 40\n",
             {{savedValueOf(kParamGlobalBypass), 0.0, 1.0}},
-            {{389, 551, kPanel, kPressed}},
+            {{kBypassFaceX, kBypassFaceY, kPanel, kPressed}},
             {{kPageMiddleX, kZeroDbRow}}},
     Gesture{"ClickSync", "click " + at(kSyncX, kFooterY) + "\n", {{savedValueOf(kParamSyncTimes), 1.0, 0.0}},
             {{508, 551, kPressed, kPanel}}, {}},
@@ -303,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{867, 496, kPlotBackground, kPressed}, {kPageMiddleX, kZeroDbRow, kZeroDbLine, kPanel}},
             {}},
     // Then the pointer leaves the tabs, whose hover colour covers the selection's.
+    // The limiter page has its gain knob's dark middle where the analyzer's line was.
     Gesture{"DragTheLimiterTabFirst",
             "drag " + at(tabX(3), kTabY) + " " + at(tabX(0), kTabY) + "\nclick 677 580\n",
             {{"/modulesOrder", {0, 1, 2, 3}, {3, 1, 2, 0}}},

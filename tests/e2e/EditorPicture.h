@@ -23,12 +23,29 @@ struct Rgb
   int b = 0;
   bool operator==(const Rgb&) const = default;
 
-  bool near(const Rgb& other, int tolerance) const
-  {
-    return std::abs(r - other.r) <= tolerance && std::abs(g - other.g) <= tolerance && std::abs(b - other.b) <= tolerance;
-  }
-  int brightest() const { return std::max({r, g, b}); }
+  // The largest difference of one channel.
+  int distance(const Rgb& other) const { return std::max({std::abs(r - other.r), std::abs(g - other.g), std::abs(b - other.b)}); }
+  bool near(const Rgb& other, int tolerance) const { return distance(other) <= tolerance; }
 };
+
+// Colours of the editor as they land in its pictures.
+inline constexpr Rgb kPanel{32, 32, 32};
+inline constexpr Rgb kAmber{255, 205, 67};
+// A pressed toggle: amber at half opacity over the panel.
+inline constexpr Rgb kPressed{143, 118, 49};
+// The equalizer page's analyzer: its plot and the line of its bands' sum, flat at 0 dB.
+inline constexpr Rgb kPlotBackground{43, 43, 43};
+inline constexpr Rgb kZeroDbLine{240, 240, 240};
+
+// Window pixels where the layout puts what the tests look at: BYPASS in the footer's first cell
+// and a pixel of its face; the middle of the module page, where the equalizer's analyzer draws
+// its 0 dB line.
+inline constexpr int kFooterY = 562;
+inline constexpr int kBypassX = 421;
+inline constexpr int kBypassFaceX = 389;
+inline constexpr int kBypassFaceY = 551;
+inline constexpr int kPageMiddleX = 700;
+inline constexpr int kZeroDbRow = 288;
 
 inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
 {
