@@ -2,6 +2,7 @@
 
 #include "controls/FastLog.h"
 #include "controls/GraphScale.h"
+#include "dsp/Decibels.h"
 #include "dsp/filters/FilterDesign.h"
 #include "dsp/filters/RBJ.h"
 
@@ -18,7 +19,6 @@ std::array<double, KVGraphControl::kXToFreqLookupSize> KVGraphControl::mXToFreqL
 namespace
 {
 constexpr float kMinusInf = -std::numeric_limits<float>::infinity();
-constexpr double kDbPerLn = 8.685889638065037;
 
 // 635, 6350 and 12000 stand where the nominal series has 630, 6300 and 12500.
 constexpr std::array<double, KVGraphControl::kNumBands> kBandCentres{
@@ -38,18 +38,9 @@ constexpr double kAttackTime = 0.015;
 KVGraphControl::KVGraphControl(const IRECT& bounds, int blockSize, int /*sampleRate: set by SetSampleRate*/,
                                float minX, float maxX, float minY, float maxY, bool showXScale, bool showYScale,
                                bool logScaleX, const IVStyle& style)
-  : IControl(bounds, kNoParameter, nullptr)
-  , IVectorBase(style, false, false)
+  : GraphScale(bounds, style, minX, maxX, minY, maxY, showXScale, showYScale, logScaleX)
   , mBlockSize(blockSize)
-  , mShowXScale(showXScale)
-  , mShowYScale(showYScale)
-  , mLogScaleX(logScaleX)
 {
-  AttachIControl(this, "");
-  SetMinX(minX);
-  SetMaxX(maxX);
-  SetMinY(minY);
-  SetMaxY(maxY);
   const float s = style.labelText.mSize;
   mPlotRect = IRECT(bounds.L + 2.f * s, bounds.T, bounds.R, bounds.B - 2.f * s);
   const auto columns = static_cast<std::size_t>(std::max(0.f, std::ceil(mPlotRect.W())));
@@ -68,54 +59,10 @@ void KVGraphControl::SetSampleRate(int hz)
   InitSmoothOneThirdOctave();
 }
 
-void KVGraphControl::SetMinX(float v)
-{
-  mMinX = v;
-  SetDirty(false);
-}
-
-void KVGraphControl::SetMaxX(float v)
-{
-  mMaxX = v;
-  SetDirty(false);
-}
-
-void KVGraphControl::SetMinY(float v)
-{
-  mMinY = v;
-  SetDirty(false);
-}
-
-void KVGraphControl::SetMaxY(float v)
-{
-  mMaxY = v;
-  SetDirty(false);
-}
-
 void KVGraphControl::SetIntegration(int ms)
 {
   mIntegration = ms;
   mCoeffsFPS = 0.0;
-}
-
-void KVGraphControl::AddHighlightX(float v)
-{
-  AddHighlight(mHighlightX, v);
-}
-
-void KVGraphControl::DelHighlightX(float v)
-{
-  DelHighlight(mHighlightX, v);
-}
-
-void KVGraphControl::AddHighlightY(float v)
-{
-  AddHighlight(mHighlightY, v);
-}
-
-void KVGraphControl::DelHighlightY(float v)
-{
-  DelHighlight(mHighlightY, v);
 }
 
 void KVGraphControl::ResetPeakValues()
@@ -177,7 +124,7 @@ void KVGraphControl::InitSmoothOneThirdOctave()
     {
       const double wholeHz = std::trunc(static_cast<double>(ColumnFrequency(static_cast<double>(j))));
       const std::complex<double> response = design.response(wholeHz / kBandDesignRate);
-      row[j] = kDbPerLn * std::log(std::hypot(response.real(), response.imag()));
+      row[j] = linearToDb(std::hypot(response.real(), response.imag()));
     }
     mBandResponses.push_back(std::move(row));
   }
@@ -190,7 +137,7 @@ void KVGraphControl::SetBlockData(double* data, bool isDB)
   const auto frameSize = static_cast<std::size_t>(mBlockSize);
   if (!isDB)
     for (std::size_t k = 0; k < frameSize; ++k)
-      data[k] = kDbPerLn * std::log(std::fabs(data[k]));
+      data[k] = linearToDb(data[k]);
 
   if (!mLogScaleX)
   {

@@ -1,6 +1,7 @@
 #include "controls/KVGraphDisplay.h"
 
 #include "controls/GraphScale.h"
+#include "dsp/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,18 +18,9 @@ constexpr double kLn10 = 2.302585092994046;
 KVGraphDisplay::KVGraphDisplay(const IRECT& bounds, int blockSize, int /*sampleRate: set by SetSampleRate*/,
                                float minX, float maxX, float minY, float maxY, bool showXScale, bool showYScale,
                                bool logScaleX, const IVStyle& style, bool fillCurve)
-  : IControl(bounds, kNoParameter, nullptr)
-  , IVectorBase(style, false, false)
-  , mMinX(minX)
-  , mMaxX(maxX)
-  , mMinY(minY)
-  , mMaxY(maxY)
-  , mShowXScale(showXScale)
-  , mShowYScale(showYScale)
-  , mLogScaleX(logScaleX)
+  : GraphScale(bounds, style, minX, maxX, minY, maxY, showXScale, showYScale, logScaleX)
   , mFillCurve(fillCurve)
 {
-  AttachIControl(this, "");
   const float s = style.labelText.mSize;
   mPlotRect = IRECT(bounds.L + 2.f * s, bounds.T, bounds.R - 2.f * s, bounds.B - 2.f * s);
   SetBlockSize(blockSize);
@@ -45,50 +37,6 @@ void KVGraphDisplay::SetBlockSize(int n)
   mBlockSize = n;
 }
 
-void KVGraphDisplay::SetMinX(float v)
-{
-  mMinX = v;
-  SetDirty(false);
-}
-
-void KVGraphDisplay::SetMaxX(float v)
-{
-  mMaxX = v;
-  SetDirty(false);
-}
-
-void KVGraphDisplay::SetMinY(float v)
-{
-  mMinY = v;
-  SetDirty(false);
-}
-
-void KVGraphDisplay::SetMaxY(float v)
-{
-  mMaxY = v;
-  SetDirty(false);
-}
-
-void KVGraphDisplay::AddHighlightX(float v)
-{
-  AddHighlight(mHighlightX, v);
-}
-
-void KVGraphDisplay::DelHighlightX(float v)
-{
-  DelHighlight(mHighlightX, v);
-}
-
-void KVGraphDisplay::AddHighlightY(float v)
-{
-  AddHighlight(mHighlightY, v);
-}
-
-void KVGraphDisplay::DelHighlightY(float v)
-{
-  DelHighlight(mHighlightY, v);
-}
-
 void KVGraphDisplay::SetBlockData(const double* data, bool isDB)
 {
   if (data == nullptr)
@@ -98,7 +46,7 @@ void KVGraphDisplay::SetBlockData(const double* data, bool isDB)
   {
     float v = static_cast<float>(data[i]);
     if (!isDB)
-      v = static_cast<float>(8.685889638065037 * std::log(static_cast<double>(std::fabs(v))));
+      v = static_cast<float>(linearToDb(v));
     if (v < mMinY || v == -std::numeric_limits<float>::infinity())
       v = mMinY;
     // A zero level range puts every point on the bottom edge.
