@@ -5,12 +5,19 @@
 // The four meter kinds. The three loudness kinds read LUFS (minus infinity for silence and, for
 // the integrated kind, until a block passes the gate) and −100 without a measurement or when the
 // library reports an error.
+//
+// The three loudness kinds can also read one measurement they share (made with
+// kSharedLoudnessMode): restarting any of them then restarts all three.
+
+// What a measurement that the momentary, short-term and integrated meters share must measure.
+constexpr int kSharedLoudnessMode = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM;
 
 // Loudness over the last 400 ms.
 class AutoGainLUFSMomentary final : public AutoGainLUFS
 {
 public:
   AutoGainLUFSMomentary();
+  explicit AutoGainLUFSMomentary(LoudnessMeasurement& shared) : AutoGainLUFS(shared) {}
   ~AutoGainLUFSMomentary() = default;
   double GetMaxInputLevel() override;
 };
@@ -20,6 +27,7 @@ class AutoGainLUFSShortTerm final : public AutoGainLUFS
 {
 public:
   AutoGainLUFSShortTerm();
+  explicit AutoGainLUFSShortTerm(LoudnessMeasurement& shared) : AutoGainLUFS(shared) {}
   ~AutoGainLUFSShortTerm() = default;
   double GetMaxInputLevel() override;
 };
@@ -29,6 +37,7 @@ class AutoGainLUFSIntegrated final : public AutoGainLUFS
 {
 public:
   AutoGainLUFSIntegrated();
+  explicit AutoGainLUFSIntegrated(LoudnessMeasurement& shared) : AutoGainLUFS(shared) {}
   ~AutoGainLUFSIntegrated() = default;
   double GetMaxInputLevel() override;
 };
