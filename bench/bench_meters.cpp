@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace
@@ -28,6 +29,15 @@ struct StereoBlock
   double* ptrs[2] = {left.data(), right.data()};
 };
 
+void StartStereo(std::span<AutoGainBase* const> meters)
+{
+  for (AutoGainBase* meter : meters)
+  {
+    meter->SetNumChannels(2);
+    meter->SetSampleRate(kRate);
+  }
+}
+
 benchmark::Counter PerFrame(benchmark::State& state, int frames)
 {
   return benchmark::Counter(static_cast<double>(state.iterations()) * frames,
@@ -44,11 +54,7 @@ static void BM_EightMetersSeparate(benchmark::State& state)
   AutoGainLUFSIntegrated i[2];
   AutoGainLUFSTruePeak t[2];
   AutoGainBase* all[] = {&m[0], &s[0], &i[0], &t[0], &m[1], &s[1], &i[1], &t[1]};
-  for (AutoGainBase* meter : all)
-  {
-    meter->SetNumChannels(2);
-    meter->SetSampleRate(kRate);
-  }
+  StartStereo(all);
   StereoBlock block(static_cast<int>(state.range(0)));
   for (auto _ : state)
     for (AutoGainBase* meter : all)
@@ -65,11 +71,7 @@ static void BM_EightMetersShared(benchmark::State& state)
   AutoGainLUFSIntegrated i[] = {AutoGainLUFSIntegrated(loudness[0]), AutoGainLUFSIntegrated(loudness[1])};
   AutoGainLUFSTruePeak t[2];
   AutoGainBase* all[] = {&m[0], &s[0], &i[0], &t[0], &m[1], &s[1], &i[1], &t[1]};
-  for (AutoGainBase* meter : all)
-  {
-    meter->SetNumChannels(2);
-    meter->SetSampleRate(kRate);
-  }
+  StartStereo(all);
   StereoBlock block(static_cast<int>(state.range(0)));
   for (auto _ : state)
     for (int side = 0; side < 2; ++side)

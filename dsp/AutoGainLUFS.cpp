@@ -2,7 +2,7 @@
 
 AutoGainLUFS::AutoGainLUFS(int mode)
   : mOwned(std::make_unique<LoudnessMeasurement>(mode))
-  , mMeasurement(*mOwned)
+  , mMeasurement(mOwned.get())
 {
 }
 
