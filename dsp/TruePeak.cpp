@@ -25,7 +25,7 @@ void TruePeak::SetUp(int channels, int rate)
   mFactor = measurable ? OversamplingFactor(rate) : 0;
   mDelay = (kTaps + mFactor - 1) / std::max(mFactor, 1);
   for (auto& row : mCoefficients)
-    row.fill(0.0);
+    row.fill(Pair{});
   if (mFactor > 1)
   {
     for (int j = 0; j < kTaps; ++j)
@@ -35,7 +35,7 @@ void TruePeak::SetUp(int channels, int rate)
       double c = std::fabs(m) > kAlmostZero ? std::sin(x) / x : 1.0;
       c *= 0.5 * (1 - std::cos(2 * std::numbers::pi * j / (kTaps - 1)));
       if (std::fabs(c) > kAlmostZero)
-        mCoefficients[static_cast<std::size_t>(j / mFactor)][static_cast<std::size_t>(j % mFactor)] = c;
+        mCoefficients[static_cast<std::size_t>(j / mFactor)][static_cast<std::size_t>(j % mFactor / 2)][j % 2] = c;
     }
   }
   Restart();
@@ -89,12 +89,16 @@ void TruePeak::AddInterpolated(std::array<double, 2 * kMaxDelay>& history, doubl
   history[static_cast<std::size_t>(mNewest)] = rounded;
   history[static_cast<std::size_t>(mNewest + mDelay)] = rounded;
 
+  // Two points per pair, the same sums in the same order as one point at a time.
   const double* recent = history.data() + mNewest;
-  std::array<double, kMaxFactor> points{};
+  Pair early{};
+  Pair late{};
   for (int t = 0; t < mDelay; ++t)
-    for (int f = 0; f < kMaxFactor; ++f)
-      points[static_cast<std::size_t>(f)] += recent[t] * mCoefficients[static_cast<std::size_t>(t)][static_cast<std::size_t>(f)];
-
+  {
+    early += recent[t] * mCoefficients[static_cast<std::size_t>(t)][0];
+    late += recent[t] * mCoefficients[static_cast<std::size_t>(t)][1];
+  }
+  const double points[] = {early[0], early[1], late[0], late[1]};
   for (const double point : points)
     peak = std::max(peak, static_cast<double>(std::abs(static_cast<float>(point))));
 }

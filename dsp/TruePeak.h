@@ -44,8 +44,10 @@ private:
   int mFactor = 0;
   // Samples in each channel's history: (kTaps + factor - 1) / factor.
   int mDelay = 0;
-  // mCoefficients[t][f]: weight of the sample t steps back in the point f / factor after it.
-  std::array<std::array<double, kMaxFactor>, kMaxDelay> mCoefficients{};
+  // Two doubles that the compiler keeps in one vector register where it has them.
+  using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+  // mCoefficients[t][f / 2][f % 2]: weight of the sample t steps back in the point f / factor after it.
+  std::array<std::array<Pair, kMaxFactor / 2>, kMaxDelay> mCoefficients{};
   // Per channel, the history twice over so that the last mDelay samples always lie in a row,
   // newest first, from mNewest.
   std::array<std::array<double, 2 * kMaxDelay>, kMaxChannels> mHistory{};
