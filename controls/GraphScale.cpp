@@ -12,6 +12,65 @@ namespace
 constexpr double kPixelLimit = 1.0e7;
 } // namespace
 
+GraphScale::GraphScale(const IRECT& bounds, const IVStyle& style, float minX, float maxX, float minY, float maxY,
+                       bool showXScale, bool showYScale, bool logScaleX)
+  : IControl(bounds, kNoParameter, nullptr)
+  , IVectorBase(style, false, false)
+  , mMinX(minX)
+  , mMaxX(maxX)
+  , mMinY(minY)
+  , mMaxY(maxY)
+  , mShowXScale(showXScale)
+  , mShowYScale(showYScale)
+  , mLogScaleX(logScaleX)
+{
+  AttachIControl(this, "");
+}
+
+void GraphScale::SetMinX(float v)
+{
+  mMinX = v;
+  SetDirty(false);
+}
+
+void GraphScale::SetMaxX(float v)
+{
+  mMaxX = v;
+  SetDirty(false);
+}
+
+void GraphScale::SetMinY(float v)
+{
+  mMinY = v;
+  SetDirty(false);
+}
+
+void GraphScale::SetMaxY(float v)
+{
+  mMaxY = v;
+  SetDirty(false);
+}
+
+void GraphScale::AddHighlightX(float v)
+{
+  AddHighlight(mHighlightX, v);
+}
+
+void GraphScale::DelHighlightX(float v)
+{
+  DelHighlight(mHighlightX, v);
+}
+
+void GraphScale::AddHighlightY(float v)
+{
+  AddHighlight(mHighlightY, v);
+}
+
+void GraphScale::DelHighlightY(float v)
+{
+  DelHighlight(mHighlightY, v);
+}
+
 std::optional<int> TruncToInt(double v)
 {
   if (!(std::fabs(v) < kPixelLimit))

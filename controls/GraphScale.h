@@ -1,14 +1,51 @@
 #pragma once
 
+#include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/IVStyle.h"
+#include "platform/igraphics/IVectorBase.h"
 
 #include <functional>
 #include <optional>
 #include <vector>
 
-// Pieces of scale drawing that the spectrum plot and the graph display share: highlight lists,
-// the decade grid's lines and labels, the linear frequency grid and the level highlights.
+// What the spectrum plot and the graph display share of their scales: the axes' state, highlight
+// lists, the decade grid's lines and labels, the linear frequency grid and the level highlights.
+
+// The base of both plots: the axes' ranges, which scales show, the plot rectangle and the
+// highlight lists, with their setters; a change of range marks the plot for redrawing.
+// User-interface thread only.
+class GraphScale : public iplug::igraphics::IControl, public iplug::igraphics::IVectorBase
+{
+public:
+  void SetMinX(float v);
+  void SetMaxX(float v);
+  void SetMinY(float v);
+  void SetMaxY(float v);
+
+  void AddHighlightX(float v);
+  void DelHighlightX(float v);
+  void ClearHighlightX() { mHighlightX.clear(); }
+  void AddHighlightY(float v);
+  void DelHighlightY(float v);
+  void ClearHighlightY() { mHighlightY.clear(); }
+
+protected:
+  // The plot rectangle is the owner's to set.
+  GraphScale(const iplug::igraphics::IRECT& bounds, const iplug::igraphics::IVStyle& style, float minX, float maxX,
+             float minY, float maxY, bool showXScale, bool showYScale, bool logScaleX);
+
+  float mMinX;
+  float mMaxX;
+  float mMinY;
+  float mMaxY;
+  bool mShowXScale;
+  bool mShowYScale;
+  bool mLogScaleX;
+  iplug::igraphics::IRECT mPlotRect;
+  std::vector<double> mHighlightX;
+  std::vector<double> mHighlightY;
+};
 
 // v truncated towards zero; none when v is not finite or lies far outside any window or level
 // scale (what a range setting of 0 or of huge values gives), so nothing is drawn for it.

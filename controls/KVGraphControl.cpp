@@ -38,18 +38,9 @@ constexpr double kAttackTime = 0.015;
 KVGraphControl::KVGraphControl(const IRECT& bounds, int blockSize, int /*sampleRate: set by SetSampleRate*/,
                                float minX, float maxX, float minY, float maxY, bool showXScale, bool showYScale,
                                bool logScaleX, const IVStyle& style)
-  : IControl(bounds, kNoParameter, nullptr)
-  , IVectorBase(style, false, false)
+  : GraphScale(bounds, style, minX, maxX, minY, maxY, showXScale, showYScale, logScaleX)
   , mBlockSize(blockSize)
-  , mShowXScale(showXScale)
-  , mShowYScale(showYScale)
-  , mLogScaleX(logScaleX)
 {
-  AttachIControl(this, "");
-  SetMinX(minX);
-  SetMaxX(maxX);
-  SetMinY(minY);
-  SetMaxY(maxY);
   const float s = style.labelText.mSize;
   mPlotRect = IRECT(bounds.L + 2.f * s, bounds.T, bounds.R, bounds.B - 2.f * s);
   const auto columns = static_cast<std::size_t>(std::max(0.f, std::ceil(mPlotRect.W())));
@@ -68,54 +59,10 @@ void KVGraphControl::SetSampleRate(int hz)
   InitSmoothOneThirdOctave();
 }
 
-void KVGraphControl::SetMinX(float v)
-{
-  mMinX = v;
-  SetDirty(false);
-}
-
-void KVGraphControl::SetMaxX(float v)
-{
-  mMaxX = v;
-  SetDirty(false);
-}
-
-void KVGraphControl::SetMinY(float v)
-{
-  mMinY = v;
-  SetDirty(false);
-}
-
-void KVGraphControl::SetMaxY(float v)
-{
-  mMaxY = v;
-  SetDirty(false);
-}
-
 void KVGraphControl::SetIntegration(int ms)
 {
   mIntegration = ms;
   mCoeffsFPS = 0.0;
-}
-
-void KVGraphControl::AddHighlightX(float v)
-{
-  AddHighlight(mHighlightX, v);
-}
-
-void KVGraphControl::DelHighlightX(float v)
-{
-  DelHighlight(mHighlightX, v);
-}
-
-void KVGraphControl::AddHighlightY(float v)
-{
-  AddHighlight(mHighlightY, v);
-}
-
-void KVGraphControl::DelHighlightY(float v)
-{
-  DelHighlight(mHighlightY, v);
 }
 
 void KVGraphControl::ResetPeakValues()

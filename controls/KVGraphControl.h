@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/GraphScale.h"
 #include "controls/HermiteSpline.h"
-#include "platform/igraphics/IControl.h"
-#include "platform/igraphics/IVectorBase.h"
 
 #include <array>
 #include <vector>
@@ -18,7 +17,7 @@
 // per drawn frame.
 //
 // User-interface thread only. The class-wide lookup tables describe the plot built last.
-class KVGraphControl : public iplug::igraphics::IControl, public iplug::igraphics::IVectorBase
+class KVGraphControl : public GraphScale
 {
 public:
   static constexpr int kNumBands = 31;
@@ -47,21 +46,11 @@ public:
 
   void SetBlockSize(int n) { mBlockSize = n; }
   void SetSampleRate(int hz);
-  void SetMinX(float v);
-  void SetMaxX(float v);
-  void SetMinY(float v);
-  void SetMaxY(float v);
   void SetXinterval(float v) { mXinterval = v; }
   void SetYinterval(float v) { mYinterval = v; }
   // Release time of the drawn curve, ms.
   void SetIntegration(int ms);
 
-  void AddHighlightX(float v);
-  void DelHighlightX(float v);
-  void ClearHighlightX() { mHighlightX.clear(); }
-  void AddHighlightY(float v);
-  void DelHighlightY(float v);
-  void ClearHighlightY() { mHighlightY.clear(); }
   void ResetPeakValues();
 
   void ShowReadOut(bool show) { mShowReadOut = show; }
@@ -101,21 +90,11 @@ protected:
   std::vector<float> mDisplayValues;
   std::vector<float> mRealtimeValues;
   std::vector<float> mPeakValues;
-  float mMinX = 0.f;
-  float mMaxX = 0.f;
-  float mMinY = 0.f;
-  float mMaxY = 0.f;
   float mYinterval = 0.f;
   float mXinterval = 0.f;
-  bool mShowXScale;
-  bool mShowYScale;
-  bool mLogScaleX;
   bool mShowReadOut = false;
   bool mShowPeakValues = true;
   bool mShowRealtimeValues = true;
-  iplug::igraphics::IRECT mPlotRect;
-  std::vector<double> mHighlightX;
-  std::vector<double> mHighlightY;
   char mReadOutFreqText[32] = {};
   char mReadOutLevelText[32] = {};
   // One row per band, NumColumns() responses in dB each.

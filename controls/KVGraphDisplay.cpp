@@ -17,18 +17,9 @@ constexpr double kLn10 = 2.302585092994046;
 KVGraphDisplay::KVGraphDisplay(const IRECT& bounds, int blockSize, int /*sampleRate: set by SetSampleRate*/,
                                float minX, float maxX, float minY, float maxY, bool showXScale, bool showYScale,
                                bool logScaleX, const IVStyle& style, bool fillCurve)
-  : IControl(bounds, kNoParameter, nullptr)
-  , IVectorBase(style, false, false)
-  , mMinX(minX)
-  , mMaxX(maxX)
-  , mMinY(minY)
-  , mMaxY(maxY)
-  , mShowXScale(showXScale)
-  , mShowYScale(showYScale)
-  , mLogScaleX(logScaleX)
+  : GraphScale(bounds, style, minX, maxX, minY, maxY, showXScale, showYScale, logScaleX)
   , mFillCurve(fillCurve)
 {
-  AttachIControl(this, "");
   const float s = style.labelText.mSize;
   mPlotRect = IRECT(bounds.L + 2.f * s, bounds.T, bounds.R - 2.f * s, bounds.B - 2.f * s);
   SetBlockSize(blockSize);
@@ -43,50 +34,6 @@ void KVGraphDisplay::SetBlockSize(int n)
   mYPoints.assign(points, 0.f);
   mXPoints.assign(points, 0.f);
   mBlockSize = n;
-}
-
-void KVGraphDisplay::SetMinX(float v)
-{
-  mMinX = v;
-  SetDirty(false);
-}
-
-void KVGraphDisplay::SetMaxX(float v)
-{
-  mMaxX = v;
-  SetDirty(false);
-}
-
-void KVGraphDisplay::SetMinY(float v)
-{
-  mMinY = v;
-  SetDirty(false);
-}
-
-void KVGraphDisplay::SetMaxY(float v)
-{
-  mMaxY = v;
-  SetDirty(false);
-}
-
-void KVGraphDisplay::AddHighlightX(float v)
-{
-  AddHighlight(mHighlightX, v);
-}
-
-void KVGraphDisplay::DelHighlightX(float v)
-{
-  DelHighlight(mHighlightX, v);
-}
-
-void KVGraphDisplay::AddHighlightY(float v)
-{
-  AddHighlight(mHighlightY, v);
-}
-
-void KVGraphDisplay::DelHighlightY(float v)
-{
-  DelHighlight(mHighlightY, v);
 }
 
 void KVGraphDisplay::SetBlockData(const double* data, bool isDB)

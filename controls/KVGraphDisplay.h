@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/igraphics/IControl.h"
-#include "platform/igraphics/IVectorBase.h"
+#include "controls/GraphScale.h"
 
 #include <vector>
 
@@ -10,7 +9,7 @@
 // grid, labels and highlight lines. No smoothing, peaks, ballistics or mouse handling.
 //
 // User-interface thread only.
-class KVGraphDisplay : public iplug::igraphics::IControl, public iplug::igraphics::IVectorBase
+class KVGraphDisplay : public GraphScale
 {
 public:
   KVGraphDisplay(const iplug::igraphics::IRECT& bounds, int blockSize, int sampleRate, float minX, float maxX,
@@ -26,17 +25,6 @@ public:
   // Replaces both rows by n zeros.
   void SetBlockSize(int n);
   void SetSampleRate(int hz) { mSampleRate = hz; }
-  void SetMinX(float v);
-  void SetMaxX(float v);
-  void SetMinY(float v);
-  void SetMaxY(float v);
-
-  void AddHighlightX(float v);
-  void DelHighlightX(float v);
-  void ClearHighlightX() { mHighlightX.clear(); }
-  void AddHighlightY(float v);
-  void DelHighlightY(float v);
-  void ClearHighlightY() { mHighlightY.clear(); }
 
   // Reads mBlockSize values, levels in dB or (isDB false) linear magnitudes; data is not changed.
   void SetBlockData(const double* data, bool isDB);
@@ -51,15 +39,5 @@ protected:
   int mSampleRate = 0;
   std::vector<float> mYPoints;
   std::vector<float> mXPoints;
-  float mMinX = 0.f;
-  float mMaxX = 0.f;
-  float mMinY = 0.f;
-  float mMaxY = 0.f;
-  bool mShowXScale;
-  bool mShowYScale;
-  bool mLogScaleX;
   bool mFillCurve;
-  iplug::igraphics::IRECT mPlotRect;
-  std::vector<double> mHighlightX;
-  std::vector<double> mHighlightY;
 };

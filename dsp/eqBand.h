@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // One band of the equalizer: a bank of smoothed filters, one per shape, role and channel.
@@ -93,6 +94,19 @@ public:
   // Filters channels 0 to numChans - 1 of the block in place. Audio thread only.
   void Process(double* const* inputs, int nFrames);
 
+  // A stereo band's whole work on a block when nothing modulates it and no glide is under
+  // way: a steady filter per channel, then a level. A muted band's is an empty filter.
+  struct FixedFilter
+  {
+    std::array<Dsp::Filter::SteadySections, 2> channels;
+    std::optional<double> level;
+  };
+  // Process in two steps, for the equalizer that runs fixed bands side by side: BeginBlock
+  // applies the pending settings and returns the band's fixed filter if it has one for this
+  // block; otherwise ProcessBegun does the rest of Process. Audio thread only.
+  std::optional<FixedFilter> BeginBlock();
+  void ProcessBegun(double* const* inputs, int nFrames);
+
 private:
   static constexpr int kNumSlots = 65;
   static constexpr int kSideChainOffset = 21;
@@ -118,6 +132,8 @@ private:
   void ApplyAnalogModulation(double* const* channels, int nFrames, int numChans);
   void ApplyDynamicGain(int c, const double* input, int nFrames);
   void FilterChannel(int c, double* samples, int nFrames);
+  Dsp::Filter& HeardFilter(int c);
+  std::optional<double> TiltLevel();
   void Saturate(double* const* channels, int nFrames, int numChans) const;
   void UpdateAnalogCoefficients();
   void UpdateDynamicCoefficients(int numChans);

@@ -16,6 +16,25 @@ constexpr double kSaturationDrive = 0.125893;
 void eqBand::Process(double* const* inputs, int nFrames)
 {
   ApplyPendingChanges();
+  ProcessBegun(inputs, nFrames);
+}
+
+std::optional<eqBand::FixedFilter> eqBand::BeginBlock()
+{
+  ApplyPendingChanges();
+  if (mMute)
+    return FixedFilter{};
+  if (mNumChans != 2 || mSource != kSourceStereo || mAnalogEmulation || mDynamic || mSaturation)
+    return std::nullopt;
+  const auto left = HeardFilter(0).steadySections(0);
+  const auto right = HeardFilter(1).steadySections(0);
+  if (!left || !right || left->coefficients.size() != right->coefficients.size())
+    return std::nullopt;
+  return FixedFilter{{*left, *right}, TiltLevel()};
+}
+
+void eqBand::ProcessBegun(double* const* inputs, int nFrames)
+{
   if (mMute)
     return;
   const int numChans = std::clamp(mNumChans.load(), 0, 2);
@@ -121,21 +140,28 @@ void eqBand::ApplyDynamicGain(int c, const double* input, int nFrames)
 
 void eqBand::FilterChannel(int c, double* samples, int nFrames)
 {
-  if (mHearOnlyFilter)
-  {
-    if (mProcessType != kFilterTilt)
-      Listen(mProcessType, c).process(nFrames, &samples);
-    else
-      mFilters[TiltGainDB() > 0.0 ? kTiltHighPassListen : kTiltLowPassListen][c]->process(nFrames, &samples);
-    return;
-  }
-  Main(mProcessType, c).process(nFrames, &samples);
+  HeardFilter(c).process(nFrames, &samples);
+  if (const auto level = TiltLevel())
+    for (int i = 0; i < nFrames; ++i)
+      samples[i] *= *level;
+}
+
+Dsp::Filter& eqBand::HeardFilter(int c)
+{
+  if (!mHearOnlyFilter)
+    return Main(mProcessType, c);
   if (mProcessType != kFilterTilt)
-    return;
-  // Half the shelf gain comes off the whole channel, so the tilt pivots at its frequency.
-  const double scale = std::exp(TiltGainDB() * -0.5 * kDbToExponent);
-  for (int i = 0; i < nFrames; ++i)
-    samples[i] *= scale;
+    return Listen(mProcessType, c);
+  return *mFilters[TiltGainDB() > 0.0 ? kTiltHighPassListen : kTiltLowPassListen][c];
+}
+
+// Half the shelf gain comes off the whole channel, so the tilt pivots at its frequency; a
+// soloed tilt is heard without it.
+std::optional<double> eqBand::TiltLevel()
+{
+  if (mProcessType != kFilterTilt || mHearOnlyFilter)
+    return std::nullopt;
+  return std::exp(TiltGainDB() * -0.5 * kDbToExponent);
 }
 
 void eqBand::Saturate(double* const* channels, int nFrames, int numChans) const

@@ -41,9 +41,33 @@ void equalizer::setNumChans(int numChans)
     band->SetNumChans(numChans);
 }
 
+// Consecutive bands that are fixed filters for this block run together, frame by frame; the
+// others run their block alone, in their place in the series. Each band's output is the same.
 void equalizer::process(double* const* inputs, int nFrames)
 {
   for (auto& band : mBands)
-    if (band->IsEnabled())
-      band->Process(inputs, nFrames);
+  {
+    if (!band->IsEnabled())
+      continue;
+    const auto fixed = band->BeginBlock();
+    if (!fixed)
+    {
+      RunFixedBands(inputs, nFrames);
+      band->ProcessBegun(inputs, nFrames);
+      continue;
+    }
+    const auto& [left, right] = fixed->channels;
+    if (!mFixedBands.add(left, right, fixed->level))
+    {
+      RunFixedBands(inputs, nFrames);
+      mFixedBands.add(left, right, fixed->level);
+    }
+  }
+  RunFixedBands(inputs, nFrames);
+}
+
+void equalizer::RunFixedBands(double* const* inputs, int nFrames)
+{
+  if (!mFixedBands.empty())
+    mFixedBands.process(inputs[0], inputs[1], nFrames);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/eqBand.h"
+#include "dsp/filters/StereoSectionChain.h"
 
 #include <memory>
 #include <vector>
@@ -22,7 +23,11 @@ public:
   void process(double* const* inputs, int nFrames);
 
 private:
+  void RunFixedBands(double* const* inputs, int nFrames);
+
   std::vector<std::unique_ptr<eqBand>> mBands;
   int mSampleRate = 44100;
   int mNumChans = 2;
+  // Bands that are fixed filters for the block, waiting to run side by side.
+  Dsp::StereoSectionChain mFixedBands;
 };

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "dsp/filters/Biquad.h"
+#include "dsp/filters/DirectFormII.h"
 #include "dsp/filters/Params.h"
 
 #include <complex>
+#include <optional>
+#include <span>
 
 namespace Dsp
 {
@@ -35,6 +39,17 @@ public:
   // Filters numSamples frames of each channel in place.
   virtual void process(int numSamples, double* const* channels) = 0;
   virtual void reset() = 0;
+
+  // What process runs on one channel while the filter is steady: its sections and that
+  // channel's states, for a caller that runs several filters side by side.
+  struct SteadySections
+  {
+    std::span<const BiquadCoefficients> coefficients;
+    std::span<DirectFormII> states;
+  };
+  // None while a glide is under way; a glide that has reached its target ends here, as it
+  // would at the start of process.
+  virtual std::optional<SteadySections> steadySections(int channel) = 0;
 
 protected:
   Filter() = default;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace Dsp
 {
@@ -96,6 +97,19 @@ public:
     for (auto& channel : m_states)
       for (auto& state : channel)
         state.reset();
+  }
+
+  std::optional<SteadySections> steadySections(int channel) override
+  {
+    if constexpr (!std::is_same_v<StateType, DirectFormII>)
+      return std::nullopt;
+    else
+    {
+      const auto& cascade = targetCascade();
+      const auto numStages = static_cast<std::size_t>(cascade.numStages);
+      return SteadySections{std::span(cascade.stages).first(numStages),
+                            std::span(m_states[static_cast<std::size_t>(channel)]).first(numStages)};
+    }
   }
 
 protected:

@@ -23,9 +23,7 @@ public:
   void process(int numSamples, double* const* channels) override
   {
     int i = 0;
-    // Designing the unchanged target every sample would filter identically; skip it.
-    if (m_remaining > 0 && m_current == this->getParams())
-      m_remaining = 0;
+    endGlideAtTarget();
     const int numParams = this->getNumParams();
     for (; i < numSamples && m_remaining > 0; ++i, --m_remaining)
     {
@@ -46,6 +44,14 @@ public:
       processCascade(cascade, this->m_states[static_cast<std::size_t>(c)], channels[c], i, numSamples);
   }
 
+  std::optional<typename Base::SteadySections> steadySections(int channel) override
+  {
+    endGlideAtTarget();
+    if (m_remaining > 0)
+      return std::nullopt;
+    return Base::steadySections(channel);
+  }
+
 protected:
   void onParamsChanged() override
   {
@@ -60,6 +66,13 @@ protected:
   }
 
 private:
+  // Designing the unchanged target every sample would filter identically; skip it.
+  void endGlideAtTarget()
+  {
+    if (m_remaining > 0 && m_current == this->getParams())
+      m_remaining = 0;
+  }
+
   const int m_transitionSamples;
   int m_remaining = 0;
   bool m_hasBeenSet = false;

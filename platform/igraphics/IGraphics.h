@@ -240,6 +240,8 @@ private:
   void DrawControl(IControl* control, const IRECT& region);
   void AdvanceAnimations();
   IControl* HitTest(float x, float y) const;
+  // Records a press and captures the control under it; the control to hand the press to, if any.
+  IControl* BeginPress(float x, float y);
   void UpdateMouseOver(float x, float y, const IMouseMod& mod);
   void SetMouseLocation(float x, float y);
   void ReleaseCapture();

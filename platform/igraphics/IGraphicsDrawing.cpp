@@ -265,31 +265,42 @@ void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float co
   Fill(color, IFillOptions(), blend);
 }
 
-void IGraphics::DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend, float thickness)
+namespace
 {
-  if (!IsFinite(bounds) || bounds.W() <= 0.f || bounds.H() <= 0.f)
-    return;
-  cairo_t* cr = Context();
-  PathClear();
+
+bool HasArea(const IRECT& bounds)
+{
+  return IsFinite(bounds) && bounds.W() > 0.f && bounds.H() > 0.f;
+}
+
+// A unit circle scaled to the bounds; the scale is undone before the path is painted, so a
+// stroke keeps its own width all round.
+void AppendEllipse(cairo_t* cr, const IRECT& bounds)
+{
   cairo_save(cr);
   cairo_translate(cr, bounds.MW(), bounds.MH());
   cairo_scale(cr, bounds.W() / 2.0, bounds.H() / 2.0);
   cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * 3.14159265358979323846);
   cairo_restore(cr);
+}
+
+} // namespace
+
+void IGraphics::DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend, float thickness)
+{
+  if (!HasArea(bounds))
+    return;
+  PathClear();
+  AppendEllipse(Context(), bounds);
   Stroke(color, thickness, IStrokeOptions(), blend, false);
 }
 
 void IGraphics::FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend)
 {
-  if (!IsFinite(bounds) || bounds.W() <= 0.f || bounds.H() <= 0.f)
+  if (!HasArea(bounds))
     return;
-  cairo_t* cr = Context();
   PathClear();
-  cairo_save(cr);
-  cairo_translate(cr, bounds.MW(), bounds.MH());
-  cairo_scale(cr, bounds.W() / 2.0, bounds.H() / 2.0);
-  cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * 3.14159265358979323846);
-  cairo_restore(cr);
+  AppendEllipse(Context(), bounds);
   Fill(color, IFillOptions(), blend);
 }
 

@@ -50,50 +50,39 @@ void IGraphics::GetMouseLocation(float& x, float& y) const
   y = mMouseY;
 }
 
-void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
+IControl* IGraphics::BeginPress(float x, float y)
 {
   if (!AllFinite({x, y}))
-    return;
+    return nullptr;
   SetMouseLocation(x, y);
   mMouseDownX = x;
   mMouseDownY = y;
   if (mPrompts->IsOpen())
   {
     mPrompts->OnMouseDown(x, y);
-    return;
+    return nullptr;
   }
   IControl* control = HitTest(x, y);
   mCapturedControl = control;
   UpdateTooltip();
   if (!control)
-    return;
+    return nullptr;
   mCursorHidden = HidesCursor(control);
   if (control->GetParamIdx() >= 0)
     mDelegate.BeginInformHostOfParamChangeFromUI(control->GetParamIdx());
-  control->OnMouseDown(x, y, mod);
+  return control;
+}
+
+void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
+{
+  if (IControl* control = BeginPress(x, y))
+    control->OnMouseDown(x, y, mod);
 }
 
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
-  if (!AllFinite({x, y}))
-    return;
-  SetMouseLocation(x, y);
-  mMouseDownX = x;
-  mMouseDownY = y;
-  if (mPrompts->IsOpen())
-  {
-    mPrompts->OnMouseDown(x, y);
-    return;
-  }
-  IControl* control = HitTest(x, y);
-  mCapturedControl = control;
-  UpdateTooltip();
-  if (!control)
-    return;
-  mCursorHidden = HidesCursor(control);
-  if (control->GetParamIdx() >= 0)
-    mDelegate.BeginInformHostOfParamChangeFromUI(control->GetParamIdx());
-  control->OnMouseDblClick(x, y, mod);
+  if (IControl* control = BeginPress(x, y))
+    control->OnMouseDblClick(x, y, mod);
 }
 
 void IGraphics::OnMousePress(float x, float y, const IMouseMod& mod)

@@ -51,7 +51,7 @@ public:
     mChannelCapacity = static_cast<std::size_t>(std::max(blockSize, 0)) * static_cast<std::size_t>(GetRate());
     mUpsampledIn.assign(mChannelCapacity * static_cast<std::size_t>(mNumInChannels), T(0));
     mUpsampledOut.assign(mChannelCapacity * static_cast<std::size_t>(mNumOutChannels), T(0));
-    mScratch.assign(mChannelCapacity / 2, T(0));
+    mScratch.assign(mChannelCapacity, T(0)); // half a channel for each of a pair
     ClearStages();
   }
 
@@ -96,8 +96,8 @@ public:
     for (int done = 0; done < nFrames;)
     {
       const int n = static_cast<int>(std::min(piece, static_cast<std::size_t>(nFrames - done)));
-      for (int ch = 0; ch < nIn; ++ch)
-        UpsampleChannel(ch, inputs[ch] + done, UpsampledIn(ch), n);
+      for (int ch = 0; ch < nIn; ch += 2)
+        UpsampleChannels(ch, std::min(nIn - ch, 2), inputs, done, n);
       for (int step = 0; step < rate; ++step)
       {
         const std::size_t offset = static_cast<std::size_t>(step) * static_cast<std::size_t>(n);
@@ -107,8 +107,8 @@ public:
           mOutSlices[static_cast<std::size_t>(ch)] = UpsampledOut(ch) + offset;
         func(mInSlices.data(), mOutSlices.data(), n);
       }
-      for (int ch = 0; ch < nOut; ++ch)
-        DownsampleChannel(ch, UpsampledOut(ch), outputs[ch] + done, n);
+      for (int ch = 0; ch < nOut; ch += 2)
+        DownsampleChannels(ch, std::min(nOut - ch, 2), outputs, done, n);
       done += n;
     }
   }
@@ -137,6 +137,7 @@ private:
 
   T* UpsampledIn(int ch) { return mUpsampledIn.data() + static_cast<std::size_t>(ch) * mChannelCapacity; }
   T* UpsampledOut(int ch) { return mUpsampledOut.data() + static_cast<std::size_t>(ch) * mChannelCapacity; }
+  T* Scratch(int k) { return mScratch.data() + static_cast<std::size_t>(k) * (mChannelCapacity / 2); }
 
   void ClearStages()
   {
@@ -147,33 +148,50 @@ private:
     }
   }
 
-  // Stages alternate between the target and the scratch buffer so that the last one writes the target.
-  void UpsampleChannel(int ch, const T* in, T* target, int n)
+  // Channels first to first + count - 1, count 1 or 2: a pair runs side by side through each stage.
+  // Stages alternate between the target and the scratch buffers so that the last one writes the target.
+  void UpsampleChannels(int first, int count, T* const* inputs, int offset, int n)
   {
     const int nStages = NumStages();
-    const T* source = in;
+    std::array<const T*, 2> source{};
+    std::array<T*, 2> destination{};
+    for (int k = 0; k < count; ++k)
+      source[static_cast<std::size_t>(k)] = inputs[first + k] + offset;
     int length = n;
     for (int s = 0; s < nStages; ++s)
     {
-      T* destination = (nStages - 1 - s) % 2 == 0 ? target : mScratch.data();
+      const bool toTarget = (nStages - 1 - s) % 2 == 0;
+      for (int k = 0; k < count; ++k)
+        destination[static_cast<std::size_t>(k)] = toTarget ? UpsampledIn(first + k) : Scratch(k);
       auto& stage = mUpStages[static_cast<std::size_t>(s)];
-      stage.Upsample(ch, source, destination, length);
-      stage.ClearIfNotFinite(ch);
-      source = destination;
+      stage.Upsample(first, count, source.data(), destination.data(), length);
+      for (int k = 0; k < count; ++k)
+      {
+        stage.ClearIfNotFinite(first + k);
+        source[static_cast<std::size_t>(k)] = destination[static_cast<std::size_t>(k)];
+      }
       length *= 2;
     }
   }
 
-  // Decimation runs in place in the upsampled buffer; the host-rate stage writes the host's output.
-  void DownsampleChannel(int ch, T* upsampled, T* out, int n)
+  // Decimation runs in place in the upsampled buffers; the host-rate stage writes the host's outputs.
+  void DownsampleChannels(int first, int count, T* const* outputs, int offset, int n)
   {
+    std::array<T*, 2> upsampled{};
+    std::array<T*, 2> out{};
+    for (int k = 0; k < count; ++k)
+    {
+      upsampled[static_cast<std::size_t>(k)] = UpsampledOut(first + k);
+      out[static_cast<std::size_t>(k)] = outputs[first + k] + offset;
+    }
     int length = n * GetRate();
     for (int s = NumStages() - 1; s >= 0; --s)
     {
       length /= 2;
       auto& stage = mDownStages[static_cast<std::size_t>(s)];
-      stage.Downsample(ch, upsampled, s == 0 ? out : upsampled, length);
-      stage.ClearIfNotFinite(ch);
+      stage.Downsample(first, count, upsampled.data(), s == 0 ? out.data() : upsampled.data(), length);
+      for (int k = 0; k < count; ++k)
+        stage.ClearIfNotFinite(first + k);
     }
   }
 

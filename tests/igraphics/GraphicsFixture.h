@@ -20,6 +20,14 @@ namespace kl_test
 
 using namespace iplug::igraphics;
 
+// The recording delegate's parameters, by index.
+enum
+{
+  kGain,
+  kMode,
+  kBypass
+};
+
 // A delegate with a few parameters that records what the controls send.
 class RecordingDelegate : public iplug::IEditorDelegate
 {

@@ -97,6 +97,39 @@ TEST_F(PrimitivesTest, RoundedCornerLeavesTheCornerOpenButFillsTheEdges)
   EXPECT_FALSE(Painted(198, 198));
 }
 
+// A wide, flat ellipse: the fill spans its bounds, and the outline keeps the pen's width where
+// the curve is flattest and where it is steepest rather than taking on the ellipse's scale.
+TEST_F(PrimitivesTest, EllipsesSpanTheirBoundsAndKeepThePenWidthAllRound)
+{
+  const IRECT filled(100, 100, 300, 160);
+  const IRECT outlined(100, 300, 300, 360);
+  RenderWith([&](IGraphics& g, LambdaControl&) {
+    g.FillEllipse(COLOR_RED, filled);
+    g.DrawEllipse(COLOR_BLUE, outlined, nullptr, 2.f);
+    g.FillEllipse(COLOR_GREEN, IRECT(400, 100, 400, 160));
+  });
+  const IRECT ink = InkBox(filled.GetPadded(10.f));
+  EXPECT_EQ(ink.L, filled.L);
+  EXPECT_EQ(ink.T, filled.T);
+  EXPECT_EQ(ink.R, filled.R);
+  EXPECT_EQ(ink.B, filled.B);
+  EXPECT_TRUE(ColorNear(G().GetPixel(200, 130), COLOR_RED));
+  EXPECT_FALSE(Painted(104, 104));
+
+  auto paintedRun = [this](int x0, int y0, int dx, int dy, int n) {
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+      count += G().GetPixel(x0 + i * dx, y0 + i * dy).A > 40;
+    return count;
+  };
+  EXPECT_LE(paintedRun(95, 330, 1, 0, 30), 3) << "across the steep end";
+  EXPECT_GE(paintedRun(95, 330, 1, 0, 30), 1);
+  EXPECT_LE(paintedRun(200, 295, 0, 1, 30), 3) << "across the flat top";
+  EXPECT_GE(paintedRun(200, 295, 0, 1, 30), 1);
+  EXPECT_FALSE(Painted(200, 330));
+  EXPECT_EQ(paintedRun(395, 130, 1, 0, 10), 0) << "an ellipse without width draws nothing";
+}
+
 TEST_F(PrimitivesTest, GradientsReachTheirEndColoursAndPadBeyondThem)
 {
   RenderWith([](IGraphics& g, LambdaControl&) {

@@ -8,13 +8,6 @@ namespace kl_test
 namespace
 {
 
-enum
-{
-  kGain,
-  kMode,
-  kBypass
-};
-
 // Remembers what reached it from the prompts.
 class PromptTarget : public ProbeControl
 {

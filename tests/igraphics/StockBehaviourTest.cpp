@@ -6,13 +6,6 @@ namespace kl_test
 namespace
 {
 
-enum
-{
-  kGain,
-  kMode,
-  kBypass
-};
-
 class StockBehaviourTest : public GraphicsTest
 {
 protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -217,6 +218,78 @@ TEST(OverSamplerProcessing, NonFiniteInputDoesNotPoisonLaterBlocks)
     HostBuffers discarded(2, 64);
     poisoned.ProcessBlock(bad.pointers.data(), discarded.pointers.data(), 64, 2, 2, CopyThrough);
     EXPECT_EQ(ProcessTestSignal(poisoned, 64).data, ProcessTestSignal(fresh, 64).data) << "rate " << poisoned.GetRate();
+  }
+}
+
+// Channels run through the stages in pairs, side by side; every channel must come out as it does
+// through an oversampler of its own, to the bit, poisoned neighbours and later blocks included.
+TEST(OverSamplerProcessing, EachChannelComesOutAsItWouldAlone)
+{
+  struct Case
+  {
+    EFactor factor;
+    int nChannels;
+    int nFrames; // per block, two blocks; more than the reset size runs in pieces
+    bool poisonChannel1;
+  };
+  const Case cases[] = {
+    {iplug::k2x, 2, 300, false}, {iplug::k4x, 2, 300, false}, {iplug::k8x, 2, 300, false},
+    {iplug::k4x, 3, 300, false}, {iplug::k8x, 5, 100, false}, {iplug::k2x, 2, 300, true},
+    {iplug::k4x, 3, 700, true},  {iplug::k8x, 2, 700, true},
+  };
+  constexpr int kResetSize = 256;
+  const auto signal = [](int nChannels, int nFrames, int block, bool poison) {
+    HostBuffers buffers(nChannels, nFrames);
+    for (int ch = 0; ch < nChannels; ++ch)
+      for (int i = 0; i < nFrames; ++i)
+        buffers.data[static_cast<std::size_t>(ch)][static_cast<std::size_t>(i)] =
+          0.4 * std::sin(0.05 * (ch + 1) * (i + block * nFrames)) + 0.1 * ch;
+    if (poison && block == 0)
+    {
+      buffers.data[1][37] = std::numeric_limits<double>::quiet_NaN();
+      buffers.data[1][90] = std::numeric_limits<double>::infinity();
+    }
+    return buffers;
+  };
+  // Bends each channel on its own, so that the downsampling sees more than its own upsampling.
+  const auto bend = [](int nChannels) {
+    return [nChannels](double** in, double** out, int n) {
+      for (int ch = 0; ch < nChannels; ++ch)
+        for (int i = 0; i < n; ++i)
+          out[ch][i] = in[ch][i] * in[ch][i] * 0.5 - in[ch][i];
+    };
+  };
+  const auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  };
+
+  for (const auto& c : cases)
+  {
+    OverSampler together(c.factor, c.nChannels, c.nChannels);
+    together.Reset(kResetSize);
+    std::vector<OverSampler> alone;
+    alone.reserve(static_cast<std::size_t>(c.nChannels));
+    for (int ch = 0; ch < c.nChannels; ++ch)
+    {
+      alone.emplace_back(c.factor, 1, 1);
+      alone.back().Reset(kResetSize);
+    }
+    for (int block = 0; block < 2; ++block)
+    {
+      auto input = signal(c.nChannels, c.nFrames, block, c.poisonChannel1);
+      HostBuffers output(c.nChannels, c.nFrames);
+      together.ProcessBlock(input.pointers.data(), output.pointers.data(), c.nFrames, c.nChannels, c.nChannels,
+                            bend(c.nChannels));
+      for (int ch = 0; ch < c.nChannels; ++ch)
+      {
+        HostBuffers channelOutput(1, c.nFrames);
+        double* channelInput[] = {input.pointers[static_cast<std::size_t>(ch)]};
+        alone[static_cast<std::size_t>(ch)].ProcessBlock(channelInput, channelOutput.pointers.data(), c.nFrames, 1, 1,
+                                                         bend(1));
+        EXPECT_TRUE(sameBits(output.data[static_cast<std::size_t>(ch)], channelOutput.data[0]))
+          << "rate " << together.GetRate() << ", " << c.nChannels << " channels, channel " << ch << ", block " << block;
+      }
+    }
   }
 }
 
