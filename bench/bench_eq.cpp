@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -103,6 +104,41 @@ void BM_SixBands(benchmark::State& state)
   run(state, eq, 6, [] {});
 }
 
+// One band of the demo setting's kind that modulates without end: a Bell with analog drift
+// (mode 1) or in dynamic mode (mode 2), fed with music-like material whose level moves, so
+// the drift and the dynamic gain change from block to block.
+void BM_ModulatedBand(benchmark::State& state)
+{
+  equalizer eq(1);
+  eq.setSampleRate(kRate);
+  eqBand& band = *eq.getBand(0);
+  configure(band, eqBand::kFilterBell);
+  band.SetGainDB(state.range(0) == 1 ? 2.0 : -3.0);
+  band.EnableAnalogEmulation(state.range(0) == 1);
+  band.EnableDynamic(state.range(0) == 2);
+  constexpr int kBlocks = 64;
+  std::vector<double> material(static_cast<std::size_t>(kBlock * kBlocks));
+  for (std::size_t i = 0; i < material.size(); ++i)
+  {
+    const double t = static_cast<double>(i) / kRate;
+    const double beat = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * 8.0 * t);
+    material[i] = beat * (0.3 * std::sin(2.0 * std::numbers::pi * 110.0 * t) + 0.2 * std::sin(2.0 * std::numbers::pi * 1320.0 * t));
+  }
+  Block block;
+  int next = 0;
+  for (auto _ : state)
+  {
+    const auto from = material.begin() + static_cast<std::ptrdiff_t>(next * kBlock);
+    std::copy(from, from + kBlock, block.left.begin());
+    std::copy(from, from + kBlock, block.right.begin());
+    eq.process(block.channels, kBlock);
+    benchmark::ClobberMemory();
+    next = (next + 1) % kBlocks;
+  }
+  state.counters["ns_per_sample_channel"] = benchmark::Counter(
+    static_cast<double>(state.iterations()) * kBlock * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // One frame of the analyzer: 609 columns of one band's curve.
 void BM_DrawnResponse(benchmark::State& state)
 {
@@ -120,6 +156,7 @@ void BM_DrawnResponse(benchmark::State& state)
 BENCHMARK(BM_BandSteady)->DenseRange(0, 20)->ArgName("shape");
 BENCHMARK(BM_BandGliding)->DenseRange(0, 20)->ArgName("shape");
 BENCHMARK(BM_SixBands)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode");
+BENCHMARK(BM_ModulatedBand)->Arg(1)->Arg(2)->ArgName("mode");
 BENCHMARK(BM_DrawnResponse);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "controls/FastLog.h"
 #include "controls/GraphScale.h"
+#include "dsp/Decibels.h"
 #include "dsp/filters/FilterDesign.h"
 #include "dsp/filters/RBJ.h"
 
@@ -18,7 +19,6 @@ std::array<double, KVGraphControl::kXToFreqLookupSize> KVGraphControl::mXToFreqL
 namespace
 {
 constexpr float kMinusInf = -std::numeric_limits<float>::infinity();
-constexpr double kDbPerLn = 8.685889638065037;
 
 // 635, 6350 and 12000 stand where the nominal series has 630, 6300 and 12500.
 constexpr std::array<double, KVGraphControl::kNumBands> kBandCentres{
@@ -124,7 +124,7 @@ void KVGraphControl::InitSmoothOneThirdOctave()
     {
       const double wholeHz = std::trunc(static_cast<double>(ColumnFrequency(static_cast<double>(j))));
       const std::complex<double> response = design.response(wholeHz / kBandDesignRate);
-      row[j] = kDbPerLn * std::log(std::hypot(response.real(), response.imag()));
+      row[j] = linearToDb(std::hypot(response.real(), response.imag()));
     }
     mBandResponses.push_back(std::move(row));
   }
@@ -137,7 +137,7 @@ void KVGraphControl::SetBlockData(double* data, bool isDB)
   const auto frameSize = static_cast<std::size_t>(mBlockSize);
   if (!isDB)
     for (std::size_t k = 0; k < frameSize; ++k)
-      data[k] = kDbPerLn * std::log(std::fabs(data[k]));
+      data[k] = linearToDb(data[k]);
 
   if (!mLogScaleX)
   {

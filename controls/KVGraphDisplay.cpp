@@ -1,6 +1,7 @@
 #include "controls/KVGraphDisplay.h"
 
 #include "controls/GraphScale.h"
+#include "dsp/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void KVGraphDisplay::SetBlockData(const double* data, bool isDB)
   {
     float v = static_cast<float>(data[i]);
     if (!isDB)
-      v = static_cast<float>(8.685889638065037 * std::log(static_cast<double>(std::fabs(v))));
+      v = static_cast<float>(linearToDb(v));
     if (v < mMinY || v == -std::numeric_limits<float>::infinity())
       v = mMinY;
     // A zero level range puts every point on the bottom edge.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dsp/Decibels.h"
 #include "platform/igraphics/IGraphics.h"
 
 using namespace iplug::igraphics;
@@ -12,7 +13,6 @@ namespace
 {
 // exp(dB * kScaleSlope) spreads the VU scale: -20 dB sits near the left edge, 0 dB at two thirds.
 constexpr double kScaleSlope = 0.1124356105488625;
-constexpr double kDbPerNeper = 8.685889638065037;
 constexpr int kLaneGap = 8;
 constexpr int kPeakMarkWidth = 3;
 const IColor kTickColor(255, 120, 120, 120);
@@ -21,7 +21,7 @@ const IColor kOverloadColor(150, 255, 0, 0);
 // A level that is not a number reads as silence rather than as a bar of undefined length.
 float LevelDb(double linear)
 {
-  const float dB = static_cast<float>(kDbPerNeper * std::log(std::fabs(linear)));
+  const float dB = static_cast<float>(linearToDb(linear));
   return std::isnan(dB) ? -HUGE_VALF : dB;
 }
 } // namespace

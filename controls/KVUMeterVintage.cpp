@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dsp/Decibels.h"
 #include "platform/igraphics/IGraphics.h"
 
 using namespace iplug::igraphics;
@@ -37,7 +38,7 @@ void KVUMeterVintage::Draw(IGraphics& g)
   DrawScale(g);
 
   const float width = mRECT.W();
-  const float dB = static_cast<float>(8.685889638065037 * std::log(mNeedle));
+  const float dB = static_cast<float>(linearToDb(mNeedle));
   const double tipX = mRECT.L + std::min<double>(width, ScalePosition(width / 1.5, dB));
   const double pivotX = (mRECT.L + mRECT.R) * 0.5;
   const double pivotY = mRECT.B + 0.3 * mRECT.H();

@@ -27,6 +27,19 @@ double onePercentCoefficient(int rate, double ms)
   return std::pow(0.01, 1.0 / (rate * ms * 0.001));
 }
 
+void setIndex(Dsp::Filter& filter, int index, double value, bool edit)
+{
+  if (edit)
+    filter.setParam(index, value);
+  else
+    filter.modulateParam(index, value);
+}
+
+void setById(Dsp::Filter& filter, int id, double value, bool edit)
+{
+  setIndex(filter, filter.findParamId(id), value, edit);
+}
+
 void setBothCoefficients(EnvelopeFollower& follower, double coefficient)
 {
   follower.mAttackCoef = coefficient;
@@ -38,18 +51,23 @@ constexpr double kMaxInverseMagnitude = 1e6;
 
 } // namespace
 
-eqBand::eqBand()
+eqBand::eqBand() : eqBand(kFastModulation)
 {
+}
+
+eqBand::eqBand(const ModulationOptions& modulation) : mModulation(modulation)
+{
+  const Dsp::ModulatedGlide glide = mModulation.glide;
   for (int c = 0; c < 2; ++c)
   {
     for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
     {
-      mFilters[s][c] = shape(s).makeMain();
-      mFilters[kSideChainOffset + s][c] = shape(s).makeMain();
-      mFilters[kListenOffset + s][c] = shape(s).makeListen();
+      mFilters[s][c] = shape(s).makeMain(glide);
+      mFilters[kSideChainOffset + s][c] = shape(s).makeMain(glide);
+      mFilters[kListenOffset + s][c] = shape(s).makeListen(glide);
     }
-    mFilters[kTiltHighPassListen][c] = eqBandShapes::makeTiltHighPassListen();
-    mFilters[kTiltLowPassListen][c] = eqBandShapes::makeTiltLowPassListen();
+    mFilters[kTiltHighPassListen][c] = eqBandShapes::makeTiltHighPassListen(glide);
+    mFilters[kTiltLowPassListen][c] = eqBandShapes::makeTiltLowPassListen(glide);
   }
   // A smoothed filter glides from its first setting, so every one gets its defaults.
   for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
@@ -299,7 +317,9 @@ void eqBand::ApplyPendingChanges()
 {
   // The count is read before the shape, so the shape read is at least as new as the count.
   const unsigned serial = mTypeSerial;
+  const int heard = mProcessType;
   mProcessType = mType;
+  mShapeSwitched = mShapeSwitched || mProcessType != heard;
   if (serial != mAppliedTypeSerial)
   {
     ApplyType(mProcessType);
@@ -330,77 +350,88 @@ void eqBand::ApplyType(int type)
   }
 }
 
-void eqBand::DoSetFreq()
+void eqBand::DoSetFreq(const Reach& reach)
 {
   const int freq = mFreq;
   const bool dynamic = mDynamic;
   const bool listening = mHearOnlyFilter;
+  const bool edit = reach.edit;
   UpdateAnalogCoefficients();
   // While soloed every listen filter follows, Tilt's pair included: the soloed shape may
   // change before the frequency does.
-  for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+  for (int s = reach.firstShape; s < reach.endShape; ++s)
     for (int c = 0; c < 2; ++c)
     {
       const double v = Modulated(freq, c);
-      Main(s, c).setParamById(Dsp::idFrequency, v);
+      setById(Main(s, c), Dsp::idFrequency, v, edit);
       if (dynamic)
-        SideChain(s, c).setParamById(Dsp::idFrequency, v);
+        setById(SideChain(s, c), Dsp::idFrequency, v, edit);
       if (listening)
-        Listen(s, c).setParamById(Dsp::idFrequency, v);
+        setById(Listen(s, c), Dsp::idFrequency, v, edit);
     }
   if (!listening)
     return;
   for (int c = 0; c < 2; ++c)
   {
     const double v = Modulated(freq, c);
-    mFilters[kTiltHighPassListen][c]->setParamById(Dsp::idFrequency, v);
-    mFilters[kTiltLowPassListen][c]->setParamById(Dsp::idFrequency, v);
+    setById(*mFilters[kTiltHighPassListen][c], Dsp::idFrequency, v, edit);
+    setById(*mFilters[kTiltLowPassListen][c], Dsp::idFrequency, v, edit);
   }
 }
 
-void eqBand::DoSetGain()
+void eqBand::DoSetGain(const Reach& reach)
 {
   const double gainDB = mGainDB;
   const double dynamicGainDB = mDynamicGainDB;
   const bool dynamic = mDynamic;
   const bool listening = mHearOnlyFilter;
-  for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+  const bool edit = reach.edit;
+  for (int s = reach.firstShape; s < reach.endShape; ++s)
     for (int c = 0; c < 2; ++c)
     {
       const double v = dynamic && s == mProcessType ? dynamicGainDB : Modulated(gainDB, c);
       if (const int i = Main(s, c).findParamId(Dsp::idGain); i >= 0)
       {
-        Main(s, c).setParam(i, v);
+        setIndex(Main(s, c), i, v, edit);
         if (dynamic)
-          SideChain(s, c).setParam(i, -gainDB);
+          setIndex(SideChain(s, c), i, -gainDB, edit);
       }
       if (!listening)
         continue;
       if (const int i = Listen(s, c).findParamId(Dsp::idGain); i >= 0)
-        Listen(s, c).setParam(i, v);
+        setIndex(Listen(s, c), i, v, edit);
     }
 }
 
-void eqBand::DoSetQ()
+void eqBand::DoSetQ(const Reach& reach)
 {
   const double q = mQ;
   const bool dynamic = mDynamic;
   const bool listening = mHearOnlyFilter;
-  for (int s = 0; s < eqBandShapes::kNumShapes; ++s)
+  const bool edit = reach.edit;
+  for (int s = reach.firstShape; s < reach.endShape; ++s)
     for (int c = 0; c < 2; ++c)
     {
       const auto main = eqBandShapes::placeMainQ(Main(s, c), Modulated(s == kFilterTilt ? kTiltQ : q, c));
       if (main.index >= 0)
       {
-        Main(s, c).setParam(main.index, main.value);
+        setIndex(Main(s, c), main.index, main.value, edit);
         if (dynamic || (listening && main.id == Dsp::idSlope))
-          SideChain(s, c).setParam(main.index, main.value);
+          setIndex(SideChain(s, c), main.index, main.value, edit);
       }
       if (!listening)
         continue;
       if (const auto listen = eqBandShapes::placeListenQ(Listen(s, c), main.carried); listen.index >= 0)
-        Listen(s, c).setParam(listen.index, listen.value);
+        setIndex(Listen(s, c), listen.index, listen.value, edit);
     }
+}
+
+eqBand::Reach eqBand::ModulationReach() const
+{
+  // Switching shapes is an edit, so the switch's glide keeps its exact design.
+  if (mModulation.everyShape)
+    return {0, eqBandShapes::kNumShapes, mShapeSwitched};
+  return {mProcessType, mProcessType + 1, mShapeSwitched};
 }
 
 void eqBand::UpdateAnalogCoefficients()

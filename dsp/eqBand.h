@@ -57,7 +57,18 @@ public:
   // Returned by GetGainDB and GetQ when the shape has no such setting.
   static constexpr double kNotApplicable = -999.0;
 
+  // How the band follows its own modulation (analog drift, dynamic gain). The fast form is the
+  // default; the plain one, designing exactly and re-setting every shape, is its reference.
+  struct ModulationOptions
+  {
+    Dsp::ModulatedGlide glide; // how the glides that follow the modulation are designed
+    bool everyShape;           // re-set the shapes that are not heard too
+  };
+  static constexpr ModulationOptions kFastModulation{Dsp::ModulatedGlide::evaluatedNearby, false};
+  static constexpr ModulationOptions kPlainModulation{Dsp::ModulatedGlide::designedExactly, true};
+
   eqBand();
+  explicit eqBand(const ModulationOptions& modulation);
   ~eqBand();
   eqBand(const eqBand&) = delete;
   eqBand& operator=(const eqBand&) = delete;
@@ -121,13 +132,26 @@ private:
   Dsp::Filter& SideChain(int shape, int c) { return *mFilters[kSideChainOffset + shape][c]; }
   Dsp::Filter& Listen(int shape, int c) { return *mFilters[kListenOffset + shape][c]; }
 
+  // The shapes a re-application of a setting reaches, and whether it is an edit or a step of
+  // the band's own modulation.
+  struct Reach
+  {
+    int firstShape;
+    int endShape;
+    bool edit;
+  };
+  static constexpr Reach kEveryShapeEdited{0, eqBandShapes::kNumShapes, true};
+
   double Modulated(double value, int c) const;
   double TiltGainDB();
   void ApplyPendingChanges();
   void ApplyType(int type);
-  void DoSetFreq();
-  void DoSetGain();
-  void DoSetQ();
+  void DoSetFreq(const Reach& reach = kEveryShapeEdited);
+  void DoSetGain(const Reach& reach = kEveryShapeEdited);
+  void DoSetQ(const Reach& reach = kEveryShapeEdited);
+  // The modulation re-applies the settings to the heard shape only: it does so before every
+  // block that shape filters, so the other shapes need them only once heard.
+  Reach ModulationReach() const;
   void ProcessPiece(double* const* channels, int nFrames, int numChans);
   void ApplyAnalogModulation(double* const* channels, int nFrames, int numChans);
   void ApplyDynamicGain(int c, const double* input, int nFrames);
@@ -170,6 +194,9 @@ private:
   unsigned mAppliedTypeSerial = 0;
   // The shape the audio thread works with for the current block.
   int mProcessType = kFilterBell;
+  const ModulationOptions mModulation;
+  // The heard shape changed since the last modulation step: the next step counts as an edit.
+  bool mShapeSwitched = false;
   // Channel 0's analog peak that the filters last received, for the drawn response.
   std::atomic<double> mAppliedAnalogPeak{0.0};
 

@@ -50,6 +50,7 @@ void eqBand::ProcessBegun(double* const* inputs, int nFrames)
     ProcessPiece(piece.data(), length, numChans);
     done += length;
   } while (done < nFrames);
+  mShapeSwitched = false;
 }
 
 void eqBand::ProcessPiece(double* const* channels, int nFrames, int numChans)
@@ -106,11 +107,12 @@ void eqBand::ApplyAnalogModulation(double* const* channels, int nFrames, int num
       mAnalogPeak[c] = std::max(mAnalogPeak[c], mAnalogEnv[c].process(std::abs(channels[c][i])));
   mAppliedAnalogPeak = mAnalogPeak[0];
   const auto& current = eqBandShapes::shape(mProcessType);
+  const Reach reach = ModulationReach();
   if (current.hasGain)
-    DoSetGain();
+    DoSetGain(reach);
   if (current.hasQ && mProcessType != kFilterTilt && mQ > kNotApplicable)
-    DoSetQ();
-  DoSetFreq();
+    DoSetQ(reach);
+  DoSetFreq(reach);
   for (int c = 0; c < numChans; ++c)
     mAnalogPeak[c] = 0.0;
 }
@@ -135,7 +137,7 @@ void eqBand::ApplyDynamicGain(int c, const double* input, int nFrames)
   const double gainDB = mGainDB;
   if ((gainDB < 0.0 && o > 0.0) || (gainDB > 0.0 && o < 0.0))
     mDynamicGainDB = std::abs(o) * gainDB;
-  DoSetGain();
+  DoSetGain(ModulationReach());
 }
 
 void eqBand::FilterChannel(int c, double* samples, int nFrames)

@@ -13,9 +13,9 @@ namespace
 {
 
 template <class Design>
-std::unique_ptr<Dsp::Filter> makeSmoothed()
+std::unique_ptr<Dsp::Filter> makeSmoothed(Dsp::ModulatedGlide modulatedGlide)
 {
-  return std::make_unique<Dsp::SmoothedFilterDesign<Design, 1, Dsp::DirectFormII>>(kTransitionSamples);
+  return std::make_unique<Dsp::SmoothedFilterDesign<Design, 1, Dsp::DirectFormII>>(kTransitionSamples, modulatedGlide);
 }
 
 template <class Design>
@@ -79,14 +79,14 @@ const Shape& shape(int type)
   return kShapes[static_cast<std::size_t>(type)];
 }
 
-std::unique_ptr<Dsp::Filter> makeTiltHighPassListen()
+std::unique_ptr<Dsp::Filter> makeTiltHighPassListen(Dsp::ModulatedGlide modulatedGlide)
 {
-  return makeSmoothed<RBJ::HighPass>();
+  return makeSmoothed<RBJ::HighPass>(modulatedGlide);
 }
 
-std::unique_ptr<Dsp::Filter> makeTiltLowPassListen()
+std::unique_ptr<Dsp::Filter> makeTiltLowPassListen(Dsp::ModulatedGlide modulatedGlide)
 {
-  return makeSmoothed<RBJ::LowPass>();
+  return makeSmoothed<RBJ::LowPass>(modulatedGlide);
 }
 
 double qToBandwidth(double x)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filters/Filter.h"
+#include "dsp/filters/SmoothedFilterDesign.h"
 
 #include <memory>
 
@@ -11,12 +12,14 @@ namespace eqBandShapes
 constexpr int kNumShapes = 21;
 constexpr int kTransitionSamples = 1024;
 
+// A smoothed one-channel object whose glides that follow a modulation are designed as given.
+using SmoothedFactory = std::unique_ptr<Dsp::Filter> (*)(Dsp::ModulatedGlide);
 using FilterFactory = std::unique_ptr<Dsp::Filter> (*)();
 
 struct Shape
 {
-  FilterFactory makeMain;     // smoothed one-channel object, also the side-chain filter
-  FilterFactory makeListen;   // smoothed one-channel object heard while soloed
+  SmoothedFactory makeMain;   // also the side-chain filter
+  SmoothedFactory makeListen; // heard while soloed
   FilterFactory makeResponse; // plain one-channel main design, asked only for its response
   int order;                  // Butterworth order the shape sets, 0 for none
   bool hasGain;
@@ -25,8 +28,8 @@ struct Shape
 
 const Shape& shape(int type);
 
-std::unique_ptr<Dsp::Filter> makeTiltHighPassListen();
-std::unique_ptr<Dsp::Filter> makeTiltLowPassListen();
+std::unique_ptr<Dsp::Filter> makeTiltHighPassListen(Dsp::ModulatedGlide modulatedGlide);
+std::unique_ptr<Dsp::Filter> makeTiltLowPassListen(Dsp::ModulatedGlide modulatedGlide);
 
 // Bandwidth in octaves for a Q-like value x: log2(1 + 1/(2x^2) + 1/(x sqrt 2)).
 double qToBandwidth(double x);

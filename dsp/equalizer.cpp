@@ -41,8 +41,8 @@ void equalizer::setNumChans(int numChans)
     band->SetNumChans(numChans);
 }
 
-// Consecutive bands that are fixed filters for this block run together, frame by frame; the
-// others run their block alone, in their place in the series. Each band's output is the same.
+// Consecutive bands that are fixed filters for this block run together; the others run their
+// block alone, in their place in the series. Each band's output is the same.
 void equalizer::process(double* const* inputs, int nFrames)
 {
   for (auto& band : mBands)
@@ -50,20 +50,19 @@ void equalizer::process(double* const* inputs, int nFrames)
     if (!band->IsEnabled())
       continue;
     const auto fixed = band->BeginBlock();
-    if (!fixed)
-    {
-      RunFixedBands(inputs, nFrames);
-      band->ProcessBegun(inputs, nFrames);
+    if (fixed && QueueFixedBand(*fixed))
       continue;
-    }
-    const auto& [left, right] = fixed->channels;
-    if (!mFixedBands.add(left, right, fixed->level))
-    {
-      RunFixedBands(inputs, nFrames);
-      mFixedBands.add(left, right, fixed->level);
-    }
+    RunFixedBands(inputs, nFrames);
+    if (fixed && QueueFixedBand(*fixed))
+      continue;
+    band->ProcessBegun(inputs, nFrames);
   }
   RunFixedBands(inputs, nFrames);
+}
+
+bool equalizer::QueueFixedBand(const eqBand::FixedFilter& band)
+{
+  return mFixedBands.add(band.channels[0], band.channels[1], band.level);
 }
 
 void equalizer::RunFixedBands(double* const* inputs, int nFrames)

@@ -23,6 +23,8 @@ public:
   void process(double* const* inputs, int nFrames);
 
 private:
+  // False when the band does not fit in with the bands queued so far.
+  bool QueueFixedBand(const eqBand::FixedFilter& band);
   void RunFixedBands(double* const* inputs, int nFrames);
 
   std::vector<std::unique_ptr<eqBand>> mBands;

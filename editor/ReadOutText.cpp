@@ -3,11 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace
-{
-// 20 / ln(10): a linear magnitude to decibels through the natural logarithm.
-constexpr double kLnToDb = 8.685889638065037;
-} // namespace
+#include "dsp/Decibels.h"
 
 std::string LoudnessReadOut(double lufs)
 {
@@ -23,5 +19,5 @@ std::string TruePeakReadOut(double amplitude)
   // A meter without a measurement reads 0 or a negative sentinel: no peak, not a loud one.
   if (!(amplitude > 0.0))
     return "-inf";
-  return LoudnessReadOut(kLnToDb * std::log(amplitude));
+  return LoudnessReadOut(linearToDb(amplitude));
 }

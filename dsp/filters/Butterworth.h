@@ -64,6 +64,8 @@ public:
     out.numStages = numSections(order);
   }
 
+  void evaluateNearby() { m_prewarped.evaluateNearby(); }
+
 private:
   PrewarpedFrequency m_prewarped;
 };
@@ -91,14 +93,21 @@ public:
     {
       m_order = order;
       m_gainDb = p[3];
-      m_g = std::exp(m_gainDb * std::numbers::ln10 / (20.0 * 2.0 * order));
+      m_g = m_exponential(m_gainDb * std::numbers::ln10 / (20.0 * 2.0 * order));
     }
     Sections(order, m_prewarped.update(p[0], p[2]), m_g, out.stages.data());
     out.numStages = numSections(order);
   }
 
+  void evaluateNearby()
+  {
+    m_prewarped.evaluateNearby();
+    m_exponential.evaluateNearby();
+  }
+
 private:
   PrewarpedFrequency m_prewarped;
+  NearbyExponential m_exponential;
   int m_order = 0;
   double m_gainDb = std::nan("");
   double m_g = 1.0;

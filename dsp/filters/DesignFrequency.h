@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/filters/NearbyFunctions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -28,9 +30,12 @@ public:
     m_sampleRate = sampleRate;
     m_frequency = frequency;
     w0 = 2.0 * std::numbers::pi * clampDesignFrequency(sampleRate, frequency) / sampleRate;
-    cs = std::cos(w0);
-    sn = std::sin(w0);
+    const auto [sine, cosine] = m_sineCosine(w0);
+    cs = cosine;
+    sn = sine;
   }
+
+  void evaluateNearby() { m_sineCosine.evaluateNearby(); }
 
   double w0 = 0.0;
   double cs = 1.0;
@@ -39,6 +44,7 @@ public:
 private:
   double m_sampleRate = std::nan("");
   double m_frequency = std::nan("");
+  NearbySineCosine m_sineCosine;
 };
 
 // tan(pi f / fs): the prewarped cut-off of the bilinear transform.
@@ -51,15 +57,18 @@ public:
     {
       m_sampleRate = sampleRate;
       m_frequency = frequency;
-      m_value = std::tan(std::numbers::pi * clampDesignFrequency(sampleRate, frequency) / sampleRate);
+      m_value = m_tangent(std::numbers::pi * clampDesignFrequency(sampleRate, frequency) / sampleRate);
     }
     return m_value;
   }
+
+  void evaluateNearby() { m_tangent.evaluateNearby(); }
 
 private:
   double m_sampleRate = std::nan("");
   double m_frequency = std::nan("");
   double m_value = 0.0;
+  NearbyTangent m_tangent;
 };
 
 } // namespace Dsp

@@ -30,6 +30,14 @@ void Filter::setParam(int index, double value)
   onParamsChanged();
 }
 
+void Filter::modulateParam(int index, double value)
+{
+  if (index < 0 || index >= getNumParams())
+    return;
+  m_params[index] = value;
+  onParamsModulated();
+}
+
 void Filter::setParamById(int id, double value)
 {
   setParam(findParamId(id), value);

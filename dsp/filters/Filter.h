@@ -30,6 +30,8 @@ public:
 
   void setParams(const Params& parameters);
   void setParam(int index, double value);
+  // As setParam, for a change that follows a modulation of the owner's rather than an edit.
+  void modulateParam(int index, double value);
   void setParamById(int id, double value);
   // Index of the parameter with this id, or -1.
   int findParamId(int id) const;
@@ -55,6 +57,8 @@ protected:
   Filter() = default;
   // Called after the stored parameters changed.
   virtual void onParamsChanged() = 0;
+  // Called instead after modulateParam changed them.
+  virtual void onParamsModulated() { onParamsChanged(); }
 
 private:
   Params m_params;

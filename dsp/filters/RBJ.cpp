@@ -79,9 +79,14 @@ BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double 
                     2.0 * ((a - 1.0) - (a + 1.0) * cs), (a + 1.0) - (a - 1.0) * cs - root);
 }
 
+double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves)
+{
+  return std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn;
+}
+
 double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves)
 {
-  return angle.sn * std::sinh(std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn);
+  return angle.sn * std::sinh(bandShelfSinhArgument(angle, bandWidthOctaves));
 }
 
 BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha)

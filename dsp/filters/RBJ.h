@@ -23,6 +23,8 @@ BiquadCoefficients lowShelf(const DesignAngle& angle, double amplitude, double s
 BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double slope);
 // The band shelf's alpha from a bandwidth in octaves; a gain glide leaves it unchanged.
 double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves);
+// The band shelf's alpha is sn sinh(x) with this x.
+double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves);
 BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha);
 
 namespace Design
@@ -48,6 +50,8 @@ public:
     out.numStages = 1;
   }
 
+  void evaluateNearby() { m_angle.evaluateNearby(); }
+
 private:
   DesignAngle m_angle;
 };
@@ -61,14 +65,17 @@ public:
     if (gainDb != m_gainDb)
     {
       m_gainDb = gainDb;
-      m_amplitude = std::exp(gainDb * (std::numbers::ln10 / 40.0));
+      m_amplitude = m_exponential(gainDb * (std::numbers::ln10 / 40.0));
     }
     return m_amplitude;
   }
 
+  void evaluateNearby() { m_exponential.evaluateNearby(); }
+
 private:
   double m_gainDb = std::nan("");
   double m_amplitude = 1.0;
+  NearbyExponential m_exponential;
 };
 
 constexpr std::array<ParamInfo, 4> gainParams(ParamID shapeId)
@@ -90,6 +97,12 @@ public:
     m_angle.update(p[0], p[1]);
     out.stages[0] = Coefficients(m_angle, m_amplitude.update(p[2]), p[3]);
     out.numStages = 1;
+  }
+
+  void evaluateNearby()
+  {
+    m_angle.evaluateNearby();
+    m_amplitude.evaluateNearby();
   }
 
 private:
@@ -121,10 +134,17 @@ public:
       m_sampleRate = p[0];
       m_frequency = p[1];
       m_bandWidth = p[3];
-      m_alpha = bandShelfAlpha(m_angle, m_bandWidth);
+      m_alpha = m_angle.sn * m_sinh(bandShelfSinhArgument(m_angle, m_bandWidth));
     }
     out.stages[0] = bandShelf(m_angle, m_amplitude.update(p[2]), m_alpha);
     out.numStages = 1;
+  }
+
+  void evaluateNearby()
+  {
+    m_angle.evaluateNearby();
+    m_amplitude.evaluateNearby();
+    m_sinh.evaluateNearby();
   }
 
 private:
@@ -134,6 +154,7 @@ private:
   double m_frequency = std::nan("");
   double m_bandWidth = std::nan("");
   double m_alpha = 0.0;
+  NearbyHyperbolicSine m_sinh;
 };
 
 } // namespace Design

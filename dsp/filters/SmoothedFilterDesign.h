@@ -2,39 +2,48 @@
 
 #include "dsp/filters/FilterDesign.h"
 
+#include <algorithm>
+
 namespace Dsp
 {
+
+// How a glide that only follows a modulation (modulateParam) designs its samples: exactly,
+// or with the design's functions evaluated near their last exact evaluation (a few ulps off,
+// at a fraction of the cost; see NearbyFunctions.h).
+enum class ModulatedGlide
+{
+  designedExactly,
+  evaluatedNearby
+};
 
 // A filter whose parameters glide linearly to a new setting over a fixed number of
 // processed samples, redesigning every sample on the way. response() reports the
 // target at once; the first setting after construction applies without a glide.
+// For the transition length after an edit (setParam) every glide is designed exactly.
 template <class DesignClass, int Channels, class StateType = DirectFormII>
 class SmoothedFilterDesign : public FilterDesign<DesignClass, Channels, StateType>
 {
   using Base = FilterDesign<DesignClass, Channels, StateType>;
 
 public:
-  explicit SmoothedFilterDesign(int transitionSamples)
+  explicit SmoothedFilterDesign(int transitionSamples, ModulatedGlide modulatedGlide = ModulatedGlide::designedExactly)
     : m_transitionSamples(transitionSamples)
+    , m_modulatedGlide(modulatedGlide)
     , m_current(this->getParams())
   {
+    m_nearbyDesign.evaluateNearby();
   }
 
   void process(int numSamples, double* const* channels) override
   {
     int i = 0;
     endGlideAtTarget();
-    const int numParams = this->getNumParams();
-    for (; i < numSamples && m_remaining > 0; ++i, --m_remaining)
-    {
-      const Params& target = this->getParams();
-      const double step = 1.0 / m_remaining;
-      for (int p = 0; p < numParams; ++p)
-        m_current[p] += (target[p] - m_current[p]) * step;
-      m_glideDesign.design(m_current, m_glide);
-      for (int c = 0; c < Channels; ++c)
-        channels[c][i] = processSample(m_glide, this->m_states[static_cast<std::size_t>(c)], channels[c][i]);
-    }
+    const int exactEnd = m_modulatedGlide == ModulatedGlide::designedExactly ? numSamples : std::min(m_exactLeft, numSamples);
+    if (i < exactEnd && m_remaining > 0)
+      i = glide(m_glideDesign, channels, i, std::min(exactEnd, i + m_remaining));
+    if (i < numSamples && m_remaining > 0)
+      i = glide(m_nearbyDesign, channels, i, std::min(numSamples, i + m_remaining));
+    m_exactLeft = std::max(m_exactLeft - numSamples, 0);
     if (m_remaining == 0)
       m_current = this->getParams();
     if (i == numSamples)
@@ -55,6 +64,12 @@ public:
 protected:
   void onParamsChanged() override
   {
+    onParamsModulated();
+    m_exactLeft = m_transitionSamples;
+  }
+
+  void onParamsModulated() override
+  {
     Base::onParamsChanged();
     if (m_hasBeenSet)
     {
@@ -66,6 +81,30 @@ protected:
   }
 
 private:
+  // Glides frames [begin, end), one step of the parameters and one design a frame; returns end.
+  // Parameters, coefficients and states live in locals, which written samples cannot alias.
+  int glide(DesignClass& design, double* const* channels, int begin, int end)
+  {
+    const Params target = this->getParams();
+    Params current = m_current;
+    int remaining = m_remaining;
+    Cascade<Base::maxStages> coefficients;
+    auto states = this->m_states;
+    for (int i = begin; i < end; ++i, --remaining)
+    {
+      const double step = 1.0 / remaining;
+      for (std::size_t p = 0; p < DesignClass::params.size(); ++p)
+        current.value[p] += (target.value[p] - current.value[p]) * step;
+      design.design(current, coefficients);
+      for (std::size_t c = 0; c < Channels; ++c)
+        channels[c][i] = processSample(coefficients, states[c], channels[c][i]);
+    }
+    m_current = current;
+    m_remaining = remaining;
+    this->m_states = states;
+    return end;
+  }
+
   // Designing the unchanged target every sample would filter identically; skip it.
   void endGlideAtTarget()
   {
@@ -74,11 +113,14 @@ private:
   }
 
   const int m_transitionSamples;
+  const ModulatedGlide m_modulatedGlide;
   int m_remaining = 0;
+  // Frames left of the exactly designed glide after the last edit.
+  int m_exactLeft = 0;
   bool m_hasBeenSet = false;
   Params m_current;
   DesignClass m_glideDesign;
-  Cascade<Base::maxStages> m_glide;
+  DesignClass m_nearbyDesign;
 };
 
 } // namespace Dsp

@@ -10,6 +10,8 @@ typedef struct _cairo_font_face cairo_font_face_t;
 namespace iplug::igraphics
 {
 
+class FreeTypeLibrary;
+
 // TTF faces loaded with FreeType under font IDs, handed to Cairo. Unknown IDs fall back to
 // "Roboto-Regular", then to the system's Roboto, then to Cairo's own sans face.
 class FontCache
@@ -27,6 +29,7 @@ public:
   cairo_font_face_t* Get(const std::string& fontID) const;
 
 private:
+  std::shared_ptr<FreeTypeLibrary> mLibrary;
   std::map<std::string, std::shared_ptr<cairo_font_face_t>> mFaces;
   std::shared_ptr<cairo_font_face_t> mBuiltIn;
 };

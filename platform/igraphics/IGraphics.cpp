@@ -280,13 +280,16 @@ bool IGraphics::WritePNG(const char* path) const
   return true;
 }
 
-void IGraphics::UpdatePeers(IControl* caller, int paramIdx, double normalizedValue)
+namespace
 {
-  if (paramIdx < 0)
-    return;
-  for (const auto& control : mControls)
+
+// Every value bound to the parameter takes the new value, in every control but the one skipped.
+void SetBoundValues(const std::vector<std::unique_ptr<IControl>>& controls, const IControl* skipped, int paramIdx,
+                    double normalizedValue)
+{
+  for (const auto& control : controls)
   {
-    if (control.get() == caller)
+    if (control.get() == skipped)
       continue;
     for (int v = 0; v < control->NVals(); ++v)
       if (control->GetParamIdx(v) == paramIdx)
@@ -294,18 +297,18 @@ void IGraphics::UpdatePeers(IControl* caller, int paramIdx, double normalizedVal
   }
 }
 
+} // namespace
+
+void IGraphics::UpdatePeers(IControl* caller, int paramIdx, double normalizedValue)
+{
+  if (paramIdx >= 0)
+    SetBoundValues(mControls, caller, paramIdx, normalizedValue);
+}
+
 void IGraphics::SetControlValueFromDelegate(int paramIdx, double normalizedValue)
 {
-  if (paramIdx < 0 || !std::isfinite(normalizedValue))
-    return;
-  for (const auto& control : mControls)
-  {
-    if (control.get() == mCapturedControl)
-      continue;
-    for (int v = 0; v < control->NVals(); ++v)
-      if (control->GetParamIdx(v) == paramIdx)
-        control->SetValueFromDelegate(normalizedValue, v);
-  }
+  if (paramIdx >= 0 && std::isfinite(normalizedValue))
+    SetBoundValues(mControls, mCapturedControl, paramIdx, normalizedValue);
 }
 
 } // namespace iplug::igraphics

@@ -7,21 +7,21 @@ namespace iplug::igraphics
 
 IVTabSwitchControl::IVTabSwitchControl(const IRECT& bounds, int paramIdx, std::initializer_list<const char*> options,
                                        const char* label, const IVStyle& style, EVShape shape, EDirection direction)
-: ISwitchControlBase(bounds, paramIdx, nullptr, static_cast<int>(options.size()))
-, IVectorBase(style, false, true)
-, mDirection(direction)
+: IVTabSwitchControl(bounds, paramIdx, nullptr, options, label, style, shape, direction)
 {
-  AttachIControl(this, label);
-  mShape = shape;
-  for (const char* option : options)
-    mTabLabels.emplace_back(option ? option : "");
-  mButtons.resize(static_cast<std::size_t>(mNumStates));
 }
 
 IVTabSwitchControl::IVTabSwitchControl(const IRECT& bounds, IActionFunction actionFunc,
                                        std::initializer_list<const char*> options, const char* label,
                                        const IVStyle& style, EVShape shape, EDirection direction)
-: ISwitchControlBase(bounds, kNoParameter, std::move(actionFunc), static_cast<int>(options.size()))
+: IVTabSwitchControl(bounds, kNoParameter, std::move(actionFunc), options, label, style, shape, direction)
+{
+}
+
+IVTabSwitchControl::IVTabSwitchControl(const IRECT& bounds, int paramIdx, IActionFunction actionFunc,
+                                       std::initializer_list<const char*> options, const char* label,
+                                       const IVStyle& style, EVShape shape, EDirection direction)
+: ISwitchControlBase(bounds, paramIdx, std::move(actionFunc), static_cast<int>(options.size()))
 , IVectorBase(style, false, true)
 , mDirection(direction)
 {

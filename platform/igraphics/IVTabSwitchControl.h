@@ -44,6 +44,11 @@ protected:
   std::vector<IRECT> mButtons;
   int mMouseOverButton = -1;
   EDirection mDirection;
+
+private:
+  IVTabSwitchControl(const IRECT& bounds, int paramIdx, IActionFunction actionFunc,
+                     std::initializer_list<const char*> options, const char* label, const IVStyle& style,
+                     EVShape shape, EDirection direction);
 };
 
 } // namespace iplug::igraphics

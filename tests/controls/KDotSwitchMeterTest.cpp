@@ -1,10 +1,10 @@
+#include "controls/KDotSwitchMeter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
-#include "controls/KDotSwitchMeter.h"
-#include "platform/igraphics/IGraphics.h"
+#include "KitControlHarness.h"
 
 using namespace iplug::igraphics;
 
@@ -21,8 +21,7 @@ class DotSwitchMeterTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    graphics = std::make_unique<IGraphics>(delegate, 140, 60);
-    graphics->AttachPanelBackground(COLOR_WHITE);
+    scene.mGraphics.AttachPanelBackground(COLOR_WHITE);
     const IVStyle style = DEFAULT_STYLE.WithShowLabel(false)
                             .WithShowValue(false)
                             .WithDrawFrame(false)
@@ -30,23 +29,18 @@ protected:
                             .WithColor(EVColor::kX1, kLow)
                             .WithColor(EVColor::kX2, kMid)
                             .WithColor(EVColor::kX3, kHigh);
-    dot = static_cast<KDotSwitchMeter*>(graphics->AttachControl(
-      new KDotSwitchMeter(IRECT(20, 10, 120, 50), [this](IControl*) { ++actionCalls; }, "1", style, "", "")));
+    dot = scene.Attach(
+      new KDotSwitchMeter(IRECT(20, 10, 120, 50), [this](IControl*) { ++actionCalls; }, "1", style, "", ""));
   }
 
-  void Click() { graphics->OnMouseDown(70, 30, IMouseMod(true)), graphics->OnMouseUp(70, 30, IMouseMod(true)); }
+  void Click() { scene.Click(70, 30); }
 
-  void Frame()
-  {
-    dot->SetDirty(false);
-    graphics->RenderFrame();
-  }
+  void Frame() { scene.RenderFrame(dot); }
 
   // Colour at a fraction of the widget's width, on its middle row, away from the frame.
-  IColor At(double fraction) const { return graphics->GetPixel(static_cast<int>(20 + fraction * 100), 30); }
+  IColor At(double fraction) const { return scene.mGraphics.GetPixel(static_cast<int>(20 + fraction * 100), 30); }
 
-  iplug::IEditorDelegate delegate;
-  std::unique_ptr<IGraphics> graphics;
+  KitScene scene{140, 60};
   KDotSwitchMeter* dot = nullptr;
   int actionCalls = 0;
 };
@@ -105,7 +99,7 @@ TEST_F(DotSwitchMeterTest, OffShowsTheBarInDarkGreyAndDisabledOnlyAFrame)
   dot->SetDisabled(true);
   Frame();
   EXPECT_EQ(At(0.5), COLOR_WHITE);
-  EXPECT_NE(graphics->GetPixel(70, 10), COLOR_WHITE) << "the frame remains";
+  EXPECT_NE(scene.Pixel(70, 10), COLOR_WHITE) << "the frame remains";
 }
 
 TEST_F(DotSwitchMeterTest, EachClickTogglesAndRunsTheActionOnce)

@@ -9,21 +9,13 @@
 #include "KitControlHarness.h"
 
 using namespace iplug::igraphics;
+using namespace meter_colours;
 
 namespace
 {
-const IColor kBack(255, 0, 0, 0);
-const IColor kLow(255, 0, 255, 0);
-const IColor kMid(255, 255, 255, 0);
-const IColor kTop(255, 255, 0, 0);
 const IColor kMarks(255, 0, 0, 255);
 const IColor kLabels(255, 255, 0, 255);
-const IVStyle kMeterStyle = DEFAULT_STYLE.WithColor(EVColor::kBG, kBack)
-                              .WithColor(EVColor::kFG, kLow)
-                              .WithColor(EVColor::kX1, kMid)
-                              .WithColor(EVColor::kX2, kTop)
-                              .WithColor(EVColor::kFR, kMarks)
-                              .WithLabelText(IText(12.f, kLabels));
+const IVStyle kMeterStyle = ZonedMeterStyle(kMarks).WithLabelText(IText(12.f, kLabels));
 
 // W = 60, H = 120: the arc's half-angle is atan(60 / 60) = 45 degrees, so the arc runs over
 // 90 degrees, centred on the edge's midpoint (y = 160) with radius 60.

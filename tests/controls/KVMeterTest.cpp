@@ -7,6 +7,7 @@
 #include "KitControlHarness.h"
 
 using namespace iplug::igraphics;
+using namespace meter_colours;
 
 namespace
 {
@@ -14,16 +15,8 @@ namespace
 constexpr double kRelease = 0.9459594689067654;
 constexpr double kAttack = 1.4945338524781451e-05;
 
-const IColor kBack(255, 0, 0, 0);
-const IColor kLow(255, 0, 255, 0);
-const IColor kMid(255, 255, 255, 0);
-const IColor kTop(255, 255, 0, 0);
 const IColor kMarks(255, 255, 255, 255);
-const IVStyle kMeterStyle = DEFAULT_STYLE.WithColor(EVColor::kBG, kBack)
-                              .WithColor(EVColor::kFG, kLow)
-                              .WithColor(EVColor::kX1, kMid)
-                              .WithColor(EVColor::kX2, kTop)
-                              .WithColor(EVColor::kFR, kMarks);
+const IVStyle kMeterStyle = ZonedMeterStyle(kMarks);
 const IRECT kBar(10.f, 10.f, 40.f, 130.f);
 
 // The meter drawn once more per frame.

@@ -1,11 +1,11 @@
+#include "controls/KVUMeter.h"
+#include "controls/KVUMeterVintage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
-#include "controls/KVUMeter.h"
-#include "controls/KVUMeterVintage.h"
-#include "platform/igraphics/IGraphics.h"
+#include "KitControlHarness.h"
 #include "platform/igraphics/IPanelControl.h"
 
 using namespace iplug::igraphics;
@@ -22,24 +22,22 @@ class VuMeterTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    graphics = std::make_unique<IGraphics>(delegate, 320, 140);
-    graphics->AttachPanelBackground(COLOR_WHITE);
+    scene.mGraphics.AttachPanelBackground(COLOR_WHITE);
     const IVStyle style = DEFAULT_STYLE.WithColor(EVColor::kBG, kLaneBackground);
-    meter = static_cast<KVUMeter*>(graphics->AttachControl(new KVUMeter(IRECT(10, 10, 310, 110), style)));
+    meter = scene.Attach(new KVUMeter(IRECT(10, 10, 310, 110), style));
     meter->SetBarColors(kBar, kOver);
   }
 
   // Colour in the middle of the upper lane, x pixels right of the meter's left edge.
-  IColor UpperLaneAt(float x) const { return graphics->GetPixel(static_cast<int>(10 + x), 25); }
+  IColor UpperLaneAt(float x) const { return scene.Pixel(10 + x, 25); }
 
   void Show(double level)
   {
     meter->setSignalVal(level, 0);
-    graphics->RenderFrame();
+    scene.mGraphics.RenderFrame();
   }
 
-  iplug::IEditorDelegate delegate;
-  std::unique_ptr<IGraphics> graphics;
+  KitScene scene{320, 140};
   KVUMeter* meter = nullptr;
 };
 
@@ -73,15 +71,12 @@ TEST_F(VuMeterTest, HeldPeakMarkStaysTwoSecondsThenFollowsTheBar)
   Show(1.0);
   meter->setSignalVal(0.5, 0); // -6 dB: about 92 pixels
   for (int frame = 0; frame < 30; ++frame)
-    graphics->RenderFrame();
+    scene.mGraphics.RenderFrame();
   EXPECT_EQ(UpperLaneAt(201.5f), kBar) << "peak mark at the 0 mark";
   EXPECT_EQ(UpperLaneAt(150.f), kLaneBackground);
 
-  for (int frame = 0; frame < 2 * graphics->FPS(); ++frame)
-  {
-    meter->SetDirty(false);
-    graphics->RenderFrame();
-  }
+  for (int frame = 0; frame < 2 * scene.mGraphics.FPS(); ++frame)
+    scene.RenderFrame(meter);
   EXPECT_EQ(UpperLaneAt(201.5f), kLaneBackground) << "peak cleared after two seconds";
 }
 
@@ -98,14 +93,12 @@ TEST_F(VuMeterTest, SilenceAndNotANumberDrawNoBar)
 TEST_F(VuMeterTest, OverloadFlashCoversTheMeterForOneSecondOfFrames)
 {
   meter->TriggerOverload();
-  for (int frame = 0; frame < graphics->FPS(); ++frame)
+  for (int frame = 0; frame < scene.mGraphics.FPS(); ++frame)
   {
-    meter->SetDirty(false);
-    graphics->RenderFrame();
+    scene.RenderFrame(meter);
     ASSERT_GT(UpperLaneAt(150.f).R, UpperLaneAt(150.f).G + 50) << "frame " << frame;
   }
-  meter->SetDirty(false);
-  graphics->RenderFrame();
+  scene.RenderFrame(meter);
   EXPECT_EQ(UpperLaneAt(150.f), kLaneBackground);
 }
 
@@ -115,9 +108,8 @@ class VuNeedleTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    graphics = std::make_unique<IGraphics>(delegate, 320, 140);
-    graphics->AttachPanelBackground(COLOR_WHITE);
-    meter = static_cast<KVUMeterVintage*>(graphics->AttachControl(new KVUMeterVintage(IRECT(10, 10, 310, 110), DEFAULT_STYLE)));
+    scene.mGraphics.AttachPanelBackground(COLOR_WHITE);
+    meter = scene.Attach(new KVUMeterVintage(IRECT(10, 10, 310, 110), DEFAULT_STYLE));
   }
 
   // Where the needle crosses the row y when it shows the linear level.
@@ -129,22 +121,18 @@ protected:
     return static_cast<float>(pivotX + (tipX - pivotX) * (pivotY - y) / (pivotY - tipY));
   }
 
-  bool DarkAt(float x, float y) const { return graphics->GetPixel(static_cast<int>(x), static_cast<int>(y)).R < 128; }
+  bool DarkAt(float x, float y) const { return scene.Pixel(x, y).R < 128; }
 
-  iplug::IEditorDelegate delegate;
-  std::unique_ptr<IGraphics> graphics;
+  KitScene scene{320, 140};
   KVUMeterVintage* meter = nullptr;
 };
 
 TEST_F(VuNeedleTest, NeedleReachesOneMinusOneOverEAfterOneTimeConstantOfFrames)
 {
   meter->setSignalVal(1.0);
-  const int timeConstantFrames = graphics->FPS() / 5;
+  const int timeConstantFrames = scene.mGraphics.FPS() / 5;
   for (int frame = 0; frame < timeConstantFrames; ++frame)
-  {
-    meter->SetDirty(false);
-    graphics->RenderFrame();
-  }
+    scene.RenderFrame(meter);
   const float row = 100.f;
   const float expected = NeedleXAtRow(1.0 - std::exp(-1.0), row);
   EXPECT_TRUE(DarkAt(expected, row + 0.5f)) << "needle expected near x = " << expected;
@@ -154,19 +142,15 @@ TEST_F(VuNeedleTest, NeedleReachesOneMinusOneOverEAfterOneTimeConstantOfFrames)
 
 TEST(VuNeedleWide, AMeterWiderThanTheNeedleReachStillLetsTheNextControlDraw)
 {
-  iplug::IEditorDelegate delegate;
-  IGraphics graphics(delegate, 600, 140);
-  graphics.AttachPanelBackground(COLOR_WHITE);
-  auto* wide = static_cast<KVUMeterVintage*>(graphics.AttachControl(new KVUMeterVintage(IRECT(0, 0, 500, 100), DEFAULT_STYLE)));
-  graphics.AttachControl(new IPanelControl(IRECT(550, 120, 560, 130), COLOR_RED));
+  KitScene scene(600, 140);
+  scene.mGraphics.AttachPanelBackground(COLOR_WHITE);
+  auto* wide = scene.Attach(new KVUMeterVintage(IRECT(0, 0, 500, 100), DEFAULT_STYLE));
+  scene.Attach(new IPanelControl(IRECT(550, 120, 560, 130), COLOR_RED));
   wide->setSignalVal(2.0);
   for (int frame = 0; frame < 30; ++frame)
-  {
-    wide->SetDirty(false);
-    graphics.RenderFrame();
-  }
-  EXPECT_EQ(graphics.GetPixel(555, 125), COLOR_RED);
-  EXPECT_EQ(graphics.GetPixel(250, 50), COLOR_WHITE) << "the needle lies below the meter, out of sight";
+    scene.RenderFrame(wide);
+  EXPECT_EQ(scene.Pixel(555, 125), COLOR_RED);
+  EXPECT_EQ(scene.Pixel(250, 50), COLOR_WHITE) << "the needle lies below the meter, out of sight";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/IVStyle.h"
 #include "platform/iplug/IEditorDelegate.h"
 #include "platform/iplug/IParam.h"
 
@@ -114,6 +115,13 @@ public:
     }
   }
 
+  // One frame in which only the given control asks to be drawn again.
+  void RenderFrame(iplug::igraphics::IControl* control)
+  {
+    control->SetDirty(false);
+    mGraphics.RenderFrame();
+  }
+
   iplug::igraphics::IColor Pixel(float x, float y) const
   {
     return mGraphics.GetPixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
@@ -131,4 +139,24 @@ inline int ColorDistance(const iplug::igraphics::IColor& a, const iplug::igraphi
   for (int v : d)
     largest = v > largest ? v : largest;
   return largest;
+}
+
+// Colours of a meter's parts that pixel probes tell apart: a black lane, green, yellow and red zones.
+namespace meter_colours
+{
+inline constexpr iplug::igraphics::IColor kBack(255, 0, 0, 0);
+inline constexpr iplug::igraphics::IColor kLow(255, 0, 255, 0);
+inline constexpr iplug::igraphics::IColor kMid(255, 255, 255, 0);
+inline constexpr iplug::igraphics::IColor kTop(255, 255, 0, 0);
+} // namespace meter_colours
+
+// A meter style in those colours, with its marks in the given one.
+inline iplug::igraphics::IVStyle ZonedMeterStyle(const iplug::igraphics::IColor& marks)
+{
+  using namespace iplug::igraphics;
+  return DEFAULT_STYLE.WithColor(EVColor::kBG, meter_colours::kBack)
+    .WithColor(EVColor::kFG, meter_colours::kLow)
+    .WithColor(EVColor::kX1, meter_colours::kMid)
+    .WithColor(EVColor::kX2, meter_colours::kTop)
+    .WithColor(EVColor::kFR, marks);
 }

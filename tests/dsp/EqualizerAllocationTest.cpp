@@ -40,6 +40,19 @@ TEST(EqualizerAllocation, ProcessingAndSettingAllocateNothing)
     eq.process(buffer.channels(), round % 2 ? 10000 : 512);
     (void)eq.getBand(0)->GetMagAtFreq(1000.0, round % 2 == 0);
   }
+  // Steady bands, once their glides are over, run side by side.
+  eq.setNumChans(2);
+  for (int b = 0; b < 6; ++b)
+  {
+    eqBand& band = *eq.getBand(b);
+    band.EnableAnalogEmulation(false);
+    band.EnableDynamic(false);
+    band.EnableSaturation(false);
+    band.SetSource(eqBand::kSourceStereo);
+    band.SetType(b == 5 ? eqBand::kFilterLP48 : eqBand::kFilterTilt);
+  }
+  for (int block = 0; block < 4; ++block)
+    eq.process(buffer.channels(), 1000);
   EXPECT_EQ(allocations.count(), 0);
 }
 

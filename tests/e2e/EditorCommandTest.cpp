@@ -1,9 +1,12 @@
 #include "e2e/BackgroundProgram.h"
+#include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
 #include "host/TestAudioFiles.h"
+#include "plugin/Constants.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "events.txt:4: unknown action \"tap\""},
     BadEditorRun{"MissingCoordinate", "click 1\n", {"--png", "FOLDER/e.png", "--events", "FOLDER/events.txt"},
                  "events.txt:1: expected click X Y, got \"click 1\""},
+    BadEditorRun{"NoMenuToChooseFrom", "idle 40\nmenu 0\n", {"--png", "FOLDER/e.png", "--events", "FOLDER/events.txt"},
+                 "events.txt:2: menu 0: no pop-up menu is open"},
+    BadEditorRun{"NothingToAnswer", "prompt 12 dB\n", {"--png", "FOLDER/e.png", "--events", "FOLDER/events.txt"},
+                 "events.txt:1: prompt 12 dB: no text entry or file prompt is open"},
+    BadEditorRun{"NothingToTypeInto", "key abc\n", {"--png", "FOLDER/e.png", "--events", "FOLDER/events.txt"},
+                 "events.txt:1: key abc: no text entry is open"},
     BadEditorRun{"MissingEventsFile", "", {"--png", "FOLDER/e.png", "--events", "FOLDER/absent.txt"}, "cannot read events file"},
     BadEditorRun{"EventsWithoutPicture", "click 1 2\n", {"--events", "FOLDER/events.txt"}, "--events needs --png"},
     BadEditorRun{"PictureInMissingFolder", "", {"--png", "FOLDER/nowhere/e.png"}, "cannot write"},
@@ -101,10 +110,8 @@ TEST(EditorCommand, WithoutADisplayTheWindowIsRefusedInOneLine)
   ScratchFolder folder;
   for (const std::string display : {"DISPLAY", "DISPLAY=/nonexistent/x11-socket:7"})
   {
-    // The refused window leaves FreeType's library state to the process's end; the leak check
-    // of sanitizer builds is off for this run only.
     BackgroundProgram program({"editor", "--seconds", "0.2", "--save-state", (folder / "s.json").string()}, folder.path(),
-                              {display, "ASAN_OPTIONS=detect_leaks=0"});
+                              {display});
     const ProgramRun run = program.wait(std::chrono::seconds(60));
     EXPECT_EQ(run.exitCode, 2) << display;
     EXPECT_THAT(run.err, StartsWith("kestrolumenfold: ")) << display;
@@ -112,6 +119,198 @@ TEST(EditorCommand, WithoutADisplayTheWindowIsRefusedInOneLine)
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "s.json"));
   }
+}
+
+// More of the layout the gestures below use: SYNC. in the footer's second cell, the four module
+// tabs between the two faders, the input fader.
+constexpr int kSyncX = 540;
+constexpr int kTabY = 26;
+int tabX(int position)
+{
+  return static_cast<int>(375.2 + 162.2 * (position + 0.5));
+}
+constexpr int kInputFaderX = 351;
+
+class EditorPictures : public testing::Test
+{
+protected:
+  ProgramRun editor(const std::string& png, std::vector<std::string> options)
+  {
+    std::vector<std::string> args = {"editor", "--seconds", "0.5", "--png", pathOf(png)};
+    args.insert(args.end(), options.begin(), options.end());
+    return runKestrolumenfold(args, mFolder.path());
+  }
+
+  std::string pathOf(const std::string& name) const { return (mFolder / name).string(); }
+
+  void writeEvents(const std::string& name, const std::string& text) const { std::ofstream(mFolder / name) << text; }
+
+  nlohmann::json state(const std::string& name) const { return nlohmann::json::parse(readWhole(mFolder / name)); }
+
+  ScratchFolder mFolder;
+};
+
+// The same arguments draw the same picture, whole and of the editor's size, with nothing left
+// beside it.
+TEST_F(EditorPictures, AreWholeAndTheSameEachTime)
+{
+  writeEvents("events.txt", "idle 100\ndrag 600 300 640 260\nwheel 500 200 -2\nidle 60\n");
+  ASSERT_EQ(editor("first.png", {"--events", pathOf("events.txt")}).exitCode, 0);
+  const ProgramRun second = editor("second.png", {"--events", pathOf("events.txt")});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, "");
+
+  const Picture picture(mFolder / "first.png");
+  ASSERT_TRUE(picture.valid());
+  EXPECT_EQ(picture.width(), 1080);
+  EXPECT_EQ(picture.height(), 600);
+  EXPECT_EQ(readWhole(mFolder / "first.png"), readWhole(mFolder / "second.png"));
+  auto entries = mFolder.entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"events.txt", "first.png", "second.png"}));
+}
+
+// One entry of the saved state, as a JSON pointer, before and after the gesture.
+struct SavedChange
+{
+  std::string pointer;
+  nlohmann::json before;
+  nlohmann::json after;
+};
+
+// A pixel where the gesture's effect shows, and its colour before and after.
+struct Probe
+{
+  int x;
+  int y;
+  Rgb before;
+  Rgb after;
+};
+
+struct Gesture
+{
+  const char* name;
+  std::string events;
+  std::vector<SavedChange> changes;
+  std::vector<Probe> probes;
+  // Pixels of controls that the gesture disables: drawn at a quarter blend, so at most half as
+  // far from the panel's colour as before.
+  std::vector<std::pair<int, int>> dimmed;
+};
+
+void PrintTo(const Gesture& g, std::ostream* os)
+{
+  *os << g.name;
+}
+
+class EditorGestures : public EditorPictures, public testing::WithParamInterface<Gesture>
+{
+};
+
+std::string savedValueOf(int paramIdx)
+{
+  return "/params/" + std::to_string(paramIdx) + "/value";
+}
+
+std::string at(int x, int y)
+{
+  return std::to_string(x) + " " + std::to_string(y);
+}
+
+// A scripted gesture changes the saved state and the picture where the layout puts the control,
+// and nothing else in the state.
+TEST_P(EditorGestures, ShowInTheSavedStateAndThePicture)
+{
+  const Gesture& gesture = GetParam();
+  writeEvents("events.txt", gesture.events);
+  ASSERT_EQ(editor("before.png", {"--save-state", pathOf("before.json")}).exitCode, 0);
+  const ProgramRun run = editor("after.png", {"--events", pathOf("events.txt"), "--save-state", pathOf("after.json")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  nlohmann::json before = state("before.json");
+  nlohmann::json after = state("after.json");
+  for (const SavedChange& change : gesture.changes)
+  {
+    const nlohmann::json::json_pointer pointer(change.pointer);
+    EXPECT_EQ(before[pointer], change.before) << change.pointer;
+    EXPECT_EQ(after[pointer], change.after) << change.pointer;
+    after[pointer] = before[pointer];
+  }
+  EXPECT_EQ(after, before) << "the state changed beyond what the gesture should change";
+
+  const Picture beforePicture(mFolder / "before.png");
+  const Picture afterPicture(mFolder / "after.png");
+  ASSERT_TRUE(beforePicture.valid() && afterPicture.valid());
+  for (const Probe& probe : gesture.probes)
+  {
+    EXPECT_TRUE(beforePicture.at(probe.x, probe.y).near(probe.before, 12))
+      << "before at " << at(probe.x, probe.y) << ": " << beforePicture.at(probe.x, probe.y);
+    EXPECT_TRUE(afterPicture.at(probe.x, probe.y).near(probe.after, 12))
+      << "after at " << at(probe.x, probe.y) << ": " << afterPicture.at(probe.x, probe.y);
+  }
+  for (const auto& [x, y] : gesture.dimmed)
+  {
+    const int contrastBefore = beforePicture.at(x, y).distance(kPanel);
+    ASSERT_GT(contrastBefore, 100) << "nothing bright drawn at " << at(x, y);
+    EXPECT_LT(afterPicture.at(x, y).distance(kPanel), contrastBefore / 2)
+      << at(x, y) << ": " << beforePicture.at(x, y) << " became " << afterPicture.at(x, y);
+  }
+}
+
+// The input fader's handle at 0 dB (its default) and at the top of its track, and the track's
+// colours above and below the handle.
+constexpr int kHandleAtZeroDb = 214;
+constexpr int kHandleAtTop = 66;
+const Rgb kTrackAbove{54, 54, 54};
+const Rgb kTrackBelow{78, 69, 45};
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, EditorGestures,
+  testing::Values(
+    // The pages go disabled on the next timer tick.
+    Gesture{"ClickBypass",
+            "click " + at(kBypassX, kFooterY) + "\nidle 40\n",
+            {{savedValueOf(kParamGlobalBypass), 0.0, 1.0}},
+            {{kBypassFaceX, kBypassFaceY, kPanel, kPressed}},
+            {{kPageMiddleX, kZeroDbRow}}},
+    Gesture{"ClickSync", "click " + at(kSyncX, kFooterY) + "\n", {{savedValueOf(kParamSyncTimes), 1.0, 0.0}},
+            {{508, 551, kPressed, kPanel}}, {}},
+    // The compressor's page in place of the equalizer's: its pressed RMS toggle where the analyzer
+    // was. Which page shows is no part of the state.
+    Gesture{"ClickTheCompressorTab",
+            "click " + at(tabX(1), kTabY) + "\n",
+            {},
+            {{867, 496, kPlotBackground, kPressed}, {kPageMiddleX, kZeroDbRow, kZeroDbLine, kPanel}},
+            {}},
+    // Then the pointer leaves the tabs, whose hover colour covers the selection's.
+    // The limiter page has its gain knob's dark middle where the analyzer's line was.
+    Gesture{"DragTheLimiterTabFirst",
+            "drag " + at(tabX(3), kTabY) + " " + at(tabX(0), kTabY) + "\nclick 677 580\n",
+            {{"/modulesOrder", {0, 1, 2, 3}, {3, 1, 2, 0}}},
+            {{tabX(0) - 60, 14, kAmber, kAmber}, {kPageMiddleX, kZeroDbRow, kZeroDbLine, kPanel}},
+            {}},
+    // Each drag moves the value a quarter of the way the pointer goes; the third ends at the top.
+    Gesture{"DragTheInputFaderToTheTop",
+            "drag " + at(kInputFaderX, 300) + " " + at(kInputFaderX, 10) + "\n" + "drag " + at(kInputFaderX, 300) + " " +
+              at(kInputFaderX, 10) + "\n" + "drag " + at(kInputFaderX, 300) + " " + at(kInputFaderX, 10) + "\n",
+            {{savedValueOf(kParamInputGain), 0.0, 15.0}},
+            {{kInputFaderX, kHandleAtZeroDb, kAmber, kTrackBelow}, {kInputFaderX, kHandleAtTop, kTrackAbove, kAmber}},
+            {}}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+// A file of its own plays instead of the built-in signal, and the meters and the spectrum show
+// it; a mono one shorter than --seconds loops.
+TEST_F(EditorPictures, PlayAFileOfItsOwn)
+{
+  writeAudio(mFolder / "in.wav", makeSines(44100, 1, 4410, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const ProgramRun run = editor("mono.png", {"--input", pathOf("in.wav")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(editor("builtin.png", {}).exitCode, 0);
+  const Picture mono(mFolder / "mono.png");
+  ASSERT_TRUE(mono.valid());
+  EXPECT_EQ(mono.width(), 1080);
+  EXPECT_NE(readWhole(mFolder / "mono.png"), readWhole(mFolder / "builtin.png"));
 }
 
 } // namespace
