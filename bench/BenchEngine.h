@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "host/ParamLookup.h"
@@ -40,6 +41,28 @@ inline void ApplyDemoSetting(KestroLumenfold& plug)
   {
     const auto& param = kl::host::resolveParam(params, assignment.key);
     Set(plug, param.index, kl::host::parseParamValue(param, assignment.value));
+  }
+}
+
+// Six bells, the compressor at -20 dB, the clipper at +2 dB and the limiter at +3 dB.
+inline void ApplyFullSetting(KestroLumenfold& plug)
+{
+  const auto params = kl::host::describeParams(plug);
+  const auto set = [&](const std::string& name, const std::string& value) {
+    const auto& param = kl::host::resolveParam(params, name);
+    Set(plug, param.index, kl::host::parseParamValue(param, value));
+  };
+  set("Comp. Threshold", "-20");
+  set("Clipper Gain", "2");
+  set("Limit. Gain", "3");
+  const char* frequencies[] = {"60", "200", "700", "2000", "6000", "12000"};
+  for (int band = 0; band < 6; ++band)
+  {
+    const std::string n = std::to_string(band);
+    set("Eq On/Off " + n, "on");
+    set("Eq Shape " + n, "Bell");
+    set("Eq Freq " + n, frequencies[band]);
+    set("Eq Gain " + n, band % 2 == 0 ? "3" : "-3");
   }
 }
 

@@ -13,6 +13,7 @@ enum ESetting
 {
   kDefaults,
   kDemo,
+  kFull,
 };
 
 // Real-time factor: seconds of audio processed per second of processing time.
@@ -27,6 +28,8 @@ void ProcessEngine(benchmark::State& state, double rate, ESetting setting, int a
   const auto plug = MakeEngine(rate);
   if (setting == kDemo)
     ApplyDemoSetting(*plug);
+  if (setting == kFull)
+    ApplyFullSetting(*plug);
   if (activeModule >= 0)
   {
     const int bypasses[] = {kParamEqBypass, kParamCompBypass, kParamClipBypass, kParamLimitBypass};
@@ -64,6 +67,13 @@ void BM_DemoSetting(benchmark::State& state)
   ProcessEngine(state, static_cast<double>(state.range(0)), kDemo);
 }
 
+// Six bells, the compressor at -20 dB, the clipper at +2 dB and the limiter at +3 dB: the setting
+// bench/render-vs-ffmpeg.sh renders.
+void BM_FullSetting(benchmark::State& state)
+{
+  ProcessEngine(state, static_cast<double>(state.range(0)), kFull);
+}
+
 // The split by module at 48 kHz: the demo setting with one module running and the other three
 // bypassed, and with all four bypassed (oversampler, meters, spectrum and gains only).
 void BM_OnlyModule(benchmark::State& state)
@@ -92,11 +102,13 @@ void BM_EightMeters(benchmark::State& state)
   const auto plug = MakeEngine(48000.0);
   auto material = Material(48000.0, kBlock);
   double* channels[] = {material[0].data(), material[1].data()};
-  AutoGainBase* meters[] = {&plug->mInMomentary,  &plug->mInShortTerm,  &plug->mInIntegrated,  &plug->mInTruePeak,
-                            &plug->mOutMomentary, &plug->mOutShortTerm, &plug->mOutIntegrated, &plug->mOutTruePeak};
   for (auto _ : state)
-    for (AutoGainBase* meter : meters)
-      meter->Process(channels, kBlock);
+  {
+    plug->mInLoudness.Feed(channels, kBlock);
+    plug->mInTruePeak.Process(channels, kBlock);
+    plug->mOutLoudness.Feed(channels, kBlock);
+    plug->mOutTruePeak.Process(channels, kBlock);
+  }
   ReportRealTimeFactor(state, 48000.0);
 }
 
@@ -129,6 +141,7 @@ void BM_SpectrumFeed4x(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Defaults)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullSetting)->Arg(48000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DemoSetting)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OnlyModule)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllModulesBypassed)->Unit(benchmark::kMicrosecond);

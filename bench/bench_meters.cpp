@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace
@@ -28,6 +29,15 @@ struct StereoBlock
   double* ptrs[2] = {left.data(), right.data()};
 };
 
+void StartStereo(std::span<AutoGainBase* const> meters)
+{
+  for (AutoGainBase* meter : meters)
+  {
+    meter->SetNumChannels(2);
+    meter->SetSampleRate(kRate);
+  }
+}
+
 benchmark::Counter PerFrame(benchmark::State& state, int frames)
 {
   return benchmark::Counter(static_cast<double>(state.iterations()) * frames,
@@ -35,26 +45,43 @@ benchmark::Counter PerFrame(benchmark::State& state, int frames)
 }
 } // namespace
 
-// The eight meters of the plug-in (input and output of each kind), fed block by block.
-static void BM_EightMeters(benchmark::State& state)
+// The eight meters of the plug-in (input and output of each kind), fed block by block: each
+// on its own measurement, as before, and the three loudness kinds of a side sharing one.
+static void BM_EightMetersSeparate(benchmark::State& state)
 {
   AutoGainLUFSMomentary m[2];
   AutoGainLUFSShortTerm s[2];
   AutoGainLUFSIntegrated i[2];
   AutoGainLUFSTruePeak t[2];
   AutoGainBase* all[] = {&m[0], &s[0], &i[0], &t[0], &m[1], &s[1], &i[1], &t[1]};
-  for (AutoGainBase* meter : all)
-  {
-    meter->SetNumChannels(2);
-    meter->SetSampleRate(kRate);
-  }
+  StartStereo(all);
   StereoBlock block(static_cast<int>(state.range(0)));
   for (auto _ : state)
     for (AutoGainBase* meter : all)
       meter->Process(block.channels(), block.frames());
   state.counters["time_per_frame"] = PerFrame(state, block.frames());
 }
-BENCHMARK(BM_EightMeters)->Arg(64)->Arg(512);
+BENCHMARK(BM_EightMetersSeparate)->Arg(64)->Arg(512);
+
+static void BM_EightMetersShared(benchmark::State& state)
+{
+  LoudnessMeasurement loudness[] = {LoudnessMeasurement(kSharedLoudnessMode), LoudnessMeasurement(kSharedLoudnessMode)};
+  AutoGainLUFSMomentary m[] = {AutoGainLUFSMomentary(loudness[0]), AutoGainLUFSMomentary(loudness[1])};
+  AutoGainLUFSShortTerm s[] = {AutoGainLUFSShortTerm(loudness[0]), AutoGainLUFSShortTerm(loudness[1])};
+  AutoGainLUFSIntegrated i[] = {AutoGainLUFSIntegrated(loudness[0]), AutoGainLUFSIntegrated(loudness[1])};
+  AutoGainLUFSTruePeak t[2];
+  AutoGainBase* all[] = {&m[0], &s[0], &i[0], &t[0], &m[1], &s[1], &i[1], &t[1]};
+  StartStereo(all);
+  StereoBlock block(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    for (int side = 0; side < 2; ++side)
+    {
+      loudness[side].Feed(block.channels(), block.frames());
+      t[side].Process(block.channels(), block.frames());
+    }
+  state.counters["time_per_frame"] = PerFrame(state, block.frames());
+}
+BENCHMARK(BM_EightMetersShared)->Arg(64)->Arg(512);
 
 // The same eight measurements handing the library one frame per call under a lock held for the
 // block: what the meters cost without gathering frames first.

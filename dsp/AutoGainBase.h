@@ -1,9 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
-// Frame of the loudness meters: the channel count and rate of the audio fed, and the meter's lock.
+// Frame of the loudness meters: the channel count and rate of the audio fed.
 //
 // Threads: Process runs on the audio thread and never waits. SetNumChannels and SetSampleRate
 // belong to the processing set-up and never run beside Process. Reset and GetMaxInputLevel may
@@ -44,5 +43,4 @@ protected:
 
   std::atomic<int> mNumChannels{0};
   std::atomic<int> mSampleRate{44100};
-  std::mutex mMutex;
 };

@@ -36,19 +36,48 @@ double AutoGainLUFSIntegrated::GetMaxInputLevel()
   return ReadState(kNoReading, [](ebur128_state& s) { return ReadLoudness(s, ebur128_loudness_global); });
 }
 
-AutoGainLUFSTruePeak::AutoGainLUFSTruePeak() : AutoGainLUFS(EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM) {}
-
 double AutoGainLUFSTruePeak::GetMaxInputLevel()
 {
-  // Without a measurement the reading is silence: −100 would show as +40 dB once converted.
-  return ReadState(0.0, [](ebur128_state& s) {
-    double largest = 0.0;
-    for (unsigned ch = 0; ch < s.channels; ++ch)
-    {
-      double peak = 0.0;
-      if (ebur128_true_peak(&s, ch, &peak) == EBUR128_SUCCESS)
-        largest = std::max(largest, peak);
-    }
-    return largest;
-  });
+  // A reset not yet taken up by the audio thread reads as its fresh measurement: silence.
+  const unsigned asked = mResetsAsked.load(std::memory_order_acquire);
+  if (mPublishedAfter.load(std::memory_order_acquire) != asked)
+    return 0.0;
+  return mPublishedPeak.load(std::memory_order_acquire);
+}
+
+void AutoGainLUFSTruePeak::ComputeInputLevel(double** channels, int nFrames)
+{
+  if (nFrames <= 0)
+    return;
+  const unsigned resets = mResetsAsked.load(std::memory_order_acquire);
+  if (resets != mResetsDone)
+  {
+    // Made anew, for the channel count set since.
+    mTruePeak.SetUp(GetNumChannels(), mRate);
+    mResetsDone = resets;
+  }
+  mTruePeak.Add(channels, nFrames);
+  Publish(resets);
+}
+
+void AutoGainLUFSTruePeak::ImplSetSampleRate(int rate)
+{
+  mRate = rate;
+  mTruePeak.SetUp(GetNumChannels(), mRate);
+  mResetsDone = mResetsAsked.load(std::memory_order_acquire);
+  Publish(mResetsDone);
+}
+
+void AutoGainLUFSTruePeak::ImplReset()
+{
+  mResetsAsked.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void AutoGainLUFSTruePeak::Publish(unsigned resets)
+{
+  double largest = 0.0;
+  for (int ch = 0; ch < mTruePeak.GetNumChannels(); ++ch)
+    largest = std::max(largest, mTruePeak.GetPeak(ch));
+  mPublishedPeak.store(largest, std::memory_order_release);
+  mPublishedAfter.store(resets, std::memory_order_release);
 }

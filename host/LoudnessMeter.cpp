@@ -27,9 +27,10 @@ std::optional<double> measured(ebur128_state* state, Measure measure)
 
 LoudnessMeter::LoudnessMeter(int channels, int sampleRate)
   : mState(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRate),
-                        EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK))
+                        EBUR128_MODE_S | EBUR128_MODE_I))
   , mChannels(channels)
 {
+  mTruePeak.SetUp(channels, sampleRate);
   // A single channel is measured as the centre speaker.
   if (mState && channels == 1)
     ebur128_set_channel(mState, 0, EBUR128_CENTER);
@@ -55,6 +56,7 @@ void LoudnessMeter::add(const double* interleaved, int64_t frames)
     interleaved = mFiniteCopy.data();
   }
   ebur128_add_frames_double(mState, interleaved, static_cast<size_t>(frames));
+  mTruePeak.Add(interleaved, static_cast<int>(frames));
 }
 
 LoudnessReading LoudnessMeter::reading() const
@@ -66,12 +68,8 @@ LoudnessReading LoudnessMeter::reading() const
   reading.shortTerm = measured(mState, ebur128_loudness_shortterm);
   reading.integrated = measured(mState, ebur128_loudness_global);
   double peak = 0.0;
-  for (int c = 0; c < mChannels; ++c)
-  {
-    double channelPeak = 0.0;
-    if (ebur128_true_peak(mState, static_cast<unsigned>(c), &channelPeak) == EBUR128_SUCCESS)
-      peak = std::max(peak, channelPeak);
-  }
+  for (int c = 0; c < mTruePeak.GetNumChannels(); ++c)
+    peak = std::max(peak, mTruePeak.GetPeak(c));
   reading.truePeak = peak > 0.0 ? finite(20.0 * std::log10(peak)) : std::nullopt;
   return reading;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/TruePeak.h"
+
 #include <ebur128.h>
 
 #include <cstdint>
@@ -35,6 +37,8 @@ public:
 
 private:
   ebur128_state* mState = nullptr;
+  // The library's true peak to the bit, at a fraction of its cost.
+  TruePeak mTruePeak;
   int mChannels = 0;
   std::vector<double> mFiniteCopy;
 };

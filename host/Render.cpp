@@ -12,6 +12,7 @@
 #include "host/StreamRenderer.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kl::host
 {
@@ -75,14 +76,24 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
 
   AudioFileWriter writer(options.output, format);
   ProgressBar progress(progressStream, !options.quiet && ProgressBar::isTerminal(progressStream), reader.frames(), summary.sampleRate);
-  LoudnessMeter inputMeter(summary.channels, summary.sampleRate);
-  LoudnessMeter outputMeter(summary.channels, summary.sampleRate);
-  const StreamMeters meters{inputMeter, outputMeter};
-  const StreamResult streamed = renderStream(session, reader, writer, options.blockSize, progress, &meters);
+  // A quiet run without the JSON report shows no loudness, so it measures none.
+  std::optional<LoudnessMeter> inputMeter;
+  std::optional<LoudnessMeter> outputMeter;
+  std::optional<StreamMeters> meters;
+  if (options.json || !options.quiet)
+  {
+    inputMeter.emplace(summary.channels, summary.sampleRate);
+    outputMeter.emplace(summary.channels, summary.sampleRate);
+    meters.emplace(StreamMeters{*inputMeter, *outputMeter});
+  }
+  const StreamResult streamed = renderStream(session, reader, writer, options.blockSize, progress, meters ? &*meters : nullptr);
   summary.frames = streamed.framesWritten;
   summary.nonFiniteInputSamples = streamed.nonFiniteSamples;
-  summary.input = inputMeter.reading();
-  summary.output = outputMeter.reading();
+  if (meters)
+  {
+    summary.input = inputMeter->reading();
+    summary.output = outputMeter->reading();
+  }
   keepAfterProcessing(session, options);
   writer.commit();
 

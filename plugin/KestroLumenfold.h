@@ -83,13 +83,16 @@ public:
   std::unique_ptr<Limiter> mLimiter;
   std::unique_ptr<equalizer> mEqualizer;
   iplug::OverSampler<double> mOverSampler{iplug::k4x, kMaxEngineChannels, kMaxEngineChannels};
-  AutoGainLUFSMomentary mInMomentary;
-  AutoGainLUFSIntegrated mInIntegrated;
-  AutoGainLUFSShortTerm mInShortTerm;
+  // The momentary, short-term and integrated meters of a side read one measurement, fed once.
+  LoudnessMeasurement mInLoudness{kSharedLoudnessMode};
+  LoudnessMeasurement mOutLoudness{kSharedLoudnessMode};
+  AutoGainLUFSMomentary mInMomentary{mInLoudness};
+  AutoGainLUFSIntegrated mInIntegrated{mInLoudness};
+  AutoGainLUFSShortTerm mInShortTerm{mInLoudness};
   AutoGainLUFSTruePeak mInTruePeak;
-  AutoGainLUFSMomentary mOutMomentary;
-  AutoGainLUFSIntegrated mOutIntegrated;
-  AutoGainLUFSShortTerm mOutShortTerm;
+  AutoGainLUFSMomentary mOutMomentary{mOutLoudness};
+  AutoGainLUFSIntegrated mOutIntegrated{mOutLoudness};
+  AutoGainLUFSShortTerm mOutShortTerm{mOutLoudness};
   AutoGainLUFSTruePeak mOutTruePeak;
 
   // The eight meters in ELoudnessMeter order.

@@ -29,9 +29,7 @@ void KestroLumenfold::ProcessBlock(iplug::sample** inputs, iplug::sample** outpu
   for (int ch = 0; ch < kIOChannels; ++ch)
     std::for_each(inputs[ch], inputs[ch] + nFrames, [](double& x) { x = std::isfinite(x) ? x : 0.0; });
 
-  mInMomentary.Process(inputs, nFrames);
-  mInShortTerm.Process(inputs, nFrames);
-  mInIntegrated.Process(inputs, nFrames);
+  mInLoudness.Feed(inputs, nFrames);
   mInTruePeak.Process(inputs, nFrames);
 
   const bool bypassed = Cached(kParamGlobalBypass) != 0.0;
@@ -53,9 +51,7 @@ void KestroLumenfold::ProcessBlock(iplug::sample** inputs, iplug::sample** outpu
   for (int ch = connected; ch < kIOChannels; ++ch)
     std::fill_n(outputs[ch], nFrames, 0.0);
 
-  mOutMomentary.Process(outputs, nFrames);
-  mOutShortTerm.Process(outputs, nFrames);
-  mOutIntegrated.Process(outputs, nFrames);
+  mOutLoudness.Feed(outputs, nFrames);
   mOutTruePeak.Process(outputs, nFrames);
 }
 

@@ -14,11 +14,21 @@ namespace
 // The plug-in's eight meters and its spectrum feed, driven the way the audio thread drives them.
 struct Meters
 {
-  AutoGainLUFSMomentary inMomentary, outMomentary;
-  AutoGainLUFSShortTerm inShortTerm, outShortTerm;
-  AutoGainLUFSIntegrated inIntegrated, outIntegrated;
+  // A side's momentary, short-term and integrated meters read one measurement.
+  LoudnessMeasurement inLoudness{kSharedLoudnessMode}, outLoudness{kSharedLoudnessMode};
+  AutoGainLUFSMomentary inMomentary{inLoudness}, outMomentary{outLoudness};
+  AutoGainLUFSShortTerm inShortTerm{inLoudness}, outShortTerm{outLoudness};
+  AutoGainLUFSIntegrated inIntegrated{inLoudness}, outIntegrated{outLoudness};
   AutoGainLUFSTruePeak inTruePeak, outTruePeak;
   SpectrumFeed spectrum;
+
+  void Feed(double** channels, int nFrames)
+  {
+    inLoudness.Feed(channels, nFrames);
+    inTruePeak.Process(channels, nFrames);
+    outLoudness.Feed(channels, nFrames);
+    outTruePeak.Process(channels, nFrames);
+  }
 
   std::vector<AutoGainBase*> All()
   {
@@ -60,8 +70,7 @@ TEST(MeterConcurrency, AudioFeedsAndResetsWhileTheInterfaceReadsEverything)
         left[i] = tone;
         right[i] = -tone;
       }
-      for (AutoGainBase* m : meters.All())
-        m->Process(channels, kBlock);
+      meters.Feed(channels, kBlock);
 
       for (int i = 0; i < kBlock; ++i)
       {

@@ -337,7 +337,7 @@ TEST(LoudnessMeter, PiecewiseFeedingMatchesOneFramePerCall)
   const auto all = meters.all();
   const int modes[] = {EBUR128_MODE_M | EBUR128_MODE_HISTOGRAM, EBUR128_MODE_S,
                        EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM, EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM};
-  const int blockSizes[] = {1, 37, 512, rate * AutoGainLUFS::kPendingSeconds + 3001};
+  const int blockSizes[] = {1, 37, 512, rate * LoudnessMeasurement::kPendingSeconds + 3001};
   for (int k = 0; k < 4; ++k)
   {
     ebur128_state* reference = ebur128_init(2, rate, modes[k]);
@@ -441,23 +441,13 @@ TEST(LoudnessMeter, AudioThreadWorkAllocatesNothing)
 
 namespace
 {
-// An integrated meter whose lock a test can hold from another thread.
-class LockableIntegrated final : public AutoGainLUFS
+// A measurement whose lock a test can hold from another thread.
+class LockableMeasurement final : public LoudnessMeasurement
 {
 public:
-  LockableIntegrated() : AutoGainLUFS(EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM) {}
-  ~LockableIntegrated() = default;
+  LockableMeasurement() : LoudnessMeasurement(EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM) {}
 
-  double GetMaxInputLevel() override
-  {
-    return ReadState(-100.0, [](ebur128_state& s) {
-      double v = -100.0;
-      ebur128_loudness_global(&s, &v);
-      return v;
-    });
-  }
-
-  // Holds the meter's lock on another thread until the returned release is called.
+  // Holds the lock on another thread until the returned release is called.
   std::function<void()> HoldLock()
   {
     auto held = std::make_shared<std::promise<void>>();
@@ -473,6 +463,31 @@ public:
       thread->join();
     };
   }
+};
+
+// An integrated meter whose lock a test can hold.
+class LockableIntegrated final : public AutoGainLUFS
+{
+public:
+  LockableIntegrated() : AutoGainLUFS(mLockable) {}
+  ~LockableIntegrated() = default;
+
+  double GetMaxInputLevel() override
+  {
+    return ReadState(-100.0, [](ebur128_state& s) {
+      double v = -100.0;
+      ebur128_loudness_global(&s, &v);
+      return v;
+    });
+  }
+
+  std::function<void()> HoldLock() { return mLockable.HoldLock(); }
+
+protected:
+  void ComputeInputLevel(double** channels, int nFrames) override { mLockable.Feed(channels, nFrames); }
+
+private:
+  LockableMeasurement mLockable;
 };
 } // namespace
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ebur128.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <numbers>
 
@@ -62,7 +65,96 @@ ProgramRun render(const ScratchFolder& folder, const AudioData& input, std::vect
   return runKestrolumenfold(args, folder.path());
 }
 
+
+// Loudness of a whole file as libebur128 measures it, in the report's terms: null where there is
+// no finite value, true peak in dBTP.
+nlohmann::json measuredLoudness(const AudioData& audio)
+{
+  ebur128_state* state = ebur128_init(static_cast<unsigned>(audio.channels), static_cast<unsigned long>(audio.sampleRate),
+                                      EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+  if (audio.channels == 1)
+    ebur128_set_channel(state, 0, EBUR128_CENTER);
+  ebur128_add_frames_double(state, audio.interleaved.data(), static_cast<size_t>(audio.frames()));
+  const auto finiteOrNull = [](double value) { return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr); };
+  double momentary = 0.0;
+  double shortTerm = 0.0;
+  double integrated = 0.0;
+  ebur128_loudness_momentary(state, &momentary);
+  ebur128_loudness_shortterm(state, &shortTerm);
+  ebur128_loudness_global(state, &integrated);
+  double peak = 0.0;
+  for (int c = 0; c < audio.channels; ++c)
+  {
+    double channelPeak = 0.0;
+    ebur128_true_peak(state, static_cast<unsigned>(c), &channelPeak);
+    peak = std::max(peak, channelPeak);
+  }
+  ebur128_destroy(&state);
+  return {{"momentary", finiteOrNull(momentary)},
+          {"shortTerm", finiteOrNull(shortTerm)},
+          {"integrated", finiteOrNull(integrated)},
+          {"truePeak", peak > 0.0 ? finiteOrNull(20.0 * std::log10(peak)) : nlohmann::json(nullptr)}};
+}
+
+// Noise and a sine in stretches of different level, one of them below the absolute gate, ending
+// in a fade to silence.
+AudioData noiseAndSine(int sampleRate, int channels, double seconds)
+{
+  AudioData audio{sampleRate, channels, kDoubleWav, {}};
+  const auto frames = static_cast<long>(seconds * sampleRate);
+  audio.interleaved.resize(static_cast<size_t>(frames * channels));
+  std::uint32_t noise = 12345;
+  static constexpr double kLevels[] = {0.5, 0.05, 0.0001, 0.3};
+  for (long i = 0; i < frames; ++i)
+  {
+    const double level = kLevels[(i * 4 / frames) % 4] * std::min(1.0, 2.0 * static_cast<double>(frames - i) / sampleRate);
+    for (int c = 0; c < channels; ++c)
+    {
+      noise = noise * 1664525u + 1013904223u;
+      const double white = static_cast<double>(noise) / 4294967296.0 - 0.5;
+      const double sine = std::sin(2.0 * std::numbers::pi * (440.0 + 110.0 * c) * static_cast<double>(i) / sampleRate);
+      audio.interleaved[static_cast<size_t>(i * channels + c)] = level * (0.6 * white + 0.4 * sine);
+    }
+  }
+  return audio;
+}
+
 } // namespace
+
+// The report's loudness is the measurement of the file read and of the file written, nothing of
+// the silence that flushes the latency and nothing of the output it compensates away.
+TEST(EngineRender, ReportMeasuresTheFilesGoingInAndComingOut)
+{
+  struct Case
+  {
+    const char* name;
+    AudioData input;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+    {"stereo 48 kHz, defaults", noiseAndSine(48000, 2, 4.0), {}},
+    {"mono 44.1 kHz, compressed and limited, odd blocks", noiseAndSine(44100, 1, 3.3),
+     {"--block", "100", "--set", "Comp. Threshold=-20", "--set", "Limit. Gain=3"}},
+    {"stereo 96 kHz, demo setting", noiseAndSine(96000, 2, 3.7),
+     {"--settings", KL_SOURCE_DIR "/resources/demo/demo-settings.txt"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    std::vector<std::string> options = c.options;
+    options.push_back("--json");
+    const ProgramRun run = render(folder, c.input, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto report = nlohmann::json::parse(run.out);
+    const AudioData output = readAudio(folder / "out.wav");
+    ASSERT_EQ(output.format, kDoubleWav);
+    const nlohmann::json measured[] = {measuredLoudness(c.input), measuredLoudness(output)};
+    for (const auto& [side, expected] : {std::pair{"input", measured[0]}, std::pair{"output", measured[1]}})
+      for (const auto& [key, value] : expected.items())
+        EXPECT_EQ(report[side][key], value) << side << " " << key;
+  }
+}
 
 // Under global bypass the signal still crosses the oversampler: its level stays, and what is left
 // of its delay after the host's latency compensation is under half a sample.

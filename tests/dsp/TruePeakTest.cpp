@@ -1,0 +1,202 @@
+#include "support/AllocationCounter.h"
+#include "dsp/AutoGainLUFSMeters.h"
+#include "dsp/TruePeak.h"
+
+#include <ebur128.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+// libebur128's true-peak mode: the reference.
+class LibraryTruePeak
+{
+public:
+  LibraryTruePeak(int channels, int rate, int mode = EBUR128_MODE_TRUE_PEAK)
+    : mState(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), mode))
+  {
+  }
+  ~LibraryTruePeak()
+  {
+    if (mState)
+      ebur128_destroy(&mState);
+  }
+  LibraryTruePeak(const LibraryTruePeak&) = delete;
+  LibraryTruePeak& operator=(const LibraryTruePeak&) = delete;
+
+  bool Measures() const { return mState != nullptr; }
+  void Add(const std::vector<double>& interleaved, int frames)
+  {
+    ebur128_add_frames_double(mState, interleaved.data(), static_cast<std::size_t>(frames));
+  }
+  double Peak(int channel) const
+  {
+    double peak = 0.0;
+    ebur128_true_peak(mState, static_cast<unsigned>(channel), &peak);
+    return peak;
+  }
+
+private:
+  ebur128_state* mState;
+};
+
+struct Layout
+{
+  int channels;
+  int rate;
+};
+
+// Every set-up, and one per interpolation factor and at the edges of each.
+const Layout kSetups[] = {{1, 8000},  {2, 44100},  {2, 48000},  {6, 48000},  {2, 88200},
+                         {1, 95999}, {2, 96000},  {2, 176400}, {2, 191999}, {2, 192000},
+                         {3, 384000}, {8, 22050}, {2, 1000}};
+} // namespace
+
+// Many short signals, each on a fresh measurement, so that every interpolated point can be the
+// largest one: the peaks equal the library's to the bit.
+TEST(TruePeak, ShortSignalsReadTheLibrarysPeaks)
+{
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (const Layout& setup : kSetups)
+  {
+    int mismatches = 0;
+    for (int trial = 0; trial < 400; ++trial)
+    {
+      const int frames = 1 + static_cast<int>(random() % 60);
+      const double level = std::pow(10.0, -static_cast<double>(trial % 7));
+      std::vector<double> signal(static_cast<std::size_t>(frames * setup.channels));
+      for (double& x : signal)
+        x = level * uniform(random);
+      LibraryTruePeak library(setup.channels, setup.rate);
+      TruePeak ours;
+      ours.SetUp(setup.channels, setup.rate);
+      library.Add(signal, frames);
+      ours.Add(signal.data(), frames);
+      for (int ch = 0; ch < setup.channels; ++ch)
+        if (ours.GetPeak(ch) != library.Peak(ch) && mismatches++ < 3)
+          ADD_FAILURE() << setup.channels << " channels at " << setup.rate << " Hz, trial " << trial << ", channel "
+                        << ch << ": " << ours.GetPeak(ch) << ", the library " << library.Peak(ch);
+    }
+  }
+}
+
+// A long signal growing louder, fed in pieces of any size, so that the peak rises with nearly every
+// piece; a restart in the middle matches a fresh measurement.
+TEST(TruePeak, GrowingSignalInPiecesReadsTheLibrarysPeaks)
+{
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (const Layout& setup : kSetups)
+  {
+    TruePeak ours;
+    ours.SetUp(setup.channels, setup.rate);
+    auto library = std::make_unique<LibraryTruePeak>(setup.channels, setup.rate);
+    int mismatches = 0;
+    for (int piece = 0; piece < 300; ++piece)
+    {
+      if (piece == 150)
+      {
+        ours.Restart();
+        library = std::make_unique<LibraryTruePeak>(setup.channels, setup.rate);
+      }
+      const int frames = 1 + static_cast<int>(random() % 500);
+      const double level = 1e-4 * std::pow(1.06, piece % 150);
+      std::vector<double> signal(static_cast<std::size_t>(frames * setup.channels));
+      for (double& x : signal)
+        x = level * uniform(random);
+      library->Add(signal, frames);
+      ours.Add(signal.data(), frames);
+      for (int ch = 0; ch < setup.channels; ++ch)
+        if (ours.GetPeak(ch) != library->Peak(ch) && mismatches++ < 3)
+          ADD_FAILURE() << setup.channels << " channels at " << setup.rate << " Hz, piece " << piece << ", channel "
+                        << ch << ": " << ours.GetPeak(ch) << ", the library " << library->Peak(ch);
+    }
+  }
+}
+
+TEST(TruePeak, WhatTheLibraryRefusesIsNotMeasured)
+{
+  const Layout refused[] = {{0, 48000}, {2, 15}, {2, 2822401}, {TruePeak::kMaxChannels + 1, 48000}};
+  for (const Layout& setup : refused)
+  {
+    TruePeak ours;
+    ours.SetUp(setup.channels, setup.rate);
+    EXPECT_FALSE(ours.Measures()) << setup.channels << " channels at " << setup.rate << " Hz";
+  }
+  TruePeak ours;
+  ours.SetUp(2, 2822400);
+  EXPECT_TRUE(ours.Measures());
+}
+
+TEST(TruePeak, SetUpAndFeedingAllocateNothing)
+{
+  std::vector<double> signal(2 * 4800, 0.25);
+  TruePeak ours;
+  AllocationCounter allocations;
+  ours.SetUp(2, 48000);
+  ours.Add(signal.data(), 4800);
+  ours.SetUp(1, 96000);
+  ours.Add(signal.data(), 4800);
+  ours.Restart();
+  EXPECT_EQ(allocations.count(), 0);
+}
+
+// The plug-in's true-peak meter reads what a libebur128 state in the meter's former mode reads,
+// through resets (a fresh state) and channel switches, block by block.
+TEST(TruePeak, MeterReadsWhatTheLibraryStateReads)
+{
+  std::mt19937 random(29);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (const Layout& layout : kSetups)
+  {
+    if (layout.channels > 2)
+      continue;
+    AutoGainLUFSTruePeak meter;
+    meter.SetNumChannels(layout.channels);
+    meter.SetSampleRate(layout.rate);
+    int channels = layout.channels;
+    auto library = std::make_unique<LibraryTruePeak>(channels, layout.rate, EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM);
+    int mismatches = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+      if (block % 70 == 69)
+      {
+        meter.Reset();
+        library = std::make_unique<LibraryTruePeak>(channels, layout.rate, EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM);
+      }
+      if (block == 120)
+      {
+        channels = 3 - channels;
+        meter.SetNumChannels(channels);
+        meter.SetSampleRate(layout.rate);
+        library = std::make_unique<LibraryTruePeak>(channels, layout.rate, EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM);
+      }
+      const int frames = 1 + static_cast<int>(random() % 300);
+      const double level = 1e-3 * std::pow(1.05, block % 70);
+      std::vector<double> left(static_cast<std::size_t>(frames)), right(left.size()), interleaved;
+      for (std::size_t i = 0; i < left.size(); ++i)
+      {
+        left[i] = level * uniform(random);
+        right[i] = level * uniform(random);
+        interleaved.push_back(left[i]);
+        if (channels == 2)
+          interleaved.push_back(right[i]);
+      }
+      double* planar[] = {left.data(), right.data()};
+      meter.Process(planar, frames);
+      library->Add(interleaved, frames);
+      double expected = 0.0;
+      for (int ch = 0; ch < channels; ++ch)
+        expected = std::max(expected, library->Peak(ch));
+      if (meter.GetMaxInputLevel() != expected && mismatches++ < 3)
+        ADD_FAILURE() << channels << " channels at " << layout.rate << " Hz, block " << block << ": "
+                      << meter.GetMaxInputLevel() << ", the library " << expected;
+    }
+  }
+}
