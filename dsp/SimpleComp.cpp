@@ -15,9 +15,6 @@ constexpr double kRmsWindowMs = 82.5;
 constexpr double kSideChainFilterOffHz = 20.0;
 // Frames each stage of the feed-forward path runs over before the next stage takes them.
 constexpr int kStretch = 256;
-// linearToDb and dbToLinear as factors on natural logarithms.
-constexpr double kLnToDb = 8.685889638065037;
-constexpr double kDbToLn = 0.1151292546497;
 
 // The static curve for one block; the gain computer runs per sample from it.
 struct GainCurve
@@ -60,7 +57,7 @@ struct GainCurve
   {
     VectorLog(envelopes, gains, n);
     for (int i = 0; i < n; ++i)
-      gains[i] = gainDbAt(kLnToDb * gains[i]) * kDbToLn;
+      gains[i] = gainDbAt(kExponentToDb * gains[i]) * kDbToExponent;
     VectorExp(gains, gains, n);
     for (int i = 0; i < n; ++i)
       if (envelopes[i] <= unityBelow)

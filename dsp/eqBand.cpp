@@ -302,7 +302,7 @@ void eqBand::GetMagsAtFreqs(const double* freqs, double* mags, int count, bool d
   if (filter.getParams() != params)
     filter.setParams(params);
 
-  const double tiltScale = type == kFilterTilt ? std::exp(gainDB * -0.5 * kDbToExponent) : 1.0;
+  const double tiltScale = type == kFilterTilt ? dbToLinear(-0.5 * gainDB) : 1.0;
   for (int i = 0; i < count; ++i)
   {
     const double magnitude = std::abs(filter.response(freqs[i] / rate));

@@ -163,7 +163,7 @@ std::optional<double> eqBand::TiltLevel()
 {
   if (mProcessType != kFilterTilt || mHearOnlyFilter)
     return std::nullopt;
-  return std::exp(TiltGainDB() * -0.5 * kDbToExponent);
+  return dbToLinear(-0.5 * TiltGainDB());
 }
 
 void eqBand::Saturate(double* const* channels, int nFrames, int numChans) const

@@ -1,11 +1,12 @@
 #include "editor/AnalyzerStyles.h"
 
+#include "editor/Palette.h"
+
 using namespace iplug::igraphics;
 
 namespace
 {
 constexpr const char* kFont = "Text";
-constexpr IColor kAmber(255, 255, 205, 67);
 constexpr IColor kPeakCurve(178, 240, 240, 240);
 constexpr float kScaleTextSize = 16.f;
 constexpr float kEditorTextSize = 20.f;
@@ -40,9 +41,9 @@ IVStyle AnalyzerStyles::Slider()
     .WithDrawShadows(false)
     .WithRoundness(0.5f)
     .WithColor(EVColor::kFG, IColor(127, 255, 205, 67))
-    .WithColor(EVColor::kPR, kAmber)
-    .WithColor(EVColor::kFR, kAmber)
-    .WithColor(EVColor::kHL, kAmber)
+    .WithColor(EVColor::kPR, palette::kAmber)
+    .WithColor(EVColor::kFR, palette::kAmber)
+    .WithColor(EVColor::kHL, palette::kAmber)
     .WithLabelText(IText(kEditorTextSize, COLOR_LIGHT_GRAY, kFont, EAlign::Center, EVAlign::Top))
     .WithValueText(IText(kEditorTextSize, COLOR_LIGHT_GRAY, kFont, EAlign::Center, EVAlign::Bottom));
 }
@@ -59,7 +60,7 @@ IVStyle AnalyzerStyles::Toggle()
     .WithRoundness(1.f)
     .WithColor(EVColor::kFG, IColor(76, 0, 0, 0))
     .WithColor(EVColor::kPR, IColor(127, 255, 205, 67))
-    .WithColor(EVColor::kFR, kAmber)
+    .WithColor(EVColor::kFR, palette::kAmber)
     .WithLabelText(centred)
     .WithValueText(centred);
 }

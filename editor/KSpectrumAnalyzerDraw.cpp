@@ -266,23 +266,19 @@ void KSpectrumAnalyzerGUI::DrawBandEditor(IGraphics& g)
   mFreqCaption->Draw(g);
 
   place(*mGainCaption, layout.gainCaption);
-  mGainCaption->SetDisabled(true);
-  if (gain > eqBand::kNotApplicable)
-  {
-    mGainCaption->SetDisabled(false);
+  const bool hasGain = gain > eqBand::kNotApplicable;
+  mGainCaption->SetDisabled(!hasGain);
+  if (hasGain)
     mGainCaption->Draw(g);
-  }
 
   place(*mShapeCaption, layout.shapeCaption);
   mShapeCaption->Draw(g);
 
   place(*mQSlider, layout.qSlider);
-  mQSlider->SetDisabled(true);
-  if (band.GetQ() > eqBand::kNotApplicable)
-  {
-    mQSlider->SetDisabled(false);
+  const bool hasQ = band.GetQ() > eqBand::kNotApplicable;
+  mQSlider->SetDisabled(!hasQ);
+  if (hasQ)
     mQSlider->Draw(g);
-  }
 
   place(*mSatToggle, toggles[BandEditorLayout::kToggleSaturation]);
   mSatToggle->Draw(g);

@@ -68,9 +68,9 @@ private:
   void AttachFooter(IGraphics* pGraphics, const char* title);
   void AttachModuleTabs(IGraphics* pGraphics, float split);
   void AttachFaders(IGraphics* pGraphics, float split);
-  // The clipper and limiter pages share everything but their group, parameters and texts.
   // The page's bypass toggle, in its top-right corner.
   void AttachBypassToggle(IGraphics* pGraphics, int paramIdx, int ctrlTag, const char* group);
+  // The clipper and limiter pages share everything but their group, parameters and texts.
   struct DynamicsPage;
   void DrawDynamicsPage(IGraphics* pGraphics, const DynamicsPage& page);
   void LoadPreset(iplug::igraphics::IControl* pCaller);

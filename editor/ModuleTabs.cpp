@@ -16,7 +16,7 @@ void ModuleTabsAction(IControl* pCaller)
   pCaller->GetDelegate()->SendArbitraryMsgFromUI(kMsgTagSelectedTab, position, 0, nullptr);
 
   IGraphics* ui = pCaller->GetUI();
-  for (const char* group : {"clipper", "limiter", "eq", "compressor"})
+  for (const char* group : kModulePageGroups)
     ui->ForControlInGroup(group, [](IControl* control) { control->Hide(true); });
 
   const std::vector<int>& order = tabs->mTabOrder;

@@ -43,8 +43,7 @@ void ShowTagged(IGraphics& ui, std::initializer_list<int> tags, bool show)
 
 int KestroLumenfold::ProcessingRate() const
 {
-  const Oversampling oversampling = OversamplingForRatio(mOversamplingRatio.load());
-  return iplug::FactorRate(oversampling.factor) * mSampleRate.load();
+  return GetOversampling() * mSampleRate.load();
 }
 
 void KestroLumenfold::OnUIOpen()

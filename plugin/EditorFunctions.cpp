@@ -41,7 +41,7 @@ void KestroLumenfold::LayoutEditor(IGraphics* pGraphics)
     analyzer->AddEqBand(mEqualizer->getBand(band));
     for (int setting = 0; setting < kEqBandSettings; ++setting)
     {
-      const int idx = band * kEqBandSettings + setting;
+      const int idx = EqParam(band, setting);
       analyzer->SetParamIdx(idx, idx);
     }
   }
