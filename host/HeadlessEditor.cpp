@@ -1,5 +1,6 @@
 #include "host/HeadlessEditor.h"
 
+#include "host/ChannelBuffers.h"
 #include "host/EditorScript.h"
 #include "host/HostError.h"
 #include "host/Interruption.h"
@@ -39,22 +40,15 @@ HeadlessEditor::~HeadlessEditor()
 
 void HeadlessEditor::play()
 {
-  std::vector<std::vector<double>> inputs(static_cast<size_t>(mInput.channels()), std::vector<double>(static_cast<size_t>(mBlockSize)));
-  std::vector<std::vector<double>> outputs = inputs;
-  std::vector<double*> inputPointers;
-  std::vector<double*> outputPointers;
-  for (size_t c = 0; c < inputs.size(); ++c)
-  {
-    inputPointers.push_back(inputs[c].data());
-    outputPointers.push_back(outputs[c].data());
-  }
+  ChannelBuffers inputs(mInput.channels(), mBlockSize);
+  ChannelBuffers outputs(mInput.channels(), mBlockSize);
   const double startMs = mClockMs;
   for (int64_t done = 0; done < mInput.frames();)
   {
     const auto frames = static_cast<int>(std::min<int64_t>(mBlockSize, mInput.frames() - done));
-    mInput.next(inputPointers.data(), frames);
+    mInput.next(inputs.pointers(), frames);
     throwIfInterrupted();
-    mSession.process(inputPointers.data(), outputPointers.data(), frames);
+    mSession.process(inputs.pointers(), outputs.pointers(), frames);
     done += frames;
     drawFramesUpTo(startMs + 1000.0 * static_cast<double>(done) / mInput.sampleRate());
   }

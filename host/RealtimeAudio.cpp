@@ -9,16 +9,11 @@ RealtimeAudio::RealtimeAudio(iplug::IHostedPlugin& plugin, LoopedInput& input, i
   : mPlugin(plugin)
   , mInput(input)
   , mBlockSize(blockSize)
-  , mInputs(static_cast<size_t>(input.channels()), std::vector<double>(static_cast<size_t>(blockSize)))
-  , mOutputs(mInputs)
+  , mInputs(input.channels(), blockSize)
+  , mOutputs(input.channels(), blockSize)
 {
   mTimeInfo.mTempo = tempo;
   mTimeInfo.mTransportIsRunning = true;
-  for (size_t c = 0; c < mInputs.size(); ++c)
-  {
-    mInputPointers.push_back(mInputs[c].data());
-    mOutputPointers.push_back(mOutputs[c].data());
-  }
 }
 
 RealtimeAudio::~RealtimeAudio()
@@ -47,10 +42,10 @@ void RealtimeAudio::run()
   int64_t samplePosition = 0;
   while (!mStop.load(std::memory_order_relaxed))
   {
-    mInput.next(mInputPointers.data(), mBlockSize);
+    mInput.next(mInputs.pointers(), mBlockSize);
     mTimeInfo.mSamplePos = static_cast<double>(samplePosition);
     mPlugin.HostSetTimeInfo(mTimeInfo);
-    mPlugin.HostProcess(mInputPointers.data(), mOutputPointers.data(), mBlockSize);
+    mPlugin.HostProcess(mInputs.pointers(), mOutputs.pointers(), mBlockSize);
     samplePosition += mBlockSize;
     // Late blocks are not made up in a burst: a sound card would have dropped them.
     due += period;

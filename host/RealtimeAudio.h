@@ -1,11 +1,11 @@
 #pragma once
 
+#include "host/ChannelBuffers.h"
 #include "host/LoopedInput.h"
 #include "platform/iplug/IHostedPlugin.h"
 
 #include <atomic>
 #include <thread>
-#include <vector>
 
 namespace kl::host
 {
@@ -36,10 +36,8 @@ private:
   LoopedInput& mInput;
   int mBlockSize;
   iplug::ITimeInfo mTimeInfo;
-  std::vector<std::vector<double>> mInputs;
-  std::vector<std::vector<double>> mOutputs;
-  std::vector<double*> mInputPointers;
-  std::vector<double*> mOutputPointers;
+  ChannelBuffers mInputs;
+  ChannelBuffers mOutputs;
   std::atomic<bool> mStop{false};
   std::thread mThread;
 };

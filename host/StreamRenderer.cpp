@@ -1,5 +1,6 @@
 #include "host/StreamRenderer.h"
 
+#include "host/ChannelBuffers.h"
 #include "host/Interruption.h"
 
 #include <algorithm>
@@ -8,30 +9,6 @@
 
 namespace kl::host
 {
-
-namespace
-{
-
-// Planar buffers with the pointer array a plug-in takes.
-class ChannelBuffers
-{
-public:
-  ChannelBuffers(int channels, int frames)
-    : mSamples(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(frames)))
-  {
-    for (auto& channel : mSamples)
-      mPointers.push_back(channel.data());
-  }
-
-  double** pointers() { return mPointers.data(); }
-  std::vector<double>& channel(int c) { return mSamples[static_cast<size_t>(c)]; }
-
-private:
-  std::vector<std::vector<double>> mSamples;
-  std::vector<double*> mPointers;
-};
-
-} // namespace
 
 StreamResult renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress,
                           const StreamMeters* meters)
