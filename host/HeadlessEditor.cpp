@@ -107,16 +107,9 @@ void HeadlessEditor::writePng()
   }
   std::error_code ignored;
   std::filesystem::remove(scratch, ignored);
-  size_t written = 0;
-  while (written < bytes.size())
-  {
-    const ssize_t n = ::write(mOutput->descriptor(), bytes.data() + written, bytes.size() - written);
-    if (n <= 0)
-      break;
-    written += static_cast<size_t>(n);
-  }
-  if (bytes.empty() || written != bytes.size())
+  if (bytes.empty())
     throw HostError("cannot write " + mPng.string());
+  mOutput->write(bytes.data(), bytes.size());
   mOutput->commit();
 }
 

@@ -226,11 +226,16 @@ void requireWritablePath(const std::filesystem::path& named)
     checkedTarget(named, existing);
 }
 
+void OutputFile::write(const void* data, std::size_t size)
+{
+  if (!writeAll(mDescriptor, static_cast<const char*>(data), size))
+    throw HostError(failure(mNamed, std::strerror(errno)));
+}
+
 void writeOutputFile(const std::filesystem::path& named, const void* data, std::size_t size)
 {
   OutputFile file(named);
-  if (!writeAll(file.descriptor(), static_cast<const char*>(data), size))
-    throw HostError(failure(named, std::strerror(errno)));
+  file.write(data, size);
   file.commit();
 }
 

@@ -26,6 +26,8 @@ public:
 
   // Seekable, whatever the destination is.
   int descriptor() const { return mDescriptor; }
+  // Appends the bytes. Throws HostError when they could not all be written.
+  void write(const void* data, std::size_t size);
   // Throws HostError when the bytes could not be put in place.
   void commit();
 
