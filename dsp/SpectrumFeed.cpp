@@ -80,12 +80,21 @@ void SpectrumFeed::Feed(double** channels, int nChans, int nFrames)
     const double* window = mWindow.data() + mFFTWritePos;
     // Channel after channel over the run, each a loop the compiler vectorises; every frame's sum
     // still starts at zero and adds its channels in order. No connected channel feeds silence.
-    std::fill_n(ring, run, 0.0);
+    if (nChans == 0)
+      std::fill_n(ring, run, 0.0);
     for (int c = 0; c < nChans; ++c)
     {
       const double* in = channels[c] + done;
-      for (int k = 0; k < run; ++k)
-        ring[k] += in[k];
+      if (c == 0)
+      {
+        for (int k = 0; k < run; ++k)
+          ring[k] = 0.0 + in[k];
+      }
+      else
+      {
+        for (int k = 0; k < run; ++k)
+          ring[k] += in[k];
+      }
     }
     if (nChans > 0)
     {
