@@ -151,13 +151,18 @@ void AudioFileWriter::write(const double* interleaved, int64_t frames)
 {
   if (sf_writef_double(mFile, interleaved, frames) != frames)
     throw HostError(failure(sf_strerror(mFile)));
+  // In locals, so that the loop runs in vector lanes.
   const int64_t samples = frames * mChannels;
+  double peak = mSamplePeak;
+  int64_t clipped = 0;
   for (int64_t i = 0; i < samples; ++i)
   {
     const double magnitude = std::abs(interleaved[i]);
-    mSamplePeak = std::max(mSamplePeak, magnitude);
-    mClippedSamples += magnitude > 1.0 ? 1 : 0;
+    peak = peak < magnitude ? magnitude : peak;
+    clipped += magnitude > 1.0 ? 1 : 0;
   }
+  mSamplePeak = peak;
+  mClippedSamples += clipped;
 }
 
 void AudioFileWriter::commit()
