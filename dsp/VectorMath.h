@@ -12,3 +12,11 @@ void VectorExp(const double* in, double* out, int n);
 
 // out[i] = tanh(in[i]) for i in 0..n-1; within a few ulps of std::tanh.
 void VectorTanh(const double* in, double* out, int n);
+
+// The largest of from and |in[i]| for i in 0..n-1; a NaN value is passed over, as in a running
+// std::max(peak, std::abs(in[i])).
+double VectorPeak(const double* in, int n, double from);
+
+// The smallest of from and in[i] for i in 0..n-1; a NaN value is passed over, as in a running
+// std::min(least, in[i]); zeros of either sign count as equal.
+double VectorMinimum(const double* in, int n, double from);
