@@ -1,6 +1,7 @@
 #include "dsp/SimpleComp.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/EnvelopeFollowerPair.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>
@@ -101,50 +102,6 @@ struct GainCurve
 };
 
 #if defined(__SSE2__)
-// EnvelopeFollower::process for two followers at once, channel 0 in the low lane: the same
-// operations in the same order, so each lane matches its scalar follower to the bit.
-struct FollowerPair
-{
-  __m128d env;
-  __m128d attack;
-  __m128d oneMinusAttack;
-  __m128d release;
-  __m128d oneMinusRelease;
-
-  FollowerPair(const EnvelopeFollower& left, const EnvelopeFollower& right)
-    : env(_mm_set_pd(right.mEnv, left.mEnv)), attack(_mm_set_pd(right.mAttackCoef, left.mAttackCoef)),
-      oneMinusAttack(_mm_sub_pd(_mm_set1_pd(1.0), attack)),
-      release(_mm_set_pd(right.mReleaseCoef, left.mReleaseCoef)),
-      oneMinusRelease(_mm_sub_pd(_mm_set1_pd(1.0), release))
-  {
-  }
-
-  __m128d process(__m128d x)
-  {
-    // Both steps are taken and one kept: the comparison then runs beside the arithmetic
-    // instead of ahead of it.
-    const __m128d attacked = _mm_add_pd(_mm_mul_pd(x, oneMinusAttack), _mm_mul_pd(env, attack));
-    const __m128d released = _mm_add_pd(_mm_mul_pd(x, oneMinusRelease), _mm_mul_pd(env, release));
-    env = select(_mm_cmpgt_pd(x, env), attacked, released);
-    // Zero where not finite: |env| <= DBL_MAX fails for inf and NaN alike.
-    env = _mm_and_pd(env, _mm_cmple_pd(abs(env), _mm_set1_pd(std::numeric_limits<double>::max())));
-    return env;
-  }
-
-  void storeTo(EnvelopeFollower& left, EnvelopeFollower& right) const
-  {
-    _mm_storel_pd(&left.mEnv, env);
-    _mm_storeh_pd(&right.mEnv, env);
-  }
-
-  static __m128d select(__m128d mask, __m128d ifSet, __m128d ifClear)
-  {
-    return _mm_or_pd(_mm_and_pd(mask, ifSet), _mm_andnot_pd(mask, ifClear));
-  }
-
-  static __m128d abs(__m128d x) { return _mm_andnot_pd(_mm_set1_pd(-0.0), x); }
-};
-
 // SimpleComp::sqrt1 on the two lanes, the float arithmetic in the same order.
 __m128d sqrt1Lanes(__m128d meanSquare)
 {
@@ -299,15 +256,15 @@ void SimpleComp::process(double* const* channels, int frames)
         std::array<std::array<double, kStretch>, kMaxChannels> envelopes;
 #if defined(__SSE2__)
         // Both channels' followers in the two lanes of a vector.
-        FollowerPair levels(envelope[0], envelope[1]);
-        FollowerPair meanSquares(rmsEnvelope[0], rmsEnvelope[1]);
+        EnvelopeFollowerPair levels(envelope[0], envelope[1]);
+        EnvelopeFollowerPair meanSquares(rmsEnvelope[0], rmsEnvelope[1]);
         __m128d louderLevel = _mm_setzero_pd();
         for (int i = 0; i < length; ++i)
         {
           __m128d detector = _mm_set_pd(detectors[1][i], detectors[0][i]);
           if (rms)
             detector = sqrt1Lanes(meanSquares.process(_mm_mul_pd(detector, detector)));
-          const __m128d level = levels.process(FollowerPair::abs(detector));
+          const __m128d level = levels.process(_mm_andnot_pd(_mm_set1_pd(-0.0), detector));
           louderLevel = _mm_max_pd(louderLevel, level);
           _mm_storel_pd(&envelopes[0][i], level);
           _mm_storeh_pd(&envelopes[1][i], level);
