@@ -1,5 +1,8 @@
 #pragma once
 
+// For the C library's name (__GLIBC__) below.
+#include <version>
+
 // Elementwise maths over arrays through glibc's vector maths library, two lanes at a time on
 // SSE2 (always present on x86-64); other targets take the standard library one value at a time.
 // in and out may be the same array. Neither allocates.
@@ -10,5 +13,26 @@ void VectorLog(const double* in, double* out, int n);
 // out[i] = e to the power in[i] for i in 0..n-1.
 void VectorExp(const double* in, double* out, int n);
 
-// out[i] = tanh(in[i]) for i in 0..n-1; within a few ulps of std::tanh.
+// out[i] = tanh(in[i]) for i in 0..n-1; within a few ulps of std::tanh. Four lanes at a time
+// where the processor has AVX2, else two.
 void VectorTanh(const double* in, double* out, int n);
+
+#if defined(__x86_64__) && defined(__GLIBC__)
+// The two kernels VectorTanh chooses between, open to tests that compare them. The AVX2 one
+// may be called only where Avx2Available() says so.
+void VectorTanhSse2(const double* in, double* out, int n);
+void VectorTanhAvx2(const double* in, double* out, int n);
+bool Avx2Available();
+#endif
+
+// The largest of from and |in[i]| for i in 0..n-1; a NaN value is passed over, as in a running
+// std::max(peak, std::abs(in[i])).
+double VectorPeak(const double* in, int n, double from);
+
+// The smallest of from and in[i] for i in 0..n-1; a NaN value is passed over, as in a running
+// std::min(least, in[i]); zeros of either sign count as equal.
+double VectorMinimum(const double* in, int n, double from);
+
+// The smallest of from and num[i] / den[i] over the i in 0..n-1 with den[i] > 0; a NaN quotient
+// is passed over.
+double VectorLeastRatio(const double* num, const double* den, int n, double from);
