@@ -32,6 +32,8 @@ double Coefficient(int j, int taps, int factor)
 
 using Pair = double __attribute__((vector_size(2 * sizeof(double))));
 using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+using FloatPair = float __attribute__((vector_size(2 * sizeof(float))));
+using FloatQuad = float __attribute__((vector_size(4 * sizeof(float))));
 
 // The helpers below are always inlined into the kernels: no vector crosses a call, whatever the
 // instruction set each is compiled for.
@@ -48,26 +50,68 @@ template <typename V>
   return v;
 }
 
-// A point that is not a number leaves them as they are.
 template <typename V>
-[[gnu::always_inline]] inline V Higher(const V& highest, const V& point)
+[[gnu::always_inline]] inline V RoundedToFloat(const V& x)
 {
-  return point > highest ? point : highest;
+  if constexpr (std::is_same_v<V, double>)
+    return static_cast<float>(x);
+  else
+  {
+    using Floats = std::conditional_t<std::is_same_v<V, Pair>, FloatPair, FloatQuad>;
+    return __builtin_convertvector(__builtin_convertvector(x, Floats), V);
+  }
 }
 
+// The lowest and highest values seen, per lane. A value that is not a number changes nothing.
 template <typename V>
-[[gnu::always_inline]] inline V Lower(const V& lowest, const V& point)
+struct Range
 {
-  return point < lowest ? point : lowest;
+  V lowest{};
+  V highest{};
+
+  [[gnu::always_inline]] void Include(const V& x)
+  {
+    lowest = x < lowest ? x : lowest;
+    highest = x > highest ? x : highest;
+  }
+  [[gnu::always_inline]] double LargestMagnitude() const
+  {
+    double largest = 0.0;
+    for (int lane = 0; lane < kLanes<V>; ++lane)
+      largest = std::max({largest, -Lane(lowest, lane), Lane(highest, lane)});
+    return largest;
+  }
+  [[gnu::always_inline]] static double Lane(const V& x, int lane)
+  {
+    if constexpr (std::is_same_v<V, double>)
+      return x;
+    else
+      return x[lane];
+  }
+};
+
+// Counts a sample that is not finite as silence (it would stay in the history and the peak),
+// includes the samples from n on in the range and rounds them to float, until fewer than a
+// vector's frames are left.
+template <typename V>
+[[gnu::always_inline]] inline void Round(double* samples, int frames, int& n, Range<V>& range)
+{
+  for (; n + kLanes<V> <= frames; n += kLanes<V>)
+  {
+    V sample = Load<V>(samples + n);
+    sample = sample - sample == 0 ? sample : V{};
+    range.Include(sample);
+    sample = RoundedToFloat(sample);
+    std::memcpy(samples + n, &sample, sizeof sample);
+  }
 }
 
-// Lowers lowest and raises highest to the points after the samples from n on, frames side by
-// side in the lanes of the vectors, until fewer than a step's frames are left. The points
-// between two samples weigh taps samples each; the point on a sample weighs that sample alone,
-// by one: it is the sample.
+// Includes the points after the samples from n on in the range, frames side by side in the lanes
+// of the vectors, until fewer than a step's frames are left. The points between two samples weigh
+// taps samples each; the point on a sample weighs that sample alone, by one: it is the sample.
 template <typename V, int Vectors, int Points, int Taps>
-[[gnu::always_inline]] inline void Extend(const double* samples, int frames, const double* coefficients, int& n,
-                                          V& lowest, V& highest)
+[[gnu::always_inline]] inline void Interpolate(const double* samples, int frames, const double* coefficients, int& n,
+                                               Range<V>& range)
 {
   constexpr int kStep = Vectors * kLanes<V>;
   for (; n + kStep <= frames; n += kStep)
@@ -82,63 +126,65 @@ template <typename V, int Vectors, int Points, int Taps>
       }
     for (int v = 0; v < Vectors; ++v)
     {
-      const V onSample = Load<V>(samples + n + v * kLanes<V> - Taps / 2);
-      lowest = Lower(lowest, onSample);
-      highest = Higher(highest, onSample);
+      range.Include(Load<V>(samples + n + v * kLanes<V> - Taps / 2));
       for (int p = 0; p < Points; ++p)
-      {
-        lowest = Lower(lowest, sums[p][v]);
-        highest = Higher(highest, sums[p][v]);
-      }
+        range.Include(sums[p][v]);
     }
   }
 }
 
-// Enough frames side by side for six sums in flight, so that each add need not wait for the one
-// before; then one vector at a time, then one frame. Rounding to float keeps the order of
-// magnitudes, so the largest rounded point is the largest point rounded.
+// The largest magnitude of the samples, and of the points interpolated after them once rounded;
+// the samples come back rounded. Each pass a vector at a time, then one frame at a time for the
+// rest; the points with enough frames side by side for six sums in flight, so that each add
+// need not wait for the one before.
 template <typename V, int Points, int Taps>
-[[gnu::always_inline]] inline double LargestPoint(const double* samples, int frames, const double* coefficients)
+[[gnu::always_inline]] inline double Measure(double* samples, int frames, const double* coefficients)
 {
+  Range<V> sampleRange;
+  Range<double> lastSampleRange;
   int n = 0;
-  V lowest{};
-  V highest{};
-  Extend<V, std::max(1, 6 / Points), Points, Taps>(samples, frames, coefficients, n, lowest, highest);
-  Extend<V, 1, Points, Taps>(samples, frames, coefficients, n, lowest, highest);
-  double low = 0.0;
-  double high = 0.0;
-  Extend<double, 1, Points, Taps>(samples, frames, coefficients, n, low, high);
-  for (int lane = 0; lane < kLanes<V>; ++lane)
+  Round(samples, frames, n, sampleRange);
+  Round(samples, frames, n, lastSampleRange);
+  double largest = std::max(sampleRange.LargestMagnitude(), lastSampleRange.LargestMagnitude());
+  if constexpr (Points > 0)
   {
-    low = Lower(low, lowest[lane]);
-    high = Higher(high, highest[lane]);
+    Range<V> pointRange;
+    Range<double> lastPointRange;
+    n = 0;
+    Interpolate<V, std::max(1, 6 / Points), Points, Taps>(samples, frames, coefficients, n, pointRange);
+    Interpolate<V, 1, Points, Taps>(samples, frames, coefficients, n, pointRange);
+    Interpolate<double, 1, Points, Taps>(samples, frames, coefficients, n, lastPointRange);
+    // Rounding to float keeps the order of magnitudes: the largest rounded point is the largest
+    // point rounded.
+    const double largestPoint = std::max(pointRange.LargestMagnitude(), lastPointRange.LargestMagnitude());
+    largest = std::max(largest, static_cast<double>(static_cast<float>(largestPoint)));
   }
-  return static_cast<float>(std::max(-low, high));
+  return largest;
 }
 
 template <int Points, int Taps>
-double LargestPointPlain(const double* samples, int frames, const double* coefficients)
+double MeasurePlain(double* samples, int frames, const double* coefficients)
 {
-  return LargestPoint<Pair, Points, Taps>(samples, frames, coefficients);
+  return Measure<Pair, Points, Taps>(samples, frames, coefficients);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // Without FMA: every product is rounded before its sum, as in the library.
 template <int Points, int Taps>
-__attribute__((target("avx"))) double LargestPointAvx(const double* samples, int frames, const double* coefficients)
+__attribute__((target("avx"))) double MeasureAvx(double* samples, int frames, const double* coefficients)
 {
-  return LargestPoint<Quad, Points, Taps>(samples, frames, coefficients);
+  return Measure<Quad, Points, Taps>(samples, frames, coefficients);
 }
 #endif
 
 template <int Points, int Taps>
-auto Interpolator(TruePeak::Kernel kernel)
+auto Measurer(TruePeak::Kernel kernel)
 {
 #if defined(__x86_64__) || defined(__i386__)
   if (kernel == TruePeak::Kernel::kAvx)
-    return &LargestPointAvx<Points, Taps>;
+    return &MeasureAvx<Points, Taps>;
 #endif
-  return &LargestPointPlain<Points, Taps>;
+  return &MeasurePlain<Points, Taps>;
 }
 } // namespace
 
@@ -163,9 +209,9 @@ void TruePeak::SetUp(int channels, int rate, Kernel kernel)
   mFactor = measurable ? OversamplingFactor(rate) : 0;
   if (!Runs(kernel))
     kernel = Kernel::kPlain;
-  mInterpolate = mFactor == 4 ? Interpolator<3, (kTaps - 1) / 4>(kernel)
-                 : mFactor == 2 ? Interpolator<1, (kTaps - 1) / 2>(kernel)
-                                : nullptr;
+  mMeasure = mFactor == 4 ? Measurer<3, (kTaps - 1) / 4>(kernel)
+             : mFactor == 2 ? Measurer<1, (kTaps - 1) / 2>(kernel)
+                            : Measurer<0, 0>(kernel);
   mCoefficients.fill(0.0);
   if (mFactor > 1)
   {
@@ -210,18 +256,10 @@ void TruePeak::AddFrames(int frames, SampleAt sampleAt)
       auto& history = mHistory[static_cast<std::size_t>(ch)];
       std::copy(history.begin(), history.end(), mRounded.begin());
       double* const stretch = mRounded.data() + kHistory;
-      double peak = mPeaks[static_cast<std::size_t>(ch)];
       for (int i = 0; i < count; ++i)
-      {
-        // A non-finite sample would stay in the history and the peak: it counts as silence.
-        const double x = sampleAt(start + i, ch);
-        const double sample = std::isfinite(x) ? x : 0.0;
-        peak = std::max(peak, std::abs(sample));
-        stretch[i] = static_cast<float>(sample);
-      }
-      if (mInterpolate)
-        peak = std::max(peak, mInterpolate(stretch, count, mCoefficients.data()));
-      mPeaks[static_cast<std::size_t>(ch)] = peak;
+        stretch[i] = sampleAt(start + i, ch);
+      double& peak = mPeaks[static_cast<std::size_t>(ch)];
+      peak = std::max(peak, mMeasure(stretch, count, mCoefficients.data()));
       std::copy_n(mRounded.begin() + count, kHistory, history.begin());
     }
   }

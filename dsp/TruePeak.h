@@ -53,9 +53,9 @@ private:
 
   int mChannels = 0;
   int mFactor = 0;
-  // The largest magnitude of the points interpolated after each of frames samples, rounded
-  // ones with their history in front.
-  double (*mInterpolate)(const double* samples, int frames, const double* coefficients) = nullptr;
+  // The largest magnitude of frames samples and of the points interpolated after them; rounds
+  // the samples, which have their history in front.
+  double (*mMeasure)(double* samples, int frames, const double* coefficients) = nullptr;
   // The weights of the points between samples: per point after the sample, the newest sample's
   // weight first.
   std::array<double, kTaps - 1> mCoefficients{};
