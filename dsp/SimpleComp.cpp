@@ -68,7 +68,16 @@ struct GainCurve
     for (; i < n; ++i)
       gains[i] = gainDbAt(kExponentToDb * gains[i]) * kDbToExponent;
     VectorExp(gains, gains, n);
-    for (i = 0; i < n; ++i)
+    i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2)
+    {
+      const __m128d unity = _mm_cmple_pd(_mm_loadu_pd(envelopes + i), _mm_set1_pd(unityBelow));
+      _mm_storeu_pd(gains + i, _mm_or_pd(_mm_and_pd(unity, _mm_set1_pd(1.0)),
+                                         _mm_andnot_pd(unity, _mm_loadu_pd(gains + i))));
+    }
+#endif
+    for (; i < n; ++i)
       if (envelopes[i] <= unityBelow)
         gains[i] = 1.0;
   }
@@ -240,16 +249,23 @@ void SimpleComp::process(double* const* channels, int frames)
       for (int start = 0; start < frames; start += kStretch)
       {
         const int length = std::min(kStretch, frames - start);
-        std::array<std::array<double, kStretch>, kMaxChannels> detectors;
+        std::array<const double*, kMaxChannels> detectors{};
+        std::array<std::array<double, kStretch>, kMaxChannels> filtered;
         for (int c = 0; c < n; ++c)
         {
           inputLevel = VectorPeak(channels[c] + start, length, inputLevel);
-          std::copy_n(channels[detectorOffset + c] + start, length, detectors[c].begin());
+          detectors[c] = channels[detectorOffset + c] + start;
         }
-
-        std::array<double*, kMaxChannels> detectorPtrs{detectors[0].data(), detectors[1].data()};
         if (filterOn)
-          mSideChainFilter.process(length, detectorPtrs.data());
+        {
+          std::array<double*, kMaxChannels> filteredPtrs{filtered[0].data(), filtered[1].data()};
+          for (int c = 0; c < n; ++c)
+          {
+            std::copy_n(detectors[c], length, filteredPtrs[c]);
+            detectors[c] = filteredPtrs[c];
+          }
+          mSideChainFilter.process(length, filteredPtrs.data());
+        }
         for (int c = 0; c < n; ++c)
           sideChainSample[c] = detectors[c][length - 1];
 
@@ -280,13 +296,14 @@ void SimpleComp::process(double* const* channels, int frames)
 #endif
 
         std::array<std::array<double, kStretch>, kMaxChannels> gains;
+        // Linked channels read one array of gains.
+        std::array<const double*, kMaxChannels> gainsOf{gains[0].data(), gains[unlinked ? 1 : 0].data()};
         if (!unlinked && curve.fallsWithLevel())
         {
           std::array<double, kStretch> louder;
           for (int i = 0; i < length; ++i)
             louder[i] = std::max(envelopes[0][i], envelopes[1][i]);
           curve.gainsFor(louder.data(), gains[0].data(), length);
-          gains[1] = gains[0];
         }
         else
         {
@@ -294,16 +311,17 @@ void SimpleComp::process(double* const* channels, int frames)
             curve.gainsFor(envelopes[c].data(), gains[c].data(), length);
           if (!unlinked)
             for (int i = 0; i < length; ++i)
-              gains[0][i] = gains[1][i] = std::min(gains[0][i], gains[1][i]);
+              gains[0][i] = std::min(gains[0][i], gains[1][i]);
         }
 
         for (int c = 0; c < n; ++c)
         {
           double* output = channels[c] + start;
-          gainReduction[c] = VectorMinimum(gains[c].data(), length, gainReduction[c]);
+          const double* gain = gainsOf[c];
+          gainReduction[c] = VectorMinimum(gain, length, gainReduction[c]);
           for (int i = 0; i < length; ++i)
-            output[i] *= gains[c][i] * makeUp;
-          lastGain[c] = gains[c][length - 1];
+            output[i] *= gain[i] * makeUp;
+          lastGain[c] = gain[length - 1];
         }
       }
     }

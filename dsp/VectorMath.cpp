@@ -7,16 +7,18 @@
 #if defined(__x86_64__) && defined(__GLIBC__)
 #include <immintrin.h>
 
-// libmvec's two-lane SSE2 entry points, under their vector-ABI names.
+// libmvec's two-lane SSE2 and four-lane AVX2 entry points, under their vector-ABI names.
 extern "C" __m128d _ZGVbN2v_log(__m128d);
 extern "C" __m128d _ZGVbN2v_exp(__m128d);
 extern "C" __m128d _ZGVbN2v_tanh(__m128d);
-// Its four-lane AVX2 entry point.
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_log(__m256d);
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_exp(__m256d);
 extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_tanh(__m256d);
 
 namespace
 {
-void Apply(const double* in, double* out, int n, __m128d (*lanes)(__m128d))
+template <__m128d (*lanes)(__m128d)>
+void ApplySse2(const double* in, double* out, int n)
 {
   int i = 0;
   for (; i + 2 <= n; i += 2)
@@ -25,36 +27,41 @@ void Apply(const double* in, double* out, int n, __m128d (*lanes)(__m128d))
   if (i < n)
     out[i] = _mm_cvtsd_f64(lanes(_mm_set1_pd(in[i])));
 }
-}
 
-void VectorLog(const double* in, double* out, int n)
-{
-  Apply(in, out, n, _ZGVbN2v_log);
-}
-
-void VectorExp(const double* in, double* out, int n)
-{
-  Apply(in, out, n, _ZGVbN2v_exp);
-}
-
-void VectorTanhSse2(const double* in, double* out, int n)
-{
-  Apply(in, out, n, _ZGVbN2v_tanh);
-}
-
-__attribute__((target("avx2"))) void VectorTanhAvx2(const double* in, double* out, int n)
+template <__m256d (*lanes)(__m256d)>
+__attribute__((target("avx2"))) void ApplyAvx2(const double* in, double* out, int n)
 {
   int i = 0;
   for (; i + 4 <= n; i += 4)
-    _mm256_storeu_pd(out + i, _ZGVdN4v_tanh(_mm256_loadu_pd(in + i)));
+    _mm256_storeu_pd(out + i, lanes(_mm256_loadu_pd(in + i)));
   // The last one to three values go through the same code as the groups of four.
   if (i < n)
   {
-    alignas(32) double rest[4]{};
+    alignas(32) double rest[4]{1.0, 1.0, 1.0, 1.0};
     std::copy(in + i, in + n, rest);
-    _mm256_store_pd(rest, _ZGVdN4v_tanh(_mm256_load_pd(rest)));
+    _mm256_store_pd(rest, lanes(_mm256_load_pd(rest)));
     std::copy(rest, rest + (n - i), out + i);
   }
+}
+
+const VectorKernels kSse2{ApplySse2<_ZGVbN2v_log>, ApplySse2<_ZGVbN2v_exp>, ApplySse2<_ZGVbN2v_tanh>};
+const VectorKernels kAvx2{ApplyAvx2<_ZGVdN4v_log>, ApplyAvx2<_ZGVdN4v_exp>, ApplyAvx2<_ZGVdN4v_tanh>};
+
+const VectorKernels& Chosen()
+{
+  static const VectorKernels& chosen = Avx2Available() ? kAvx2 : kSse2;
+  return chosen;
+}
+} // namespace
+
+const VectorKernels& Sse2Kernels()
+{
+  return kSse2;
+}
+
+const VectorKernels& Avx2Kernels()
+{
+  return kAvx2;
 }
 
 bool Avx2Available()
@@ -62,13 +69,19 @@ bool Avx2Available()
   return __builtin_cpu_supports("avx2");
 }
 
+void VectorLog(const double* in, double* out, int n)
+{
+  Chosen().log(in, out, n);
+}
+
+void VectorExp(const double* in, double* out, int n)
+{
+  Chosen().exp(in, out, n);
+}
+
 void VectorTanh(const double* in, double* out, int n)
 {
-  static const bool avx2 = Avx2Available();
-  if (avx2)
-    VectorTanhAvx2(in, out, n);
-  else
-    VectorTanhSse2(in, out, n);
+  Chosen().tanh(in, out, n);
 }
 
 double VectorPeak(const double* in, int n, double from)

@@ -3,8 +3,9 @@
 // For the C library's name (__GLIBC__) below.
 #include <version>
 
-// Elementwise maths over arrays through glibc's vector maths library, two lanes at a time on
-// SSE2 (always present on x86-64); other targets take the standard library one value at a time.
+// Elementwise maths over arrays through glibc's vector maths library, four lanes at a time where
+// the processor has AVX2, else two on SSE2 (always present on x86-64); other targets take the
+// standard library one value at a time.
 // in and out may be the same array. Neither allocates.
 
 // out[i] = ln(in[i]) for i in 0..n-1.
@@ -13,15 +14,21 @@ void VectorLog(const double* in, double* out, int n);
 // out[i] = e to the power in[i] for i in 0..n-1.
 void VectorExp(const double* in, double* out, int n);
 
-// out[i] = tanh(in[i]) for i in 0..n-1; within a few ulps of std::tanh. Four lanes at a time
-// where the processor has AVX2, else two.
+// out[i] = tanh(in[i]) for i in 0..n-1; within a few ulps of std::tanh.
 void VectorTanh(const double* in, double* out, int n);
 
 #if defined(__x86_64__) && defined(__GLIBC__)
-// The two kernels VectorTanh chooses between, open to tests that compare them. The AVX2 one
-// may be called only where Avx2Available() says so.
-void VectorTanhSse2(const double* in, double* out, int n);
-void VectorTanhAvx2(const double* in, double* out, int n);
+// The two sets of kernels the functions above choose between once, open to tests that compare
+// them: SSE2, two lanes at a time, and AVX2, four at a time where the processor has it. The AVX2
+// set may be called only where Avx2Available() says so.
+struct VectorKernels
+{
+  void (*log)(const double* in, double* out, int n);
+  void (*exp)(const double* in, double* out, int n);
+  void (*tanh)(const double* in, double* out, int n);
+};
+const VectorKernels& Sse2Kernels();
+const VectorKernels& Avx2Kernels();
 bool Avx2Available();
 #endif
 

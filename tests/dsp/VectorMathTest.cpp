@@ -38,40 +38,58 @@ struct Length
 const Length kLengths[] = {{1, 1.0}, {2, 0.3}, {3, 2.0}, {5, 1.0}, {7, 8.0}, {256, 1.0}, {258, 0.01}, {1001, 3.0}};
 } // namespace
 
-// Both tanh kernels, called by name whatever this processor would pick, stay within a few ulps
-// of the scalar library tanh, ends of the array included.
+// Both kernel sets, called by name whatever this processor would pick, stay within a few ulps
+// of the scalar library functions, ends of the array included.
 #if defined(__x86_64__) && defined(__GLIBC__)
-TEST(VectorMath, BothTanhKernelsMatchTheScalarTanh)
+TEST(VectorMath, BothKernelSetsMatchTheScalarFunctions)
 {
-  struct Kernel
+  struct Kernels
   {
     const char* name;
-    void (*tanh)(const double*, double*, int);
+    const VectorKernels& set;
     bool available;
   };
-  const Kernel kernels[] = {{"SSE2", VectorTanhSse2, true}, {"AVX2", VectorTanhAvx2, Avx2Available()}};
-  for (const Kernel& kernel : kernels)
+  struct Function
   {
-    // A processor without AVX2 cannot run that kernel, and VectorTanh never picks it there.
-    if (!kernel.available)
+    const char* name;
+    void (*VectorKernels::*kernel)(const double*, double*, int);
+    double (*scalar)(double);
+    double spread; // of the material, so that each function meets its working range
+  };
+  // A processor without AVX2 cannot run that set, and the functions never pick it there.
+  const Kernels sets[] = {{"SSE2", Sse2Kernels(), true}, {"AVX2", Avx2Kernels(), Avx2Available()}};
+  const Function functions[] = {
+    {"log", &VectorKernels::log, [](double x) { return std::log(x); }, 1e3},
+    {"exp", &VectorKernels::exp, [](double x) { return std::exp(x); }, 30.0},
+    {"tanh", &VectorKernels::tanh, [](double x) { return std::tanh(x); }, 1.0},
+  };
+  for (const Kernels& kernels : sets)
+  {
+    if (!kernels.available)
       continue;
-    for (const Length& length : kLengths)
-    {
-      const std::vector<double> in = Material(length.n, length.spread);
-      // A guard value past the end must survive.
-      std::vector<double> out(length.n + 1, 7.0);
-      kernel.tanh(in.data(), out.data(), length.n);
-      for (int i = 0; i < length.n; ++i)
+    for (const Function& function : functions)
+      for (const Length& length : kLengths)
       {
-        const double want = std::tanh(in[i]);
-        if (std::isnan(want))
-          EXPECT_TRUE(std::isnan(out[i])) << kernel.name << " n " << length.n << " at " << i;
-        else
-          ASSERT_NEAR(out[i], want, 1e-12 * std::abs(want))
-              << kernel.name << " n " << length.n << " x " << in[i];
+        std::vector<double> in = Material(length.n, function.spread * length.spread);
+        if (function.kernel == &VectorKernels::log)
+          for (double& x : in)
+            x = std::abs(x);
+        // A guard value past the end must survive.
+        std::vector<double> out(length.n + 1, 7.0);
+        (kernels.set.*function.kernel)(in.data(), out.data(), length.n);
+        for (int i = 0; i < length.n; ++i)
+        {
+          const double want = function.scalar(in[i]);
+          if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(out[i])) << kernels.name << " " << function.name << " x " << in[i];
+          else if (std::isinf(want) || want == 0.0)
+            EXPECT_EQ(out[i], want) << kernels.name << " " << function.name << " x " << in[i];
+          else
+            ASSERT_NEAR(out[i], want, 1e-12 * std::abs(want))
+                << kernels.name << " " << function.name << " n " << length.n << " x " << in[i];
+        }
+        EXPECT_EQ(out[length.n], 7.0) << kernels.name << " " << function.name << " n " << length.n;
       }
-      EXPECT_EQ(out[length.n], 7.0) << kernel.name << " n " << length.n;
-    }
   }
 }
 #endif
