@@ -82,26 +82,30 @@ protected:
 
 private:
   // Glides frames [begin, end), one step of the parameters and one design a frame; returns end.
-  // Parameters, coefficients and states live in locals, which written samples cannot alias.
+  // A chunk of frames is designed first and then filtered: apart from the filters' recursion
+  // the designs of neighbouring frames overlap in the processor, and every frame still takes
+  // the same operations in the same order.
   int glide(DesignClass& design, double* const* channels, int begin, int end)
   {
     const Params target = this->getParams();
     Params current = m_current;
     int remaining = m_remaining;
-    Cascade<Base::maxStages> coefficients;
-    auto states = this->m_states;
-    for (int i = begin; i < end; ++i, --remaining)
+    std::array<Cascade<Base::maxStages>, glideChunk> designs;
+    for (int start = begin; start < end; start += glideChunk)
     {
-      const double step = 1.0 / remaining;
-      for (std::size_t p = 0; p < DesignClass::params.size(); ++p)
-        current.value[p] += (target.value[p] - current.value[p]) * step;
-      design.design(current, coefficients);
+      const int length = std::min(glideChunk, end - start);
+      for (int k = 0; k < length; ++k, --remaining)
+      {
+        const double step = 1.0 / remaining;
+        for (std::size_t p = 0; p < DesignClass::params.size(); ++p)
+          current.value[p] += (target.value[p] - current.value[p]) * step;
+        design.design(current, designs[static_cast<std::size_t>(k)]);
+      }
       for (std::size_t c = 0; c < Channels; ++c)
-        channels[c][i] = processSample(coefficients, states[c], channels[c][i]);
+        processCascadesPerSample(designs.data(), this->m_states[c], channels[c] + start, length);
     }
     m_current = current;
     m_remaining = remaining;
-    this->m_states = states;
     return end;
   }
 
@@ -111,6 +115,8 @@ private:
     if (m_remaining > 0 && m_current == this->getParams())
       m_remaining = 0;
   }
+
+  static constexpr int glideChunk = 32;
 
   const int m_transitionSamples;
   const ModulatedGlide m_modulatedGlide;
