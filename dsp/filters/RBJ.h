@@ -12,6 +12,13 @@
 namespace Dsp::RBJ
 {
 
+// The section b / a0, a / a0.
+inline BiquadCoefficients normalised(double b0, double b1, double b2, double a0, double a1, double a2)
+{
+  const double scale = 1.0 / a0;
+  return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
+}
+
 BiquadCoefficients lowPass(const DesignAngle& angle, double q);
 BiquadCoefficients highPass(const DesignAngle& angle, double q);
 BiquadCoefficients allPass(const DesignAngle& angle, double q);
@@ -23,9 +30,18 @@ BiquadCoefficients lowShelf(const DesignAngle& angle, double amplitude, double s
 BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double slope);
 // The band shelf's alpha from a bandwidth in octaves; a gain glide leaves it unchanged.
 double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves);
-// The band shelf's alpha is sn sinh(x) with this x.
-double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves);
-BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha);
+// The band shelf's alpha is sn sinh(x) with this x. Inline, as the band shelf's
+// coefficients: a modulated Bell designs every sample.
+inline double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves)
+{
+  return std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn;
+}
+
+inline BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha)
+{
+  return normalised(1.0 + alpha * amplitude, -2.0 * angle.cs, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude,
+                    -2.0 * angle.cs, 1.0 - alpha / amplitude);
+}
 
 namespace Design
 {
