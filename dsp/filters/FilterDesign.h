@@ -121,6 +121,18 @@ void processCascade(const Cascade<MaxStages>& cascade, States& states, double* s
   processStages<NumStages>(cascade, states, samples, begin, end);
 }
 
+// Designs length consecutive frames (at most maxFramesDesigned), as design() would one after
+// another: in passes over the frames when the design has them.
+template <class DesignClass, int MaxStages>
+void designFrames(DesignClass& design, const Params* params, Cascade<MaxStages>* out, int length)
+{
+  if constexpr (requires { design.designFrames(params, out, length); })
+    design.designFrames(params, out, length);
+  else
+    for (int k = 0; k < length; ++k)
+      design.design(params[k], out[k]);
+}
+
 // A filter whose coefficients follow its parameters at once. The design is made lazily,
 // when the filter next processes or reports a response, so setting many parameters in a
 // row costs one design.

@@ -37,10 +37,11 @@ inline double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOc
   return std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn;
 }
 
-inline BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha)
+// cs = cos w0.
+inline BiquadCoefficients bandShelf(double cs, double amplitude, double alpha)
 {
-  return normalised(1.0 + alpha * amplitude, -2.0 * angle.cs, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude,
-                    -2.0 * angle.cs, 1.0 - alpha / amplitude);
+  return normalised(1.0 + alpha * amplitude, -2.0 * cs, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude, -2.0 * cs,
+                    1.0 - alpha / amplitude);
 }
 
 namespace Design
@@ -142,18 +143,28 @@ public:
   static constexpr int maxStages = 1;
   static constexpr std::array<ParamInfo, 4> params = gainParams(idBandwidth);
 
-  void design(const Params& p, Cascade<maxStages>& out)
+  void design(const Params& p, Cascade<maxStages>& out) { designFrames(&p, &out, 1); }
+
+  // The designs of up to maxFramesDesigned consecutive frames, as design() makes them one after
+  // another. Each function still takes its arguments in frame order, which is all its caching
+  // and nearby evaluation depend on; in passes over the frames the processor overlaps them.
+  void designFrames(const Params* p, Cascade<maxStages>* out, int length)
   {
-    m_angle.update(p[0], p[1]);
-    if (p[0] != m_sampleRate || p[1] != m_frequency || p[3] != m_bandWidth)
+    std::array<double, maxFramesDesigned> cs;
+    std::array<double, maxFramesDesigned> alpha;
+    std::array<double, maxFramesDesigned> amplitude;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
     {
-      m_sampleRate = p[0];
-      m_frequency = p[1];
-      m_bandWidth = p[3];
-      m_alpha = m_angle.sn * m_sinh(bandShelfSinhArgument(m_angle, m_bandWidth));
+      cs[k] = updateAngle(p[k]);
+      alpha[k] = m_alpha;
     }
-    out.stages[0] = bandShelf(m_angle, m_amplitude.update(p[2]), m_alpha);
-    out.numStages = 1;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
+      amplitude[k] = m_amplitude.update(p[k][2]);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
+    {
+      out[k].stages[0] = bandShelf(cs[k], amplitude[k], alpha[k]);
+      out[k].numStages = 1;
+    }
   }
 
   void evaluateNearby()
@@ -164,6 +175,20 @@ public:
   }
 
 private:
+  // Updates the angle and alpha; returns the cosine.
+  double updateAngle(const Params& p)
+  {
+    m_angle.update(p[0], p[1]);
+    if (p[0] != m_sampleRate || p[1] != m_frequency || p[3] != m_bandWidth)
+    {
+      m_sampleRate = p[0];
+      m_frequency = p[1];
+      m_bandWidth = p[3];
+      m_alpha = m_angle.sn * m_sinh(bandShelfSinhArgument(m_angle, m_bandWidth));
+    }
+    return m_angle.cs;
+  }
+
   DesignAngle m_angle;
   ShelfAmplitude m_amplitude;
   double m_sampleRate = std::nan("");

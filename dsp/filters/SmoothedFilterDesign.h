@@ -90,17 +90,19 @@ private:
     const Params target = this->getParams();
     Params current = m_current;
     int remaining = m_remaining;
-    std::array<Cascade<Base::maxStages>, glideChunk> designs;
-    for (int start = begin; start < end; start += glideChunk)
+    std::array<Params, maxFramesDesigned> params;
+    std::array<Cascade<Base::maxStages>, maxFramesDesigned> designs;
+    for (int start = begin; start < end; start += maxFramesDesigned)
     {
-      const int length = std::min(glideChunk, end - start);
+      const int length = std::min(maxFramesDesigned, end - start);
       for (int k = 0; k < length; ++k, --remaining)
       {
         const double step = 1.0 / remaining;
         for (std::size_t p = 0; p < DesignClass::params.size(); ++p)
           current.value[p] += (target.value[p] - current.value[p]) * step;
-        design.design(current, designs[static_cast<std::size_t>(k)]);
+        params[static_cast<std::size_t>(k)] = current;
       }
+      designFrames(design, params.data(), designs.data(), length);
       for (std::size_t c = 0; c < Channels; ++c)
         processCascadesPerSample(designs.data(), this->m_states[c], channels[c] + start, length);
     }
@@ -115,8 +117,6 @@ private:
     if (m_remaining > 0 && m_current == this->getParams())
       m_remaining = 0;
   }
-
-  static constexpr int glideChunk = 32;
 
   const int m_transitionSamples;
   const ModulatedGlide m_modulatedGlide;

@@ -247,7 +247,7 @@ TEST(DesignFrequency, AtOrAboveNyquistIsHeldBelowIt)
     Dsp::DesignAngle angle;
     angle.update(kRate, f);
     EXPECT_TRUE(stable(Dsp::RBJ::lowPass(angle, 10.0)));
-    EXPECT_TRUE(stable(Dsp::RBJ::bandShelf(angle, 3.0, Dsp::RBJ::bandShelfAlpha(angle, 5.86))));
+    EXPECT_TRUE(stable(Dsp::RBJ::bandShelf(angle.cs, 3.0, Dsp::RBJ::bandShelfAlpha(angle, 5.86))));
   }
   // In-range frequencies at 44.1 kHz keep their design.
   Dsp::DesignAngle angle;
