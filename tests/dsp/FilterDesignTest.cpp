@@ -401,6 +401,7 @@ struct FrameByFrameCase
 {
   const char* name;
   std::function<std::unique_ptr<Dsp::Filter>()> make;
+  bool nearby;
   std::vector<Change> changes; // the first sets the filter up, one more before each block
   int block;
   int nonFiniteAt; // the frame that gets a NaN, or -1
@@ -411,6 +412,9 @@ std::function<std::unique_ptr<Dsp::Filter>()> smoothed(Dsp::ModulatedGlide glide
 {
   return [glide] { return std::make_unique<Smoothed<D>>(300, glide); };
 }
+
+constexpr auto kExact = Dsp::ModulatedGlide::designedExactly;
+constexpr auto kNearby = Dsp::ModulatedGlide::evaluatedNearby;
 
 void apply(Dsp::Filter& filter, const Change& change)
 {
@@ -432,15 +436,15 @@ std::vector<std::uint64_t> bits(const std::vector<double>& samples)
 } // namespace
 
 // A block glides as it would one frame at a time: a step of the parameters, a design and that
-// frame filtered. Over one and several sections, an order that moves within a block (the
-// number of sections changes on the way), edits and modulations, blocks that do and do not
-// fill whole chunks of designs, exact and nearby designs, and a non-finite sample.
+// frame filtered; to the bit when designed exactly, within rounding when a glide that follows
+// a modulation is evaluated nearby (its steps are taken from the start of a run of frames).
+// Over one and several sections, an order that moves within a block (the number of sections
+// changes on the way), edits and modulations, blocks that do and do not fill whole runs of
+// designs, and a non-finite sample.
 TEST(SmoothedGlide, ABlockGlidesAsItWouldFrameByFrame)
 {
   using namespace Dsp::RBJ::Design;
   namespace BW = Dsp::Butterworth::Design;
-  constexpr auto exact = Dsp::ModulatedGlide::designedExactly;
-  constexpr auto nearby = Dsp::ModulatedGlide::evaluatedNearby;
   const Dsp::Params bell{{96000.0, 1000.0, 6.0, 1.0}};
   const Dsp::Params bellMoved{{96000.0, 1210.0, 4.5, 0.8}};
   const Dsp::Params bellCut{{96000.0, 990.0, -9.0, 1.1}};
@@ -448,13 +452,13 @@ TEST(SmoothedGlide, ABlockGlidesAsItWouldFrameByFrame)
   const Dsp::Params lowSteep{{192000.0, 8.0, 260.0}};
   const Dsp::Params lowGentle{{192000.0, 3.0, 240.0}};
   const FrameByFrameCase cases[] = {
-    {"bell, exact", smoothed<BandShelf>(exact), {{bell, true}, {bellMoved, true}, {bellCut, false}, {bell, false}}, 128, -1},
-    {"bell, nearby", smoothed<BandShelf>(nearby), {{bell, true}, {bellMoved, false}, {bellCut, false}, {bell, false}, {bellMoved, true}, {bellCut, false}}, 333, -1},
-    {"bell, short blocks", smoothed<BandShelf>(nearby), {{bell, true}, {bellMoved, false}, {bellCut, false}, {bell, true}}, 7, -1},
-    {"bell, non-finite", smoothed<BandShelf>(nearby), {{bell, true}, {bellCut, true}, {bellMoved, false}}, 500, 620},
-    {"low shelf, nearby", smoothed<LowShelf>(nearby), {{bell, true}, {bellCut, false}, {bellMoved, false}}, 1000, -1},
-    {"order moves", smoothed<BW::LowPass<8>>(exact), {{low, true}, {lowSteep, true}, {lowGentle, false}, {low, true}}, 250, -1},
-    {"order moves, nearby", smoothed<BW::HighPass<4>>(nearby), {{low, true}, {lowGentle, true}, {lowSteep, false}, {low, false}}, 96, 330},
+    {"bell, exact", smoothed<BandShelf>(kExact), false, {{bell, true}, {bellMoved, true}, {bellCut, false}, {bell, false}}, 128, -1},
+    {"bell, nearby", smoothed<BandShelf>(kNearby), true, {{bell, true}, {bellMoved, false}, {bellCut, false}, {bell, false}, {bellMoved, true}, {bellCut, false}}, 333, -1},
+    {"bell, short blocks", smoothed<BandShelf>(kNearby), true, {{bell, true}, {bellMoved, false}, {bellCut, false}, {bell, true}}, 7, -1},
+    {"bell, non-finite", smoothed<BandShelf>(kNearby), true, {{bell, true}, {bellCut, true}, {bellMoved, false}}, 500, 620},
+    {"low shelf, nearby", smoothed<LowShelf>(kNearby), true, {{bell, true}, {bellCut, false}, {bellMoved, false}}, 1000, -1},
+    {"order moves", smoothed<BW::LowPass<8>>(kExact), false, {{low, true}, {lowSteep, true}, {lowGentle, false}, {low, true}}, 250, -1},
+    {"order moves, nearby", smoothed<BW::HighPass<4>>(kNearby), true, {{low, true}, {lowGentle, true}, {lowSteep, false}, {low, false}}, 96, 330},
   };
   for (const FrameByFrameCase& c : cases)
   {
@@ -480,9 +484,18 @@ TEST(SmoothedGlide, ABlockGlidesAsItWouldFrameByFrame)
         framewise->process(1, frame);
       }
     }
-    const auto blockBits = bits(a);
-    const auto frameBits = bits(b);
-    const auto firstDifference = std::mismatch(blockBits.begin(), blockBits.end(), frameBits.begin()).first;
-    EXPECT_EQ(firstDifference - blockBits.begin(), frames) << c.name << ": the first frame that differs";
+    if (!c.nearby)
+    {
+      const auto blockBits = bits(a);
+      const auto frameBits = bits(b);
+      const auto firstDifference = std::mismatch(blockBits.begin(), blockBits.end(), frameBits.begin()).first;
+      EXPECT_EQ(firstDifference - blockBits.begin(), frames) << c.name << ": the first frame that differs";
+      continue;
+    }
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!std::isnan(a[i]) || !std::isnan(b[i]))
+        largest = std::max(largest, std::isnan(a[i] - b[i]) ? 1.0 : std::abs(a[i] - b[i]));
+    EXPECT_LE(largest, 1e-12) << c.name;
   }
 }
