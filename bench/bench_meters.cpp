@@ -1,5 +1,6 @@
 #include "dsp/AutoGainLUFSMeters.h"
 #include "dsp/SpectrumFeed.h"
+#include "dsp/TruePeak.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +112,48 @@ static void BM_EightMetersOneFramePerCall(benchmark::State& state)
     ebur128_destroy(&st);
 }
 BENCHMARK(BM_EightMetersOneFramePerCall)->Arg(64)->Arg(512);
+
+// One stereo true-peak measurement, fed one array per channel (as the plug-in's meters do) or
+// interleaved (as the render command's report does), at a rate interpolated 4x and one 2x, with
+// the plain kernel (0) and the AVX one (1).
+static bool SetUpTruePeak(TruePeak& truePeak, benchmark::State& state)
+{
+  const auto kernel = static_cast<TruePeak::Kernel>(state.range(1));
+  if (!TruePeak::Runs(kernel))
+  {
+    state.SkipWithError("this processor does not run the kernel");
+    return false;
+  }
+  truePeak.SetUp(2, static_cast<int>(state.range(0)), kernel);
+  return true;
+}
+
+static void BM_TruePeakPlanar(benchmark::State& state)
+{
+  TruePeak truePeak;
+  if (!SetUpTruePeak(truePeak, state))
+    return;
+  StereoBlock block(512);
+  for (auto _ : state)
+    truePeak.Add(block.channels(), block.frames());
+  state.counters["time_per_frame"] = PerFrame(state, block.frames());
+}
+BENCHMARK(BM_TruePeakPlanar)->ArgsProduct({{kRate, 96000}, {0, 1}});
+
+static void BM_TruePeakInterleaved(benchmark::State& state)
+{
+  TruePeak truePeak;
+  if (!SetUpTruePeak(truePeak, state))
+    return;
+  StereoBlock block(512);
+  std::vector<double> interleaved;
+  for (int i = 0; i < block.frames(); ++i)
+    interleaved.insert(interleaved.end(), {block.left[i], block.right[i]});
+  for (auto _ : state)
+    truePeak.Add(interleaved.data(), block.frames());
+  state.counters["time_per_frame"] = PerFrame(state, block.frames());
+}
+BENCHMARK(BM_TruePeakInterleaved)->ArgsProduct({{kRate, 96000}, {0, 1}});
 
 // The spectrum feed at the processing rate, transforms included.
 static void BM_SpectrumFeed(benchmark::State& state)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace
 {
@@ -34,20 +33,16 @@ void Clipper::process(double* const* channels, int frames)
         const int length = std::min(kStretch, frames - start);
         std::array<double, kStretch> scaled;
         for (int i = 0; i < length; ++i)
-        {
           scaled[i] = gain * samples[i];
-          // The running peak goes first so that a NaN sample neither becomes it nor resets it.
-          inputPeak = std::max(inputPeak, std::abs(scaled[i]));
-        }
+        // A NaN sample neither becomes the peak nor resets it.
+        inputPeak = VectorPeak(scaled.data(), length, inputPeak);
         if (soft)
           VectorTanh(scaled.data(), samples, length);
         else
           for (int i = 0; i < length; ++i)
             samples[i] = std::max(std::min(scaled[i], 1.0), -1.0);
         // Only the positive half counts, so a block of negative samples reads no reduction.
-        for (int i = 0; i < length; ++i)
-          if (scaled[i] > 0.0)
-            gainReduction = std::min(gainReduction, samples[i] / scaled[i]);
+        gainReduction = VectorLeastRatio(samples, scaled.data(), length, gainReduction);
       }
     }
   }

@@ -1,6 +1,8 @@
 #include "dsp/Limiter.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/EnvelopeFollowerPair.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,8 @@ constexpr std::array<double, 3> kReleaseShares{0.25, 0.5, 1.0};
 // Weight of the two slower followers: they hold the gain only while the fast one has
 // fallen about 10.5 dB below them.
 constexpr double kSlowWeight = 0.3;
+// Frames each pass of process() runs over before the next pass takes them.
+constexpr int kStretch = 256;
 } // namespace
 
 Limiter::Limiter()
@@ -88,40 +92,79 @@ void Limiter::process(double* const* channels, int frames)
 
   double gainReduction = 1.0;
   double inputPeak = 0.0;
-  if (frames > 0)
+  const int n = mNumChans;
+  const int firstDetector = mExternalSideChain ? n : 0;
+  const double inputGain = mGain.load(std::memory_order_relaxed);
+  // Each pass runs over a stretch of frames: the input gain and the frames' peaks, the followers
+  // (the only pass that goes frame by frame), the gains, and their application.
+  for (int start = 0; start < frames; start += kStretch)
   {
-    const int n = mNumChans;
-    const int firstDetector = mExternalSideChain ? n : 0;
-    const double inputGain = mGain.load(std::memory_order_relaxed);
-    auto& [fast, medium, slow] = mEnvelopes;
-    for (int i = 0; i < frames; ++i)
+    const int length = std::min(kStretch, frames - start);
+    std::array<double, kStretch> peaks{};
+    for (int k = firstDetector; k < firstDetector + n; ++k)
     {
-      double peak = 0.0;
-      for (int k = firstDetector; k < firstDetector + n; ++k)
+      double* samples = channels[k] + start;
+      for (int i = 0; i < length; ++i)
       {
-        double& sample = channels[k][i];
-        sample *= inputGain;
-        peak = std::max(peak, std::abs(sample));
+        samples[i] *= inputGain;
+        peaks[i] = std::max(peaks[i], std::abs(samples[i]));
       }
-      inputPeak = std::max(inputPeak, peak);
+    }
+    inputPeak = VectorPeak(peaks.data(), length, inputPeak);
 
-      const double e1 = fast.process(peak);
-      const double e2 = medium.process(peak);
-      const double e3 = slow.process(peak);
-      // The followers never sit below the peak, except by a rounding step; taking the peak
-      // in as well keeps the ceiling exact, and a peak of inf (whose follower resets) mutes
-      // the frame instead of letting the other channels through unlimited.
-      const double detector =
-          std::max({kSlowWeight * e3, kSlowWeight * e2, e1, peak});
-      const double gain = detector > 1.0 ? 1.0 / detector : 1.0;
+    std::array<double, kStretch> gains;
+    gainsFor(peaks.data(), gains.data(), length);
+    gainReduction = VectorMinimum(gains.data(), length, gainReduction);
 
-      for (int c = 0; c < n; ++c)
-        channels[c][i] *= gain;
-      gainReduction = std::min(gainReduction, gain);
+    for (int c = 0; c < n; ++c)
+    {
+      double* samples = channels[c] + start;
+      for (int i = 0; i < length; ++i)
+        samples[i] *= gains[i];
     }
   }
   mGainReduction.store(gainReduction, std::memory_order_relaxed);
   mInputPeak.store(inputPeak, std::memory_order_relaxed);
+}
+
+void Limiter::gainsFor(const double* peaks, double* gains, int length)
+{
+  auto& [fast, medium, slow] = mEnvelopes;
+#if defined(__SSE2__)
+  // The followers never sit below the peak, except by a rounding step; taking the peak in as
+  // well keeps the ceiling exact, and a peak of inf (whose follower resets) mutes the frame
+  // instead of letting the other channels through unlimited.
+  //
+  // The fast and medium followers side by side in one vector, the slow one in both lanes of
+  // another; the weights put the three and the peak where one maximum finds the largest.
+  EnvelopeFollowerPair fastAndMedium(fast, medium);
+  EnvelopeFollowerPair slowTwice(slow, slow);
+  const __m128d weights = _mm_set_pd(kSlowWeight, 1.0);
+  const __m128d slowWeight = _mm_set1_pd(kSlowWeight);
+  const __m128d one = _mm_set1_pd(1.0);
+  for (int i = 0; i < length; ++i)
+  {
+    const __m128d peak = _mm_set1_pd(peaks[i]);
+    const __m128d e12 = _mm_mul_pd(fastAndMedium.process(peak), weights);
+    const __m128d e3 = _mm_mul_pd(slowTwice.process(peak), slowWeight);
+    const __m128d largest = _mm_max_pd(_mm_max_pd(e12, e3), peak);
+    const __m128d detector = _mm_max_sd(largest, _mm_unpackhi_pd(largest, largest));
+    // 1 / max(detector, 1) is the gain without a branch on the detector.
+    gains[i] = _mm_cvtsd_f64(_mm_div_sd(one, _mm_max_sd(detector, one)));
+  }
+  fastAndMedium.storeTo(fast, medium);
+  EnvelopeFollower unused;
+  slowTwice.storeTo(slow, unused);
+#else
+  for (int i = 0; i < length; ++i)
+  {
+    const double e1 = fast.process(peaks[i]);
+    const double e2 = medium.process(peaks[i]);
+    const double e3 = slow.process(peaks[i]);
+    const double detector = std::max({kSlowWeight * e3, kSlowWeight * e2, e1, peaks[i]});
+    gains[i] = detector > 1.0 ? 1.0 / detector : 1.0;
+  }
+#endif
 }
 
 double Limiter::getGainReductionDb() const

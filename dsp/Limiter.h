@@ -36,6 +36,9 @@ private:
   // Coefficient that lets a follower fall to 1 % of a level in ms milliseconds.
   static double fallCoefficient(int rate, double ms);
   void applyReleaseTime(double ms);
+  // The followers over a stretch of frame peaks, and each frame's gain that brings the level
+  // they hold down to full scale.
+  void gainsFor(const double* peaks, double* gains, int length);
 
   std::atomic<double> mGain{1.0};
   std::atomic<double> mReleaseMs{500.0};

@@ -1,13 +1,16 @@
 #include "dsp/SimpleComp.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/EnvelopeFollowerPair.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -56,10 +59,25 @@ struct GainCurve
   void gainsFor(const double* envelopes, double* gains, int n) const
   {
     VectorLog(envelopes, gains, n);
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2)
+      _mm_storeu_pd(gains + i, _mm_mul_pd(gainDbAt(_mm_mul_pd(_mm_set1_pd(kExponentToDb), _mm_loadu_pd(gains + i))),
+                                          _mm_set1_pd(kDbToExponent)));
+#endif
+    for (; i < n; ++i)
       gains[i] = gainDbAt(kExponentToDb * gains[i]) * kDbToExponent;
     VectorExp(gains, gains, n);
-    for (int i = 0; i < n; ++i)
+    i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2)
+    {
+      const __m128d unity = _mm_cmple_pd(_mm_loadu_pd(envelopes + i), _mm_set1_pd(unityBelow));
+      _mm_storeu_pd(gains + i, _mm_or_pd(_mm_and_pd(unity, _mm_set1_pd(1.0)),
+                                         _mm_andnot_pd(unity, _mm_loadu_pd(gains + i))));
+    }
+#endif
+    for (; i < n; ++i)
       if (envelopes[i] <= unityBelow)
         gains[i] = 1.0;
   }
@@ -70,7 +88,42 @@ struct GainCurve
       return slope * ((level - kneeLow) / width * 0.5) * (kneeLow - level);
     return std::min(slope * (threshold - level), 0.0);
   }
+
+#if defined(__SSE2__)
+  // gainDbAt on two levels, both branches worked out and one kept in each lane: noise around
+  // the knee would make a branch a coin toss.
+  __m128d gainDbAt(__m128d level) const
+  {
+    const __m128d low = _mm_set1_pd(kneeLow);
+    const __m128d inKnee = _mm_and_pd(_mm_cmpgt_pd(level, low), _mm_cmplt_pd(level, _mm_set1_pd(kneeHigh)));
+    // minpd(0, x) gives x when x is NaN, as std::min(x, 0.0) does.
+    const __m128d above =
+        _mm_min_pd(_mm_setzero_pd(), _mm_mul_pd(_mm_set1_pd(slope), _mm_sub_pd(_mm_set1_pd(threshold), level)));
+    if (!(width > 0.0) || _mm_movemask_pd(inKnee) == 0)
+      return above;
+    const __m128d inside = _mm_mul_pd(
+        _mm_mul_pd(_mm_set1_pd(slope),
+                   _mm_mul_pd(_mm_div_pd(_mm_sub_pd(level, low), _mm_set1_pd(width)), _mm_set1_pd(0.5))),
+        _mm_sub_pd(low, level));
+    return _mm_or_pd(_mm_and_pd(inKnee, inside), _mm_andnot_pd(inKnee, above));
+  }
+#endif
 };
+
+#if defined(__SSE2__)
+// SimpleComp::sqrt1 on the two lanes, the float arithmetic in the same order.
+__m128d sqrt1Lanes(__m128d meanSquare)
+{
+  const __m128d clamped = _mm_min_pd(_mm_set1_pd(double{std::numeric_limits<float>::max()}), meanSquare);
+  const __m128 x = _mm_cvtpd_ps(clamped);
+  const __m128 y = _mm_castsi128_ps(
+      _mm_sub_epi32(_mm_set1_epi32(0x5f375a86), _mm_srli_epi32(_mm_castps_si128(x), 1)));
+  const __m128 xy = _mm_mul_ps(x, y);
+  const __m128 root = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), x), y),
+                                 _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(xy, y)));
+  return _mm_cvtps_pd(root);
+}
+#endif
 } // namespace
 
 SimpleComp::SimpleComp()
@@ -141,12 +194,6 @@ void SimpleComp::setNumChans(int chans)
   mNumChans = std::clamp(chans, 0, kMaxChannels);
 }
 
-float SimpleComp::sqrt1(float x)
-{
-  const float y = std::bit_cast<float>(0x5f375a86u - (std::bit_cast<std::uint32_t>(x) >> 1));
-  return 0.5f * x * y * (3.0f - x * y * y);
-}
-
 void SimpleComp::process(double* const* channels, int frames)
 {
   const double threshold = mThreshold.load(std::memory_order_relaxed);
@@ -202,39 +249,61 @@ void SimpleComp::process(double* const* channels, int frames)
       for (int start = 0; start < frames; start += kStretch)
       {
         const int length = std::min(kStretch, frames - start);
-        std::array<std::array<double, kStretch>, kMaxChannels> detectors;
+        std::array<const double*, kMaxChannels> detectors{};
+        std::array<std::array<double, kStretch>, kMaxChannels> filtered;
         for (int c = 0; c < n; ++c)
         {
-          const double* input = channels[c] + start;
-          const double* source = channels[detectorOffset + c] + start;
-          for (int i = 0; i < length; ++i)
-          {
-            inputLevel = std::max(inputLevel, std::abs(input[i]));
-            detectors[c][i] = source[i];
-          }
+          inputLevel = VectorPeak(channels[c] + start, length, inputLevel);
+          detectors[c] = channels[detectorOffset + c] + start;
         }
-
-        std::array<double*, kMaxChannels> detectorPtrs{detectors[0].data(), detectors[1].data()};
         if (filterOn)
-          mSideChainFilter.process(length, detectorPtrs.data());
+        {
+          std::array<double*, kMaxChannels> filteredPtrs{filtered[0].data(), filtered[1].data()};
+          for (int c = 0; c < n; ++c)
+          {
+            std::copy_n(detectors[c], length, filteredPtrs[c]);
+            detectors[c] = filteredPtrs[c];
+          }
+          mSideChainFilter.process(length, filteredPtrs.data());
+        }
         for (int c = 0; c < n; ++c)
           sideChainSample[c] = detectors[c][length - 1];
 
         std::array<std::array<double, kStretch>, kMaxChannels> envelopes;
-        // Both channels in one loop: their followers are two independent chains the processor
-        // runs side by side.
+#if defined(__SSE2__)
+        // Both channels' followers in the two lanes of a vector.
+        EnvelopeFollowerPair levels(envelope[0], envelope[1]);
+        EnvelopeFollowerPair meanSquares(rmsEnvelope[0], rmsEnvelope[1]);
+        __m128d louderLevel = _mm_setzero_pd();
+        for (int i = 0; i < length; ++i)
+        {
+          __m128d detector = _mm_set_pd(detectors[1][i], detectors[0][i]);
+          if (rms)
+            detector = sqrt1Lanes(meanSquares.process(_mm_mul_pd(detector, detector)));
+          const __m128d level = levels.process(_mm_andnot_pd(_mm_set1_pd(-0.0), detector));
+          louderLevel = _mm_max_pd(louderLevel, level);
+          _mm_storel_pd(&envelopes[0][i], level);
+          _mm_storeh_pd(&envelopes[1][i], level);
+        }
+        levels.storeTo(envelope[0], envelope[1]);
+        meanSquares.storeTo(rmsEnvelope[0], rmsEnvelope[1]);
+        sideChainLevel = std::max({sideChainLevel, _mm_cvtsd_f64(louderLevel),
+                                   _mm_cvtsd_f64(_mm_unpackhi_pd(louderLevel, louderLevel))});
+#else
         for (int i = 0; i < length; ++i)
           for (int c = 0; c < n; ++c)
             envelopes[c][i] = follow(c, detectors[c][i]);
+#endif
 
         std::array<std::array<double, kStretch>, kMaxChannels> gains;
+        // Linked channels read one array of gains.
+        std::array<const double*, kMaxChannels> gainsOf{gains[0].data(), gains[unlinked ? 1 : 0].data()};
         if (!unlinked && curve.fallsWithLevel())
         {
           std::array<double, kStretch> louder;
           for (int i = 0; i < length; ++i)
             louder[i] = std::max(envelopes[0][i], envelopes[1][i]);
           curve.gainsFor(louder.data(), gains[0].data(), length);
-          gains[1] = gains[0];
         }
         else
         {
@@ -242,18 +311,17 @@ void SimpleComp::process(double* const* channels, int frames)
             curve.gainsFor(envelopes[c].data(), gains[c].data(), length);
           if (!unlinked)
             for (int i = 0; i < length; ++i)
-              gains[0][i] = gains[1][i] = std::min(gains[0][i], gains[1][i]);
+              gains[0][i] = std::min(gains[0][i], gains[1][i]);
         }
 
         for (int c = 0; c < n; ++c)
         {
           double* output = channels[c] + start;
+          const double* gain = gainsOf[c];
+          gainReduction[c] = VectorMinimum(gain, length, gainReduction[c]);
           for (int i = 0; i < length; ++i)
-          {
-            gainReduction[c] = std::min(gainReduction[c], gains[c][i]);
-            output[i] *= gains[c][i] * makeUp;
-          }
-          lastGain[c] = gains[c][length - 1];
+            output[i] *= gain[i] * makeUp;
+          lastGain[c] = gain[length - 1];
         }
       }
     }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 
 // Per-sample compressor: peak or RMS detection, feed-forward or feedback, soft knee,
 // fixed make-up gain from threshold and ratio, linked or per-channel gain.
@@ -43,7 +45,11 @@ public:
   double getSideChainLevelDb() const;
 
   // Single-precision square root from one Newton step of the inverse square root.
-  static float sqrt1(float x);
+  static float sqrt1(float x)
+  {
+    const float y = std::bit_cast<float>(0x5f375a86u - (std::bit_cast<std::uint32_t>(x) >> 1));
+    return 0.5f * x * y * (3.0f - x * y * y);
+  }
 
 private:
   // One-pole coefficient with a time constant of ms milliseconds.

@@ -6,9 +6,11 @@
 // times the rate below 96 kHz and twice the rate below 192 kHz, and the samples themselves.
 // Same arithmetic in the same order as libebur128's true-peak mode, so the readings are the
 // library's to the bit: each sample is rounded to float, every interpolated point is a 49-tap
-// Hann-windowed sinc summed in double from the newest sample to the oldest, then rounded to
-// float. The coefficient table is dense (the library skips the zero ones): adding a zero product
-// changes no sum.
+// Hann-windowed sinc summed in double from the newest sample to the oldest over the taps that
+// are not zero, then rounded to float.
+//
+// Each channel is interpolated a stretch of frames at a time, several frames side by side in
+// the lanes of a vector, each lane doing one point's sum in the library's order.
 //
 // Holds everything in fixed arrays: set-up and feeding never allocate. One thread at a time.
 class TruePeak
@@ -16,8 +18,19 @@ class TruePeak
 public:
   static constexpr int kMaxChannels = 64;
 
+  // The code the interpolation runs: vectors of two doubles that every x86-64 processor has,
+  // or AVX's four where the processor has it. Both give the same bits.
+  enum class Kernel
+  {
+    kPlain,
+    kAvx
+  };
+  static bool Runs(Kernel kernel);
+
   // Also restarts. A channel count or rate the library would refuse leaves no measurement.
+  // Without a kernel, the fastest one this processor runs.
   void SetUp(int channels, int rate);
+  void SetUp(int channels, int rate, Kernel kernel);
   void Restart();
   // Frames of the channel count set up, interleaved or one array per channel. A non-finite
   // sample counts as silence.
@@ -31,26 +44,24 @@ public:
 
 private:
   static constexpr int kTaps = 49;
-  static constexpr int kMaxFactor = 4;
-  // The longest history, at factor 2.
-  static constexpr int kMaxDelay = (kTaps + 1) / 2;
+  // Samples kept in front of each stretch: at least as many as a point weighs besides the newest.
+  static constexpr int kHistory = kTaps / 2;
+  static constexpr int kStretch = 256;
 
   template <typename SampleAt>
   void AddFrames(int frames, SampleAt sampleAt);
-  // Puts sample in the channel's history and raises peak to the points interpolated after it.
-  void AddInterpolated(std::array<double, 2 * kMaxDelay>& history, double sample, double& peak) const;
 
   int mChannels = 0;
   int mFactor = 0;
-  // Samples in each channel's history: (kTaps + factor - 1) / factor.
-  int mDelay = 0;
-  // Two doubles that the compiler keeps in one vector register where it has them.
-  using Pair = double __attribute__((vector_size(2 * sizeof(double))));
-  // mCoefficients[t][f / 2][f % 2]: weight of the sample t steps back in the point f / factor after it.
-  std::array<std::array<Pair, kMaxFactor / 2>, kMaxDelay> mCoefficients{};
-  // Per channel, the history twice over so that the last mDelay samples always lie in a row,
-  // newest first, from mNewest.
-  std::array<std::array<double, 2 * kMaxDelay>, kMaxChannels> mHistory{};
-  int mNewest = 0;
+  // The largest magnitude of frames samples and of the points interpolated after them; rounds
+  // the samples, which have their history in front.
+  double (*mMeasure)(double* samples, int frames, const double* coefficients) = nullptr;
+  // The weights of the points between samples: per point after the sample, the newest sample's
+  // weight first.
+  std::array<double, kTaps - 1> mCoefficients{};
+  // Per channel, the last rounded samples, oldest first.
+  std::array<std::array<double, kHistory>, kMaxChannels> mHistory{};
+  // One channel's stretch, rounded, behind its history.
+  std::array<double, kHistory + kStretch> mRounded{};
   std::array<double, kMaxChannels> mPeaks{};
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -497,5 +498,87 @@ TEST(Compressor, VectorGainComputerMatchesTheScalarOne)
     for (int ch = 0; ch < 2; ++ch)
       for (int i = 0; i < kFrames; ++i)
         ASSERT_NEAR(stereo[ch][i], mono[0][i], 1e-12 * std::abs(mono[0][i])) << c.name << " frame " << i;
+  }
+}
+
+// A stereo compressor runs both channels' followers in the lanes of one vector; a mono one runs
+// its follower alone. Unlinked, each stereo channel must match a mono compressor fed that channel:
+// the side-chain level to the bit, the samples to the rounding of the vector log and exp.
+TEST(Compressor, FollowersInLanesMatchEachChannelAlone)
+{
+  struct Case
+  {
+    const char* name;
+    Settings settings;
+    bool rms;
+    double scale; // of the right channel, against the left
+    int sideChainHz = 20;
+  };
+  const Case cases[] = {
+    {"peak", {-20.0, 4.0, 0.5, 1.0, 50.0}, false, 0.3},
+    {"rms", {-20.0, 4.0, 0.5, 3.0, 80.0}, true, 2.5},
+    {"rms, instant times", {-30.0, 8.0, 0.0, 0.0, 0.0}, true, 0.01},
+    {"peak, instant attack", {-10.0, 2.0, 1.0, 0.0, 20.0}, false, 4.0},
+    {"rms, squares beyond float", {-20.0, 4.0, 0.5, 1.0, 10.0}, true, 1e25},
+    {"rms, side-chain high-pass", {-20.0, 6.0, 0.2, 1.0, 40.0}, true, 0.7, 300},
+  };
+  constexpr int kBlock = 700;
+  constexpr int kBlocks = 6;
+  constexpr int kFrames = kBlock * kBlocks;
+  for (const Case& c : cases)
+  {
+    std::mt19937 gen(17);
+    std::normal_distribution<double> noise(0.0, 0.3);
+    ChannelBuffers stereo(2, kFrames);
+    for (int i = 0; i < kFrames; ++i)
+    {
+      stereo[0][i] = noise(gen) * (1.0 + std::sin(0.004 * i));
+      stereo[1][i] = c.scale * noise(gen) * (1.0 + std::cos(0.0013 * i));
+    }
+    // A non-finite detector sample resets a follower, in one lane only.
+    stereo[1][kBlock + 5] = std::numeric_limits<double>::infinity();
+    stereo[0][3 * kBlock + 9] = std::numeric_limits<double>::quiet_NaN();
+    std::array<ChannelBuffers, 2> mono{ChannelBuffers(1, kFrames), ChannelBuffers(1, kFrames)};
+    mono[0][0] = stereo[0];
+    mono[1][0] = stereo[1];
+
+    SimpleComp lanes;
+    std::array<SimpleComp, 2> alone;
+    for (SimpleComp* comp : {&lanes, &alone[0], &alone[1]})
+    {
+      prepare(*comp, c.settings);
+      comp->setRmsMode(c.rms);
+      comp->setUnlinkSidechain(true);
+      comp->setSideChainFilterFreq(c.sideChainHz);
+      comp->setNumChans(comp == &lanes ? 2 : 1);
+    }
+    for (int b = 0; b < kBlocks; ++b)
+    {
+      const int at = b * kBlock;
+      double* both[] = {stereo.data()[0] + at, stereo.data()[1] + at};
+      lanes.process(both, kBlock);
+      for (int ch = 0; ch < 2; ++ch)
+      {
+        double* one[] = {mono[ch].data()[0] + at};
+        alone[ch].process(one, kBlock);
+      }
+      ASSERT_EQ(lanes.getSideChainLevelDb(),
+                std::max(alone[0].getSideChainLevelDb(), alone[1].getSideChainLevelDb()))
+          << c.name << " block " << b;
+      for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR(lanes.getGR(ch), alone[ch].getGR(0), 1e-9) << c.name << " block " << b;
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+      for (int i = 0; i < kFrames; ++i)
+      {
+        const double want = mono[ch][0][i];
+        if (std::isnan(want))
+          ASSERT_TRUE(std::isnan(stereo[ch][i])) << c.name << " channel " << ch << " frame " << i;
+        else if (std::isinf(want))
+          ASSERT_EQ(stereo[ch][i], want) << c.name << " channel " << ch << " frame " << i;
+        else
+          ASSERT_NEAR(stereo[ch][i], want, 1e-12 * std::abs(want)) << c.name << " channel " << ch << " frame " << i;
+      }
   }
 }

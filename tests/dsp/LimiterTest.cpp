@@ -1,13 +1,17 @@
 #include "dsp/Limiter.h"
 
 #include "ChannelBuffers.h"
+#include "dsp/Decibels.h"
+#include "dsp/EnvelopeFollower.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -261,4 +265,132 @@ TEST(Limiter, NoChannelsTouchesNoSample)
   limiter.process(buffers.data(), 4);
   EXPECT_EQ(buffers[0], (std::vector<double>(4, 3.0)));
   EXPECT_EQ(limiter.getGainReductionDb(), 0.0);
+}
+
+namespace
+{
+// The limiter written frame by frame: the detector channels scaled, their peak, the three
+// followers, and the gain that brings the largest of them (and the peak) down to full scale.
+class PlainLimiter
+{
+public:
+  PlainLimiter(double releaseMs, double gainDb) : mInputGain(dbToLinear(gainDb))
+  {
+    const double shares[] = {0.25, 0.5, 1.0};
+    for (int k = 0; k < 3; ++k)
+    {
+      const double samples = kRate * (shares[k] * releaseMs) * 0.001;
+      mFollowers[k].mReleaseCoef = samples > 0.0 ? std::pow(0.01, 1.0 / samples) : 0.0;
+    }
+  }
+
+  void process(double* const* channels, int channelCount, int firstDetector, int frames)
+  {
+    mGainReduction = 1.0;
+    mInputPeak = 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+      double peak = 0.0;
+      for (int k = firstDetector; k < firstDetector + channelCount; ++k)
+      {
+        channels[k][i] *= mInputGain;
+        peak = std::max(peak, std::abs(channels[k][i]));
+      }
+      mInputPeak = std::max(mInputPeak, peak);
+      const double e1 = mFollowers[0].process(peak);
+      const double e2 = mFollowers[1].process(peak);
+      const double e3 = mFollowers[2].process(peak);
+      const double detector = std::max({0.3 * e3, 0.3 * e2, e1, peak});
+      const double gain = detector > 1.0 ? 1.0 / detector : 1.0;
+      for (int c = 0; c < channelCount; ++c)
+        channels[c][i] *= gain;
+      mGainReduction = std::min(mGainReduction, gain);
+    }
+  }
+
+  double gainReductionDb() const { return linearToDb(mGainReduction); }
+  double inputLevelDb() const { return linearToDb(mInputPeak); }
+
+private:
+  double mInputGain;
+  std::array<EnvelopeFollower, 3> mFollowers{};
+  double mGainReduction = 1.0;
+  double mInputPeak = 0.0;
+};
+
+bool sameSample(double a, double b)
+{
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
+// The limiter takes a block in passes over stretches of frames, its followers side by side in
+// vector lanes; every sample and read-out must equal the frame-by-frame form's to the bit.
+TEST(Limiter, PassesOverTheBlockMatchFrameByFrameProcessing)
+{
+  struct Case
+  {
+    const char* name;
+    double releaseMs;
+    double gainDb;
+    int channels;
+    bool external;
+    double level;
+  };
+  const Case cases[] = {
+    {"stereo, loud", 300.0, 12.0, 2, false, 0.5},
+    {"stereo, short release", 10.0, 24.0, 2, false, 0.5},
+    {"mono, long release", 5000.0, 6.0, 1, false, 1.0},
+    {"three channels", 100.0, 3.0, 3, false, 0.7},
+    {"instant release", 0.0, 9.0, 2, false, 0.5},
+    {"below the ceiling", 200.0, -9.0, 2, false, 0.1},
+    {"external side chain", 50.0, 12.0, 2, true, 0.5},
+    {"no channels", 100.0, 12.0, 0, false, 0.5},
+  };
+  const int blocks[] = {1000, 257, 1, 743, 512, 2};
+  constexpr int kFrames = 2515;
+  for (const Case& c : cases)
+  {
+    const int buffers = c.external ? 2 * c.channels : std::max(c.channels, 1);
+    std::mt19937 gen(23);
+    std::normal_distribution<double> noise(0.0, c.level);
+    ChannelBuffers input(buffers, kFrames);
+    for (int ch = 0; ch < buffers; ++ch)
+      for (int i = 0; i < kFrames; ++i)
+        input[ch][i] = noise(gen) * (1.0 + std::sin(0.003 * i + ch));
+    input[0][1300] = std::numeric_limits<double>::infinity();
+    input[buffers - 1][1700] = std::numeric_limits<double>::quiet_NaN();
+    ChannelBuffers staged = input;
+    ChannelBuffers plainOut = input;
+
+    Limiter limiter;
+    prepare(limiter, c.releaseMs);
+    limiter.setNumChans(c.channels);
+    limiter.setExternalSideChain(c.external);
+    limiter.setGain(c.gainDb);
+    PlainLimiter plain(c.releaseMs, c.gainDb);
+    const int firstDetector = c.external ? c.channels : 0;
+
+    int done = 0;
+    for (const int length : blocks)
+    {
+      std::vector<double*> at, plainAt;
+      for (int ch = 0; ch < buffers; ++ch)
+      {
+        at.push_back(staged.data()[ch] + done);
+        plainAt.push_back(plainOut.data()[ch] + done);
+      }
+      limiter.process(at.data(), length);
+      plain.process(plainAt.data(), c.channels, firstDetector, length);
+      EXPECT_EQ(limiter.getGainReductionDb(), plain.gainReductionDb()) << c.name << " at " << done;
+      EXPECT_EQ(limiter.getInputLevelDb(), plain.inputLevelDb()) << c.name << " at " << done;
+      done += length;
+    }
+    ASSERT_EQ(done, kFrames);
+    for (int ch = 0; ch < buffers; ++ch)
+      for (int i = 0; i < kFrames; ++i)
+        ASSERT_TRUE(sameSample(staged[ch][i], plainOut[ch][i]))
+            << c.name << " channel " << ch << " frame " << i << ": " << staged[ch][i] << " against "
+            << plainOut[ch][i];
+  }
 }

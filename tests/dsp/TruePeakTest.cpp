@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -55,6 +57,47 @@ struct Layout
 const Layout kSetups[] = {{1, 8000},  {2, 44100},  {2, 48000},  {6, 48000},  {2, 88200},
                          {1, 95999}, {2, 96000},  {2, 176400}, {2, 191999}, {2, 192000},
                          {3, 384000}, {8, 22050}, {2, 1000}};
+
+// Every kernel this processor runs: the plain one everywhere, AVX where the processor has it.
+std::vector<TruePeak::Kernel> KernelsHere()
+{
+  std::vector<TruePeak::Kernel> kernels;
+  for (const TruePeak::Kernel kernel : {TruePeak::Kernel::kPlain, TruePeak::Kernel::kAvx})
+    if (TruePeak::Runs(kernel))
+      kernels.push_back(kernel);
+  return kernels;
+}
+
+std::string Describe(TruePeak::Kernel kernel, const Layout& setup)
+{
+  return std::string(kernel == TruePeak::Kernel::kAvx ? "AVX" : "plain") + ", " + std::to_string(setup.channels) +
+         " channels at " + std::to_string(setup.rate) + " Hz";
+}
+
+// A fresh measurement of the signal both ways: the first channel whose peaks differ, or nothing.
+std::string Mismatch(TruePeak::Kernel kernel, const Layout& setup, const std::vector<double>& signal,
+                     const std::vector<double>& asTheLibraryHearsIt)
+{
+  const int frames = static_cast<int>(signal.size()) / setup.channels;
+  LibraryTruePeak library(setup.channels, setup.rate);
+  TruePeak ours;
+  ours.SetUp(setup.channels, setup.rate, kernel);
+  library.Add(asTheLibraryHearsIt, frames);
+  ours.Add(signal.data(), frames);
+  for (int ch = 0; ch < setup.channels; ++ch)
+    if (ours.GetPeak(ch) != library.Peak(ch))
+      return Describe(kernel, setup) + ", channel " + std::to_string(ch) + ": " + std::to_string(ours.GetPeak(ch)) +
+             ", the library " + std::to_string(library.Peak(ch));
+  return {};
+}
+
+std::vector<const double*> ChannelsOf(const std::vector<std::vector<double>>& planar)
+{
+  std::vector<const double*> channels;
+  for (const auto& channel : planar)
+    channels.push_back(channel.data());
+  return channels;
+}
 } // namespace
 
 // Many short signals, each on a fresh measurement, so that every interpolated point can be the
@@ -63,61 +106,102 @@ TEST(TruePeak, ShortSignalsReadTheLibrarysPeaks)
 {
   std::mt19937 random(17);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  for (const Layout& setup : kSetups)
-  {
-    int mismatches = 0;
-    for (int trial = 0; trial < 400; ++trial)
+  for (const TruePeak::Kernel kernel : KernelsHere())
+    for (const Layout& setup : kSetups)
     {
-      const int frames = 1 + static_cast<int>(random() % 60);
-      const double level = std::pow(10.0, -static_cast<double>(trial % 7));
-      std::vector<double> signal(static_cast<std::size_t>(frames * setup.channels));
-      for (double& x : signal)
-        x = level * uniform(random);
-      LibraryTruePeak library(setup.channels, setup.rate);
-      TruePeak ours;
-      ours.SetUp(setup.channels, setup.rate);
-      library.Add(signal, frames);
-      ours.Add(signal.data(), frames);
-      for (int ch = 0; ch < setup.channels; ++ch)
-        if (ours.GetPeak(ch) != library.Peak(ch) && mismatches++ < 3)
-          ADD_FAILURE() << setup.channels << " channels at " << setup.rate << " Hz, trial " << trial << ", channel "
-                        << ch << ": " << ours.GetPeak(ch) << ", the library " << library.Peak(ch);
+      int mismatches = 0;
+      for (int trial = 0; trial < 400; ++trial)
+      {
+        const int frames = 1 + static_cast<int>(random() % 60);
+        const double level = std::pow(10.0, -static_cast<double>(trial % 7));
+        std::vector<double> signal(static_cast<std::size_t>(frames * setup.channels));
+        for (double& x : signal)
+          x = level * uniform(random);
+        const std::string mismatch = Mismatch(kernel, setup, signal, signal);
+        if (!mismatch.empty() && mismatches++ < 3)
+          ADD_FAILURE() << "trial " << trial << ", " << mismatch;
+      }
     }
-  }
 }
 
-// A long signal growing louder, fed in pieces of any size, so that the peak rises with nearly every
-// piece; a restart in the middle matches a fresh measurement.
+// A long signal growing louder, fed in pieces of any size, interleaved and one array per channel
+// in turn, so that the peak rises with nearly every piece; a restart in the middle matches a fresh
+// measurement.
 TEST(TruePeak, GrowingSignalInPiecesReadsTheLibrarysPeaks)
 {
   std::mt19937 random(3);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  for (const Layout& setup : kSetups)
-  {
-    TruePeak ours;
-    ours.SetUp(setup.channels, setup.rate);
-    auto library = std::make_unique<LibraryTruePeak>(setup.channels, setup.rate);
-    int mismatches = 0;
-    for (int piece = 0; piece < 300; ++piece)
+  for (const TruePeak::Kernel kernel : KernelsHere())
+    for (const Layout& setup : kSetups)
     {
-      if (piece == 150)
+      TruePeak ours;
+      ours.SetUp(setup.channels, setup.rate, kernel);
+      auto library = std::make_unique<LibraryTruePeak>(setup.channels, setup.rate);
+      int mismatches = 0;
+      for (int piece = 0; piece < 300; ++piece)
       {
-        ours.Restart();
-        library = std::make_unique<LibraryTruePeak>(setup.channels, setup.rate);
+        if (piece == 150)
+        {
+          ours.Restart();
+          library = std::make_unique<LibraryTruePeak>(setup.channels, setup.rate);
+        }
+        const int frames = 1 + static_cast<int>(random() % 500);
+        const double level = 1e-4 * std::pow(1.06, piece % 150);
+        std::vector<double> signal(static_cast<std::size_t>(frames * setup.channels));
+        std::vector<std::vector<double>> planar(static_cast<std::size_t>(setup.channels),
+                                                std::vector<double>(static_cast<std::size_t>(frames)));
+        for (std::size_t k = 0; k < signal.size(); ++k)
+        {
+          signal[k] = level * uniform(random);
+          planar[k % planar.size()][k / planar.size()] = signal[k];
+        }
+        library->Add(signal, frames);
+        if (piece % 2 == 0)
+          ours.Add(signal.data(), frames);
+        else
+          ours.Add(ChannelsOf(planar).data(), frames);
+        for (int ch = 0; ch < setup.channels; ++ch)
+          if (ours.GetPeak(ch) != library->Peak(ch) && mismatches++ < 3)
+            ADD_FAILURE() << Describe(kernel, setup) << ", piece " << piece << ", channel " << ch << ": "
+                          << ours.GetPeak(ch) << ", the library " << library->Peak(ch);
       }
-      const int frames = 1 + static_cast<int>(random() % 500);
-      const double level = 1e-4 * std::pow(1.06, piece % 150);
-      std::vector<double> signal(static_cast<std::size_t>(frames * setup.channels));
-      for (double& x : signal)
-        x = level * uniform(random);
-      library->Add(signal, frames);
-      ours.Add(signal.data(), frames);
-      for (int ch = 0; ch < setup.channels; ++ch)
-        if (ours.GetPeak(ch) != library->Peak(ch) && mismatches++ < 3)
-          ADD_FAILURE() << setup.channels << " channels at " << setup.rate << " Hz, piece " << piece << ", channel "
-                        << ch << ": " << ours.GetPeak(ch) << ", the library " << library->Peak(ch);
     }
-  }
+}
+
+// Samples too large for a float make infinite points, and sums of those can be no number; a
+// sample that is no number or infinite counts as silence, as if the library had been given zero.
+TEST(TruePeak, SamplesBeyondFloatAndNonFiniteOnesReadAsTheLibraryReadsThem)
+{
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Burst
+  {
+    const char* what;
+    double sample;
+    int every;
+  };
+  const Burst bursts[] = {{"beyond float", 1e39, 37}, {"beyond float, alternating", -4e38, 3},
+                          {"largest float", 3.4028234663852886e38, 11}, {"no number", kNaN, 5},
+                          {"infinite", -kInf, 7}, {"loud", 2.0, 13}};
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> uniform(-0.5, 0.5);
+  for (const TruePeak::Kernel kernel : KernelsHere())
+    for (const Layout& setup : kSetups)
+      for (const Burst& burst : bursts)
+      {
+        // Quiet noise, the burst's sample now and then, silence after it so that the points
+        // between the samples drop back from the burst.
+        const int frames = 400;
+        std::vector<double> signal(static_cast<std::size_t>(frames * setup.channels));
+        std::vector<double> asTheLibraryHearsIt(signal.size());
+        for (std::size_t k = 0; k < signal.size(); ++k)
+        {
+          const auto frame = static_cast<int>(k) / setup.channels;
+          signal[k] = frame > 300 ? 0.0 : frame % burst.every == 0 ? burst.sample : 1e-3 * uniform(random);
+          asTheLibraryHearsIt[k] = std::isfinite(signal[k]) ? signal[k] : 0.0;
+        }
+        EXPECT_EQ(Mismatch(kernel, setup, signal, asTheLibraryHearsIt), "") << burst.what;
+      }
 }
 
 TEST(TruePeak, WhatTheLibraryRefusesIsNotMeasured)
