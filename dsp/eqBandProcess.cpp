@@ -1,6 +1,7 @@
 #include "dsp/eqBand.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,13 +167,18 @@ std::optional<double> eqBand::TiltLevel()
   return dbToLinear(-0.5 * TiltGainDB());
 }
 
+// The curve goes through glibc's vector tanh, two samples at a time, within a few ulps of the
+// scalar one.
 void eqBand::Saturate(double* const* channels, int nFrames, int numChans) const
 {
   const double amount = mSaturationAmount;
   for (int c = 0; c < numChans; ++c)
+  {
+    double* samples = channels[c];
     for (int i = 0; i < nFrames; ++i)
-    {
-      const double y = std::tanh(channels[c][i] * kSaturationDrive * amount);
-      channels[c][i] = y / amount / kSaturationDrive;
-    }
+      samples[i] = samples[i] * kSaturationDrive * amount;
+    VectorTanh(samples, samples, nFrames);
+    for (int i = 0; i < nFrames; ++i)
+      samples[i] = samples[i] / amount / kSaturationDrive;
+  }
 }

@@ -23,6 +23,9 @@ struct BiquadCoefficients
   }
 };
 
+// The most consecutive frames a design is asked to design at once.
+constexpr int maxFramesDesigned = 32;
+
 template <int MaxStages>
 struct Cascade
 {

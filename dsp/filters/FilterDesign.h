@@ -4,6 +4,7 @@
 #include "dsp/filters/DirectFormII.h"
 #include "dsp/filters/Filter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <type_traits>
@@ -51,6 +52,64 @@ double processSample(const Cascade<MaxStages>& cascade, States& states, double x
   return x;
 }
 
+// Filters samples[0, length) of one channel, sample k through the first NumStages sections of
+// cascades[k], with the states in locals as processStages keeps them. A non-finite output
+// clears every state, as processSample does.
+template <int NumStages, int MaxStages, class States>
+void processStagesPerSample(const Cascade<MaxStages>* cascades, States& states, double* samples, int length)
+{
+  std::array<typename States::value_type, NumStages> local;
+  for (std::size_t s = 0; s < NumStages; ++s)
+    local[s] = states[s];
+  bool cleared = false;
+  for (int k = 0; k < length; ++k)
+  {
+    const auto& stages = cascades[k].stages;
+    double y = samples[k];
+    for (std::size_t s = 0; s < NumStages; ++s)
+      y = local[s].process(y, stages[s]);
+    if (!std::isfinite(y))
+    {
+      for (auto& state : local)
+        state.reset();
+      cleared = true;
+    }
+    samples[k] = y;
+  }
+  if (cleared)
+    for (auto& state : states)
+      state.reset();
+  for (std::size_t s = 0; s < NumStages; ++s)
+    states[s] = local[s];
+}
+
+template <int MaxStages, class States, int NumStages = 1>
+void processCountedPerSample(int numStages, const Cascade<MaxStages>* cascades, States& states, double* samples,
+                             int length)
+{
+  if constexpr (NumStages < MaxStages)
+  {
+    if (numStages != NumStages)
+      return processCountedPerSample<MaxStages, States, NumStages + 1>(numStages, cascades, states, samples, length);
+  }
+  processStagesPerSample<NumStages>(cascades, states, samples, length);
+}
+
+// Filters samples[0, length) of one channel, sample k through cascades[k], as processSample
+// would one by one. The sections are counted at compile time when all the cascades have as
+// many, as they have unless a glide moves the order.
+template <int MaxStages, class States>
+void processCascadesPerSample(const Cascade<MaxStages>* cascades, States& states, double* samples, int length)
+{
+  const int numStages = cascades[0].numStages;
+  const bool sameCount =
+    std::all_of(cascades, cascades + length, [&](const Cascade<MaxStages>& c) { return c.numStages == numStages; });
+  if (sameCount && numStages >= 1)
+    return processCountedPerSample(numStages, cascades, states, samples, length);
+  for (int k = 0; k < length; ++k)
+    samples[k] = processSample(cascades[k], states, samples[k]);
+}
+
 template <int MaxStages, class States, int NumStages = 1>
 void processCascade(const Cascade<MaxStages>& cascade, States& states, double* samples, int begin, int end)
 {
@@ -60,6 +119,18 @@ void processCascade(const Cascade<MaxStages>& cascade, States& states, double* s
       return processCascade<MaxStages, States, NumStages + 1>(cascade, states, samples, begin, end);
   }
   processStages<NumStages>(cascade, states, samples, begin, end);
+}
+
+// Designs length consecutive frames (at most maxFramesDesigned), as design() would one after
+// another: in passes over the frames when the design has them.
+template <class DesignClass, int MaxStages>
+void designFrames(DesignClass& design, const Params* params, Cascade<MaxStages>* out, int length)
+{
+  if constexpr (requires { design.designFrames(params, out, length); })
+    design.designFrames(params, out, length);
+  else
+    for (int k = 0; k < length; ++k)
+      design.design(params[k], out[k]);
 }
 
 // A filter whose coefficients follow its parameters at once. The design is made lazily,

@@ -9,12 +9,6 @@ namespace Dsp::RBJ
 namespace
 {
 
-BiquadCoefficients normalised(double b0, double b1, double b2, double a0, double a1, double a2)
-{
-  const double scale = 1.0 / a0;
-  return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
-}
-
 // A shelf's slope stands for a Q: 1/Q^2 = (A + 1/A)(1/S - 1) + 2. Past the largest
 // slope the gain allows this turns negative (no real filter); near it the poles reach
 // the unit circle. Holding 1/Q^2 at or above 1/100 keeps the shelf stable and finite.
@@ -79,20 +73,9 @@ BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double 
                     2.0 * ((a - 1.0) - (a + 1.0) * cs), (a + 1.0) - (a - 1.0) * cs - root);
 }
 
-double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves)
-{
-  return std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn;
-}
-
 double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves)
 {
   return angle.sn * std::sinh(bandShelfSinhArgument(angle, bandWidthOctaves));
-}
-
-BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha)
-{
-  return normalised(1.0 + alpha * amplitude, -2.0 * angle.cs, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude,
-                    -2.0 * angle.cs, 1.0 - alpha / amplitude);
 }
 
 } // namespace Dsp::RBJ

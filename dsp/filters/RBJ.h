@@ -12,6 +12,13 @@
 namespace Dsp::RBJ
 {
 
+// The section b / a0, a / a0.
+inline BiquadCoefficients normalised(double b0, double b1, double b2, double a0, double a1, double a2)
+{
+  const double scale = 1.0 / a0;
+  return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
+}
+
 BiquadCoefficients lowPass(const DesignAngle& angle, double q);
 BiquadCoefficients highPass(const DesignAngle& angle, double q);
 BiquadCoefficients allPass(const DesignAngle& angle, double q);
@@ -23,9 +30,19 @@ BiquadCoefficients lowShelf(const DesignAngle& angle, double amplitude, double s
 BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double slope);
 // The band shelf's alpha from a bandwidth in octaves; a gain glide leaves it unchanged.
 double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves);
-// The band shelf's alpha is sn sinh(x) with this x.
-double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves);
-BiquadCoefficients bandShelf(const DesignAngle& angle, double amplitude, double alpha);
+// The band shelf's alpha is sn sinh(x) with this x. Inline, as the band shelf's
+// coefficients: a modulated Bell designs every sample.
+inline double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves)
+{
+  return std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn;
+}
+
+// cs = cos w0.
+inline BiquadCoefficients bandShelf(double cs, double amplitude, double alpha)
+{
+  return normalised(1.0 + alpha * amplitude, -2.0 * cs, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude, -2.0 * cs,
+                    1.0 - alpha / amplitude);
+}
 
 namespace Design
 {
@@ -126,18 +143,28 @@ public:
   static constexpr int maxStages = 1;
   static constexpr std::array<ParamInfo, 4> params = gainParams(idBandwidth);
 
-  void design(const Params& p, Cascade<maxStages>& out)
+  void design(const Params& p, Cascade<maxStages>& out) { designFrames(&p, &out, 1); }
+
+  // The designs of up to maxFramesDesigned consecutive frames, as design() makes them one after
+  // another. Each function still takes its arguments in frame order, which is all its caching
+  // and nearby evaluation depend on; in passes over the frames the processor overlaps them.
+  void designFrames(const Params* p, Cascade<maxStages>* out, int length)
   {
-    m_angle.update(p[0], p[1]);
-    if (p[0] != m_sampleRate || p[1] != m_frequency || p[3] != m_bandWidth)
+    std::array<double, maxFramesDesigned> cs;
+    std::array<double, maxFramesDesigned> alpha;
+    std::array<double, maxFramesDesigned> amplitude;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
     {
-      m_sampleRate = p[0];
-      m_frequency = p[1];
-      m_bandWidth = p[3];
-      m_alpha = m_angle.sn * m_sinh(bandShelfSinhArgument(m_angle, m_bandWidth));
+      cs[k] = updateAngle(p[k]);
+      alpha[k] = m_alpha;
     }
-    out.stages[0] = bandShelf(m_angle, m_amplitude.update(p[2]), m_alpha);
-    out.numStages = 1;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
+      amplitude[k] = m_amplitude.update(p[k][2]);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
+    {
+      out[k].stages[0] = bandShelf(cs[k], amplitude[k], alpha[k]);
+      out[k].numStages = 1;
+    }
   }
 
   void evaluateNearby()
@@ -148,6 +175,20 @@ public:
   }
 
 private:
+  // Updates the angle and alpha; returns the cosine.
+  double updateAngle(const Params& p)
+  {
+    m_angle.update(p[0], p[1]);
+    if (p[0] != m_sampleRate || p[1] != m_frequency || p[3] != m_bandWidth)
+    {
+      m_sampleRate = p[0];
+      m_frequency = p[1];
+      m_bandWidth = p[3];
+      m_alpha = m_angle.sn * m_sinh(bandShelfSinhArgument(m_angle, m_bandWidth));
+    }
+    return m_angle.cs;
+  }
+
   DesignAngle m_angle;
   ShelfAmplitude m_amplitude;
   double m_sampleRate = std::nan("");

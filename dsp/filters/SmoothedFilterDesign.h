@@ -40,9 +40,9 @@ public:
     endGlideAtTarget();
     const int exactEnd = m_modulatedGlide == ModulatedGlide::designedExactly ? numSamples : std::min(m_exactLeft, numSamples);
     if (i < exactEnd && m_remaining > 0)
-      i = glide(m_glideDesign, channels, i, std::min(exactEnd, i + m_remaining));
+      i = glide(m_glideDesign, ModulatedGlide::designedExactly, channels, i, std::min(exactEnd, i + m_remaining));
     if (i < numSamples && m_remaining > 0)
-      i = glide(m_nearbyDesign, channels, i, std::min(numSamples, i + m_remaining));
+      i = glide(m_nearbyDesign, ModulatedGlide::evaluatedNearby, channels, i, std::min(numSamples, i + m_remaining));
     m_exactLeft = std::max(m_exactLeft - numSamples, 0);
     if (m_remaining == 0)
       m_current = this->getParams();
@@ -82,27 +82,61 @@ protected:
 
 private:
   // Glides frames [begin, end), one step of the parameters and one design a frame; returns end.
-  // Parameters, coefficients and states live in locals, which written samples cannot alias.
-  int glide(DesignClass& design, double* const* channels, int begin, int end)
+  // A chunk of frames is designed first and then filtered: apart from the filters' recursion
+  // the designs of neighbouring frames overlap in the processor, and every frame still takes
+  // the same operations in the same order. A glide evaluated nearby takes its steps from the
+  // start of the chunk instead of each from the last, so that they need not wait on one
+  // another (a few ulps off).
+  int glide(DesignClass& design, ModulatedGlide how, double* const* channels, int begin, int end)
   {
     const Params target = this->getParams();
     Params current = m_current;
     int remaining = m_remaining;
-    Cascade<Base::maxStages> coefficients;
-    auto states = this->m_states;
-    for (int i = begin; i < end; ++i, --remaining)
+    std::array<Params, maxFramesDesigned> params;
+    std::array<Cascade<Base::maxStages>, maxFramesDesigned> designs;
+    for (int start = begin; start < end; start += maxFramesDesigned)
+    {
+      const int length = std::min(maxFramesDesigned, end - start);
+      if (how == ModulatedGlide::designedExactly)
+        stepOneByOne(current, target, remaining, params.data(), length);
+      else
+        stepFromStart(current, target, remaining, params.data(), length);
+      current = params[static_cast<std::size_t>(length - 1)];
+      remaining -= length;
+      designFrames(design, params.data(), designs.data(), length);
+      for (std::size_t c = 0; c < Channels; ++c)
+        processCascadesPerSample(designs.data(), this->m_states[c], channels[c] + start, length);
+    }
+    m_current = current;
+    m_remaining = remaining;
+    return end;
+  }
+
+  // The parameters of the next length frames, each a step from the last towards the target.
+  static void stepOneByOne(Params current, const Params& target, int remaining, Params* out, int length)
+  {
+    for (int k = 0; k < length; ++k, --remaining)
     {
       const double step = 1.0 / remaining;
       for (std::size_t p = 0; p < DesignClass::params.size(); ++p)
         current.value[p] += (target.value[p] - current.value[p]) * step;
-      design.design(current, coefficients);
-      for (std::size_t c = 0; c < Channels; ++c)
-        channels[c][i] = processSample(coefficients, states[c], channels[c][i]);
+      out[k] = current;
     }
-    m_current = current;
-    m_remaining = remaining;
-    this->m_states = states;
-    return end;
+  }
+
+  // The same in closed form, from where the frames start; the last step lands on the target.
+  static void stepFromStart(const Params& from, const Params& target, int remaining, Params* out, int length)
+  {
+    const double perFrame = 1.0 / remaining;
+    for (int k = 0; k < length; ++k)
+    {
+      out[k] = target;
+      if (k + 1 == remaining)
+        continue;
+      const double fraction = (k + 1) * perFrame;
+      for (std::size_t p = 0; p < DesignClass::params.size(); ++p)
+        out[k].value[p] = from.value[p] + (target.value[p] - from.value[p]) * fraction;
+    }
   }
 
   // Designing the unchanged target every sample would filter identically; skip it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -91,6 +92,58 @@ TEST(EqBandProcess, SaturationCurve)
     band->Process(sample.channels(), 1);
     EXPECT_NEAR(sample.left[0], c.output, 5e-5) << c.amount << " " << c.input;
     EXPECT_NEAR(sample.right[0], -c.output, 5e-5);
+  }
+}
+
+// The band saturates a whole block at once; every sample stays within a few ulps of the curve
+// taken with the library's scalar tanh on the output of the same band without saturation.
+TEST(EqBandProcess, SaturationMatchesTheScalarTanh)
+{
+  constexpr double kDrive = 0.125893;
+  struct Case
+  {
+    double amount;
+    double level;
+    int block;
+    int numChans;
+    eqBand::ESource source;
+  };
+  const Case cases[] = {{1.0, 0.01, 512, 2, eqBand::kSourceStereo}, {3.0, 1.0, 333, 2, eqBand::kSourceStereo},
+                        {10.0, 30.0, 1, 2, eqBand::kSourceStereo}, {1.0, 4.0, 129, 1, eqBand::kSourceStereo},
+                        {5.5, 2.0, 512, 2, eqBand::kSourceSide}};
+  for (const Case& c : cases)
+  {
+    auto plain = makeBand(eqBand::kFilterLowShelf, 120, 2.5, 0.707);
+    auto saturated = makeBand(eqBand::kFilterLowShelf, 120, 2.5, 0.707);
+    saturated->EnableSaturation(true);
+    saturated->SetSaturationAmount(c.amount);
+    for (eqBand* band : {plain.get(), saturated.get()})
+    {
+      band->SetNumChans(c.numChans);
+      band->SetSource(c.source);
+    }
+    StereoBuffer expected = noise(3000, c.level);
+    // The curve's edges: zero, tiny values, both signs far into saturation.
+    const double edges[] = {0.0, -0.0, 1e-300, -1e-20, 3e-9, 4e3, -4e3};
+    for (std::size_t i = 0; i < std::size(edges); ++i)
+      expected.left[i] = edges[i];
+    StereoBuffer buffer = expected;
+    eqtest::processInBlocks(*plain, expected, c.block);
+    eqtest::processInBlocks(*saturated, buffer, c.block);
+    for (int ch = 0; ch < c.numChans; ++ch)
+    {
+      const auto& want = ch == 0 ? expected.left : expected.right;
+      const auto& got = ch == 0 ? buffer.left : buffer.right;
+      for (std::size_t i = 0; i < want.size(); ++i)
+      {
+        const double curve = std::tanh(want[i] * kDrive * c.amount) / c.amount / kDrive;
+        ASSERT_NEAR(got[i], curve, 1e-12 * std::abs(curve)) << "amount " << c.amount << " frame " << i;
+      }
+    }
+    if (c.numChans == 1)
+    {
+      EXPECT_EQ(buffer.right, expected.right);
+    }
   }
 }
 

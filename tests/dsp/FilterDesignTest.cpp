@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -243,7 +247,7 @@ TEST(DesignFrequency, AtOrAboveNyquistIsHeldBelowIt)
     Dsp::DesignAngle angle;
     angle.update(kRate, f);
     EXPECT_TRUE(stable(Dsp::RBJ::lowPass(angle, 10.0)));
-    EXPECT_TRUE(stable(Dsp::RBJ::bandShelf(angle, 3.0, Dsp::RBJ::bandShelfAlpha(angle, 5.86))));
+    EXPECT_TRUE(stable(Dsp::RBJ::bandShelf(angle.cs, 3.0, Dsp::RBJ::bandShelfAlpha(angle, 5.86))));
   }
   // In-range frequencies at 44.1 kHz keep their design.
   Dsp::DesignAngle angle;
@@ -383,3 +387,115 @@ TEST_F(SmoothingTest, ParametersMoveOnlyWhileProcessing)
 }
 
 } // namespace
+
+namespace
+{
+
+struct Change
+{
+  Dsp::Params params;
+  bool edit; // an edit (setParams) or a modulation (modulateParam of each value)
+};
+
+struct FrameByFrameCase
+{
+  const char* name;
+  std::function<std::unique_ptr<Dsp::Filter>()> make;
+  bool nearby;
+  std::vector<Change> changes; // the first sets the filter up, one more before each block
+  int block;
+  int nonFiniteAt; // the frame that gets a NaN, or -1
+};
+
+template <class D>
+std::function<std::unique_ptr<Dsp::Filter>()> smoothed(Dsp::ModulatedGlide glide)
+{
+  return [glide] { return std::make_unique<Smoothed<D>>(300, glide); };
+}
+
+constexpr auto kExact = Dsp::ModulatedGlide::designedExactly;
+constexpr auto kNearby = Dsp::ModulatedGlide::evaluatedNearby;
+
+void apply(Dsp::Filter& filter, const Change& change)
+{
+  if (change.edit)
+    filter.setParams(change.params);
+  else
+    for (int i = 0; i < filter.getNumParams(); ++i)
+      filter.modulateParam(i, change.params[i]);
+}
+
+std::vector<std::uint64_t> bits(const std::vector<double>& samples)
+{
+  std::vector<std::uint64_t> out;
+  for (double x : samples)
+    out.push_back(std::bit_cast<std::uint64_t>(x));
+  return out;
+}
+
+} // namespace
+
+// A block glides as it would one frame at a time: a step of the parameters, a design and that
+// frame filtered; to the bit when designed exactly, within rounding when a glide that follows
+// a modulation is evaluated nearby (its steps are taken from the start of a run of frames).
+// Over one and several sections, an order that moves within a block (the number of sections
+// changes on the way), edits and modulations, blocks that do and do not fill whole runs of
+// designs, and a non-finite sample.
+TEST(SmoothedGlide, ABlockGlidesAsItWouldFrameByFrame)
+{
+  using namespace Dsp::RBJ::Design;
+  namespace BW = Dsp::Butterworth::Design;
+  const Dsp::Params bell{{96000.0, 1000.0, 6.0, 1.0}};
+  const Dsp::Params bellMoved{{96000.0, 1210.0, 4.5, 0.8}};
+  const Dsp::Params bellCut{{96000.0, 990.0, -9.0, 1.1}};
+  const Dsp::Params low{{192000.0, 2.0, 200.0}};
+  const Dsp::Params lowSteep{{192000.0, 8.0, 260.0}};
+  const Dsp::Params lowGentle{{192000.0, 3.0, 240.0}};
+  const FrameByFrameCase cases[] = {
+    {"bell, exact", smoothed<BandShelf>(kExact), false, {{bell, true}, {bellMoved, true}, {bellCut, false}, {bell, false}}, 128, -1},
+    {"bell, nearby", smoothed<BandShelf>(kNearby), true, {{bell, true}, {bellMoved, false}, {bellCut, false}, {bell, false}, {bellMoved, true}, {bellCut, false}}, 333, -1},
+    {"bell, short blocks", smoothed<BandShelf>(kNearby), true, {{bell, true}, {bellMoved, false}, {bellCut, false}, {bell, true}}, 7, -1},
+    {"bell, non-finite", smoothed<BandShelf>(kNearby), true, {{bell, true}, {bellCut, true}, {bellMoved, false}}, 500, 620},
+    {"low shelf, nearby", smoothed<LowShelf>(kNearby), true, {{bell, true}, {bellCut, false}, {bellMoved, false}}, 1000, -1},
+    {"order moves", smoothed<BW::LowPass<8>>(kExact), false, {{low, true}, {lowSteep, true}, {lowGentle, false}, {low, true}}, 250, -1},
+    {"order moves, nearby", smoothed<BW::HighPass<4>>(kNearby), true, {{low, true}, {lowGentle, true}, {lowSteep, false}, {low, false}}, 96, 330},
+  };
+  for (const FrameByFrameCase& c : cases)
+  {
+    const auto blockwise = c.make();
+    const auto framewise = c.make();
+    const int frames = c.block * std::max(static_cast<int>(c.changes.size()) + 3, 2000 / c.block);
+    std::vector<double> a(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+      a[static_cast<std::size_t>(i)] = std::sin(0.37 * i) + 0.5 * std::sin(0.011 * i);
+    if (c.nonFiniteAt >= 0)
+      a[static_cast<std::size_t>(c.nonFiniteAt)] = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> b = a;
+    for (int start = 0, index = 0; start < frames; start += c.block, ++index)
+    {
+      if (index < static_cast<int>(c.changes.size()))
+        for (Dsp::Filter* f : {blockwise.get(), framewise.get()})
+          apply(*f, c.changes[static_cast<std::size_t>(index)]);
+      double* block[] = {a.data() + start};
+      blockwise->process(c.block, block);
+      for (int i = start; i < start + c.block; ++i)
+      {
+        double* frame[] = {b.data() + i};
+        framewise->process(1, frame);
+      }
+    }
+    if (!c.nearby)
+    {
+      const auto blockBits = bits(a);
+      const auto frameBits = bits(b);
+      const auto firstDifference = std::mismatch(blockBits.begin(), blockBits.end(), frameBits.begin()).first;
+      EXPECT_EQ(firstDifference - blockBits.begin(), frames) << c.name << ": the first frame that differs";
+      continue;
+    }
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!std::isnan(a[i]) || !std::isnan(b[i]))
+        largest = std::max(largest, std::isnan(a[i] - b[i]) ? 1.0 : std::abs(a[i] - b[i]));
+    EXPECT_LE(largest, 1e-12) << c.name;
+  }
+}

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
+#include <string>
 #include <vector>
 
 namespace
@@ -60,6 +63,94 @@ TEST(NearbyFunctions, StayWithinAFewUlpsOfTheExactValue)
         }
       const double far = anchor + 2.0 * Dsp::kMaxNearbyStep;
       EXPECT_EQ(c.nearby(far), c.exact(far)) << c.name << " beyond the step bound from " << anchor;
+    }
+}
+
+// The cookbook's band shelf from the design's functions, evaluated for every frame.
+class ReferenceBell
+{
+public:
+  explicit ReferenceBell(bool nearby)
+  {
+    if (!nearby)
+      return;
+    m_sineCosine.evaluateNearby();
+    m_sinh.evaluateNearby();
+    m_exponential.evaluateNearby();
+  }
+
+  Dsp::BiquadCoefficients operator()(const Dsp::Params& p)
+  {
+    const double w0 = 2.0 * std::numbers::pi * Dsp::clampDesignFrequency(p[0], p[1]) / p[0];
+    const auto [sn, cs] = m_sineCosine(w0);
+    const double alpha = sn * m_sinh(std::numbers::ln2 / 2.0 * p[3] * w0 / sn);
+    const double a = m_exponential(p[2] * (std::numbers::ln10 / 40.0));
+    const double a0 = 1.0 + alpha / a;
+    return {(1.0 + alpha * a) / a0, -2.0 * cs / a0, (1.0 - alpha * a) / a0, -2.0 * cs / a0, (1.0 - alpha / a) / a0};
+  }
+
+private:
+  Dsp::NearbySineCosine m_sineCosine;
+  Dsp::NearbyHyperbolicSine m_sinh;
+  Dsp::NearbyExponential m_exponential;
+};
+
+// A Bell designs a run of frames in passes over them, skipping the functions whose arguments
+// did not move; each function still takes its arguments in frame order. Its designs stay
+// within rounding of the cookbook's, with the functions evaluated in the same way every frame:
+// exact or nearby, through moves of every parameter, jumps beyond the nearby step and runs of
+// any length.
+TEST(BandShelfFrames, DesignedInPassesAsFrameByFrame)
+{
+  using Design = Dsp::RBJ::Design::BandShelf;
+  struct Case
+  {
+    const char* name;
+    std::function<Dsp::Params(int frame)> params;
+    int run;
+  };
+  const auto bell = [](double rate, double frequency, double gain, double bandWidth) {
+    Dsp::Params p;
+    p[0] = rate;
+    p[1] = frequency;
+    p[2] = gain;
+    p[3] = bandWidth;
+    return p;
+  };
+  const Case cases[] = {
+    {"gain moves", [&](int i) { return bell(192000.0, 350.0, -3.0 + 0.003 * i, 2.0); }, 32},
+    {"every value moves", [&](int i) { return bell(192000.0, 2500.0 + 0.1 * i, 2.0 + 0.0002 * i, 1.3 - 0.0001 * i); }, 32},
+    {"jumps", [&](int i) { return bell(48000.0, i % 7 == 0 ? 5000.0 : 1000.0, i % 5 == 0 ? 12.0 : -12.0, i % 3 == 0 ? 0.2 : 3.0); }, 13},
+    {"rate changes", [&](int i) { return bell(i < 100 ? 44100.0 : 96000.0, 20.0 + i, 18.0 - 0.01 * i, 4.0); }, 1},
+    {"steady", [&](int) { return bell(96000.0, 1000.0, 6.0, 1.0); }, 7},
+  };
+  for (const Case& c : cases)
+    for (const bool nearby : {false, true})
+    {
+      ReferenceBell reference(nearby);
+      Design inPasses;
+      if (nearby)
+        inPasses.evaluateNearby();
+      for (int start = 0; start < 300; start += c.run)
+      {
+        std::array<Dsp::Params, Dsp::maxFramesDesigned> params;
+        std::array<Dsp::Cascade<1>, Dsp::maxFramesDesigned> designs;
+        for (int k = 0; k < c.run; ++k)
+          params[static_cast<std::size_t>(k)] = c.params(start + k);
+        inPasses.designFrames(params.data(), designs.data(), c.run);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(c.run); ++k)
+        {
+          const Dsp::BiquadCoefficients want = reference(params[k]);
+          const auto& got = designs[k].stages[0];
+          ASSERT_EQ(designs[k].numStages, 1);
+          const auto at = [&] { return std::string(c.name) + (nearby ? ", nearby" : ", exact") + ", frame " + std::to_string(start + static_cast<int>(k)); };
+          ASSERT_NEAR(got.b0, want.b0, 1e-15 * std::abs(want.b0)) << at();
+          ASSERT_NEAR(got.b1, want.b1, 1e-15 * std::abs(want.b1)) << at();
+          ASSERT_NEAR(got.b2, want.b2, 1e-15 * std::abs(want.b2)) << at();
+          ASSERT_NEAR(got.a1, want.a1, 1e-15 * std::abs(want.a1)) << at();
+          ASSERT_NEAR(got.a2, want.a2, 1e-15 * std::abs(want.a2)) << at();
+        }
+      }
     }
 }
 
