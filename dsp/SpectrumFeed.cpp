@@ -76,33 +76,45 @@ void SpectrumFeed::Feed(double** channels, int nChans, int nFrames)
       HandOver();
     }
     const int run = std::min(nFrames - done, kFFTSize - mFFTWritePos);
-    double* ring = Ring(mWriteSlot) + mFFTWritePos;
-    const double* window = mWindow.data() + mFFTWritePos;
-    // Channel after channel over the run, each a loop the compiler vectorises; every frame's sum
-    // still starts at zero and adds its channels in order. No connected channel feeds silence.
-    if (nChans == 0)
-      std::fill_n(ring, run, 0.0);
-    for (int c = 0; c < nChans; ++c)
-    {
-      const double* in = channels[c] + done;
-      if (c == 0)
-      {
-        for (int k = 0; k < run; ++k)
-          ring[k] = 0.0 + in[k];
-      }
-      else
-      {
-        for (int k = 0; k < run; ++k)
-          ring[k] += in[k];
-      }
-    }
-    if (nChans > 0)
-    {
-      for (int k = 0; k < run; ++k)
-        ring[k] = ring[k] / nChans * window[k];
-    }
+    WindowedMono(channels, nChans, done, run, mWindow.data() + mFFTWritePos, Ring(mWriteSlot) + mFFTWritePos);
     mFFTWritePos += run;
     done += run;
+  }
+}
+
+void SpectrumFeed::WindowedMono(double** channels, int nChans, int first, int nFrames, const double* window, double* out)
+{
+  // Loops the compiler vectorises: stereo in one, other counts channel after channel; every
+  // frame's sum still starts at zero and adds its channels in order.
+  if (nChans == 2)
+  {
+    const double* left = channels[0] + first;
+    const double* right = channels[1] + first;
+    for (int k = 0; k < nFrames; ++k)
+      out[k] = (0.0 + left[k] + right[k]) / 2 * window[k];
+    return;
+  }
+  // No connected channel feeds silence.
+  if (nChans == 0)
+    std::fill_n(out, nFrames, 0.0);
+  for (int c = 0; c < nChans; ++c)
+  {
+    const double* in = channels[c] + first;
+    if (c == 0)
+    {
+      for (int k = 0; k < nFrames; ++k)
+        out[k] = 0.0 + in[k];
+    }
+    else
+    {
+      for (int k = 0; k < nFrames; ++k)
+        out[k] += in[k];
+    }
+  }
+  if (nChans > 0)
+  {
+    for (int k = 0; k < nFrames; ++k)
+      out[k] = out[k] / nChans * window[k];
   }
 }
 

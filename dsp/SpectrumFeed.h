@@ -60,6 +60,8 @@ private:
 
   void VecBuildBlackmanHarrisWindow();
   void HandOver();
+  // Frames first..first+nFrames-1 of the channels mixed to mono and windowed into out.
+  static void WindowedMono(double** channels, int nChans, int first, int nFrames, const double* window, double* out);
   double* Ring(int slot) { return mFFTInput.data() + slot * kFFTSize; }
   double* MagnitudeBuffer(int slot) { return mSpectrumMagnitudes.data() + slot * kNumMagnitudes; }
 
