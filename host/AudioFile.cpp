@@ -94,11 +94,14 @@ bool keepsOverloads(int sndfileFormat)
 
 AudioFileReader::AudioFileReader(const std::filesystem::path& path)
   : mPath(path)
+  , mReads(path)
 {
   if (std::filesystem::is_directory(path))
     throw UsageError("cannot read " + path.string() + ": it is a folder");
   SF_INFO info{};
-  mFile = sf_open(path.c_str(), SFM_READ, &info);
+  // Anything but a regular file (a FIFO, a device) libsndfile reads by itself.
+  mFile = mReads.isOpen() ? sf_open_virtual(&GatheredReads::io(), SFM_READ, &info, &mReads)
+                          : sf_open(path.c_str(), SFM_READ, &info);
   if (!mFile)
     throw UsageError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
   mFormat = {info.samplerate, info.channels, info.format};

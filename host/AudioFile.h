@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/GatheredReads.h"
 #include "host/GatheredWrites.h"
 #include "host/OutputFile.h"
 
@@ -39,6 +40,7 @@ public:
 
 private:
   std::filesystem::path mPath;
+  GatheredReads mReads;
   SNDFILE* mFile = nullptr;
   AudioFormat mFormat;
   int64_t mFrames = 0;

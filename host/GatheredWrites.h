@@ -10,8 +10,8 @@ namespace kl::host
 
 // libsndfile's input and output for a file it writes, over a seekable descriptor. libsndfile hands
 // its bytes over a few kilobytes at a time; gathered here, they reach the file in writes of a
-// megabyte, so writing a long file costs the kernel a few calls instead of thousands. Seeks, reads,
-// positions and lengths see the file as if every byte had been written at once.
+// quarter of a megabyte, so writing a long file costs the kernel a few calls instead of thousands.
+// Seeks, reads, positions and lengths see the file as if every byte had been written at once.
 class GatheredWrites
 {
 public:
@@ -27,7 +27,7 @@ public:
   const std::string& failure() const { return mFailure; }
 
 private:
-  static constexpr std::size_t kGathered = std::size_t{1} << 20;
+  static constexpr std::size_t kGathered = std::size_t{1} << 18;
 
   sf_count_t length();
   sf_count_t seek(sf_count_t offset, int whence);

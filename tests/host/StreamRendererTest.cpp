@@ -164,4 +164,46 @@ TEST(AudioFileWriter, WritesTheFileLibsndfileWritesByItself)
   }
 }
 
+// The reader reads ahead a stretch at a time; what it reads must be what libsndfile reads by
+// itself, whatever the container seeks for.
+TEST(AudioFileReader, ReadsWhatLibsndfileReadsByItself)
+{
+  struct Case
+  {
+    const char* name;
+    int format;
+    int channels;
+    long frames;
+  };
+  const Case cases[] = {
+    {"wav 16 bit, empty", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 0},
+    {"wav float, a few blocks", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 1500},
+    {"wav float, several stretches", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 300000},
+    {"aiff 24 bit", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 200000},
+    {"w64 32 bit", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 2, 100000},
+    {"caf double", SF_FORMAT_CAF | SF_FORMAT_DOUBLE, 1, 100000},
+    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 200000},
+    {"ogg vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 100000},
+  };
+  for (const Case& c : cases)
+  {
+    ScratchFolder folder;
+    writeAudio(folder / "in", makeSines(48000, c.channels, c.frames, c.format));
+    const AudioData plain = readAudio(folder / "in");
+    for (const long chunk : {512L, 1L << 20})
+    {
+      AudioFileReader reader(folder / "in");
+      EXPECT_EQ(reader.format().sndfileFormat, plain.format) << c.name;
+      EXPECT_EQ(reader.frames(), plain.frames()) << c.name;
+      std::vector<double> read(plain.interleaved.size() + static_cast<size_t>(c.channels));
+      long done = 0;
+      for (int64_t got = 1; got > 0; done += got)
+        got = reader.read(read.data() + done * c.channels, std::min(chunk, plain.frames() + 1 - done));
+      EXPECT_EQ(done, plain.frames()) << c.name;
+      read.resize(plain.interleaved.size());
+      EXPECT_EQ(read, plain.interleaved) << c.name << ", chunks of " << chunk;
+    }
+  }
+}
+
 } // namespace
