@@ -12,11 +12,30 @@
 namespace Dsp::RBJ
 {
 
+// A section's coefficients for one frame (Value = double), or for two frames side by side in
+// the lanes of a vector with the same operations in each lane.
+template <class Value>
+struct Section
+{
+  Value b0;
+  Value b1;
+  Value b2;
+  Value a1;
+  Value a2;
+};
+
 // The section b / a0, a / a0.
+template <class Value>
+Section<Value> normalisedSection(Value b0, Value b1, Value b2, Value a0, Value a1, Value a2)
+{
+  const Value scale = 1.0 / a0;
+  return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
+}
+
 inline BiquadCoefficients normalised(double b0, double b1, double b2, double a0, double a1, double a2)
 {
-  const double scale = 1.0 / a0;
-  return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
+  const Section<double> s = normalisedSection(b0, b1, b2, a0, a1, a2);
+  return {s.b0, s.b1, s.b2, s.a1, s.a2};
 }
 
 BiquadCoefficients lowPass(const DesignAngle& angle, double q);
@@ -38,10 +57,17 @@ inline double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOc
 }
 
 // cs = cos w0.
+template <class Value>
+Section<Value> bandShelfSection(Value cs, Value amplitude, Value alpha)
+{
+  return normalisedSection<Value>(1.0 + alpha * amplitude, -2.0 * cs, 1.0 - alpha * amplitude,
+                                  1.0 + alpha / amplitude, -2.0 * cs, 1.0 - alpha / amplitude);
+}
+
 inline BiquadCoefficients bandShelf(double cs, double amplitude, double alpha)
 {
-  return normalised(1.0 + alpha * amplitude, -2.0 * cs, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude, -2.0 * cs,
-                    1.0 - alpha / amplitude);
+  const Section<double> s = bandShelfSection(cs, amplitude, alpha);
+  return {s.b0, s.b1, s.b2, s.a1, s.a2};
 }
 
 namespace Design
@@ -160,11 +186,19 @@ public:
     }
     for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
       amplitude[k] = m_amplitude.update(p[k][2]);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
+    // Two frames at a time: the divisions take half the turns.
+    std::size_t k = 0;
+    for (; k + 2 <= static_cast<std::size_t>(length); k += 2)
     {
-      out[k].stages[0] = bandShelf(cs[k], amplitude[k], alpha[k]);
-      out[k].numStages = 1;
+      const Section<FramePair> s = bandShelfSection(FramePair{cs[k], cs[k + 1]}, FramePair{amplitude[k], amplitude[k + 1]},
+                                                    FramePair{alpha[k], alpha[k + 1]});
+      for (std::size_t lane = 0; lane < 2; ++lane)
+        out[k + lane].stages[0] = {s.b0[lane], s.b1[lane], s.b2[lane], s.a1[lane], s.a2[lane]};
     }
+    if (k < static_cast<std::size_t>(length))
+      out[k].stages[0] = bandShelf(cs[k], amplitude[k], alpha[k]);
+    for (k = 0; k < static_cast<std::size_t>(length); ++k)
+      out[k].numStages = 1;
   }
 
   void evaluateNearby()
@@ -175,6 +209,8 @@ public:
   }
 
 private:
+  typedef double FramePair __attribute__((vector_size(16)));
+
   // Updates the angle and alpha; returns the cosine.
   double updateAngle(const Params& p)
   {
