@@ -36,8 +36,11 @@ struct EnvelopeFollowerPair
     const __m128d rising = _mm_cmpgt_pd(x, env);
     env = _mm_or_pd(_mm_and_pd(rising, attacked), _mm_andnot_pd(rising, released));
     // Zero where not finite. Fed no negative value the envelope is never negative, so
-    // env <= DBL_MAX fails for +inf and NaN, the only non-finite values it can take.
-    env = _mm_and_pd(env, _mm_cmple_pd(env, _mm_set1_pd(std::numeric_limits<double>::max())));
+    // env <= DBL_MAX fails for +inf and NaN, the only non-finite values it can take. The rare
+    // case is a branch, which keeps the check off the chain from one step to the next.
+    const __m128d finite = _mm_cmple_pd(env, _mm_set1_pd(std::numeric_limits<double>::max()));
+    if (_mm_movemask_pd(finite) != 3) [[unlikely]]
+      env = _mm_and_pd(env, finite);
     return env;
   }
 
