@@ -51,9 +51,9 @@ BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double 
 double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves);
 // The band shelf's alpha is sn sinh(x) with this x. Inline, as the band shelf's
 // coefficients: a modulated Bell designs every sample.
-inline double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves)
+inline double bandShelfSinhArgument(double w0, double sn, double bandWidthOctaves)
 {
-  return std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn;
+  return std::numbers::ln2 / 2.0 * bandWidthOctaves * w0 / sn;
 }
 
 // cs = cos w0.
@@ -176,12 +176,28 @@ public:
   // and nearby evaluation depend on; in passes over the frames the processor overlaps them.
   void designFrames(const Params* p, Cascade<maxStages>* out, int length)
   {
+    std::array<double, maxFramesDesigned> w0;
+    std::array<double, maxFramesDesigned> sn;
     std::array<double, maxFramesDesigned> cs;
     std::array<double, maxFramesDesigned> alpha;
     std::array<double, maxFramesDesigned> amplitude;
     for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
     {
-      cs[k] = updateAngle(p[k]);
+      m_angle.update(p[k][0], p[k][1]);
+      w0[k] = m_angle.w0;
+      sn[k] = m_angle.sn;
+      cs[k] = m_angle.cs;
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
+    {
+      const Params& q = p[k];
+      if (q[0] != m_sampleRate || q[1] != m_frequency || q[3] != m_bandWidth)
+      {
+        m_sampleRate = q[0];
+        m_frequency = q[1];
+        m_bandWidth = q[3];
+        m_alpha = sn[k] * m_sinh(bandShelfSinhArgument(w0[k], sn[k], m_bandWidth));
+      }
       alpha[k] = m_alpha;
     }
     for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
@@ -210,20 +226,6 @@ public:
 
 private:
   typedef double FramePair __attribute__((vector_size(16)));
-
-  // Updates the angle and alpha; returns the cosine.
-  double updateAngle(const Params& p)
-  {
-    m_angle.update(p[0], p[1]);
-    if (p[0] != m_sampleRate || p[1] != m_frequency || p[3] != m_bandWidth)
-    {
-      m_sampleRate = p[0];
-      m_frequency = p[1];
-      m_bandWidth = p[3];
-      m_alpha = m_angle.sn * m_sinh(bandShelfSinhArgument(m_angle, m_bandWidth));
-    }
-    return m_angle.cs;
-  }
 
   DesignAngle m_angle;
   ShelfAmplitude m_amplitude;
