@@ -218,20 +218,34 @@ void LoudnessMeasurement::Feed(double** channels, int nFrames)
   while (done < nFrames)
   {
     const int take = std::min(mPendingCapacity - mPendingCount, nFrames - done);
-    double* out = mPending.get() + static_cast<std::size_t>(mPendingCount) * mPendingChannels;
-    for (int i = done; i < done + take; ++i)
-    {
-      for (int ch = 0; ch < mPendingChannels; ++ch)
-      {
-        // A non-finite sample would stick in the weighting filters for good.
-        const double x = channels[ch][i];
-        *out++ = std::isfinite(x) ? x : 0.0;
-      }
-    }
+    Interleave(channels, done, take, mPending.get() + static_cast<std::size_t>(mPendingCount) * mPendingChannels);
     mPendingCount += take;
     done += take;
     if (!HandOverPending() && mPendingCount == mPendingCapacity)
       return; // the lock stayed busy and the buffer is full: the rest of the block is lost
+  }
+}
+
+void LoudnessMeasurement::Interleave(double** channels, int first, int nFrames, double* out) const
+{
+  // A non-finite sample would stick in the weighting filters for good.
+  const auto finite = [](double x) { return std::isfinite(x) ? x : 0.0; };
+  if (mPendingChannels == 2)
+  {
+    // Stereo, the common case, in one loop that the compiler lays out in vector lanes.
+    const double* left = channels[0] + first;
+    const double* right = channels[1] + first;
+    for (int i = 0; i < nFrames; ++i)
+    {
+      out[2 * i] = finite(left[i]);
+      out[2 * i + 1] = finite(right[i]);
+    }
+    return;
+  }
+  for (int i = first; i < first + nFrames; ++i)
+  {
+    for (int ch = 0; ch < mPendingChannels; ++ch)
+      *out++ = finite(channels[ch][i]);
   }
 }
 

@@ -94,6 +94,9 @@ private:
   void FreeRetired();
   void ReservePending(int frames, int channels);
   bool HandOverPending();
+  // Frames first..first+nFrames-1 of the channels, interleaved into out, with silence for
+  // samples that are not finite numbers.
+  void Interleave(double** channels, int first, int nFrames, double* out) const;
 
   const int mMode;
   std::atomic<int> mNumChannels{0};

@@ -9,25 +9,40 @@
 
 namespace
 {
+constexpr int kSlotMask = 3;
+// The hand-over slot holds a ring newer than the reader's.
 constexpr int kFreshBit = 4;
-constexpr int kIndexMask = 3;
+// Its magnitudes are still to be computed from its ring.
+constexpr int kUntransformedBit = 8;
+} // namespace
+
+SpectrumFeed::Transformer::Transformer()
+  : config(kiss_fftr_alloc(kFFTSize, 0, nullptr, nullptr))
+  , output(kFFTSize / 2 + 1)
+{
+}
+
+SpectrumFeed::Transformer::~Transformer()
+{
+  kiss_fftr_free(config);
+}
+
+void SpectrumFeed::Transformer::Run(const double* ring, double* magnitudes)
+{
+  kiss_fftr(config, ring, output.data());
+  ComputeSpectrumMagnitude(output.data(), magnitudes);
 }
 
 SpectrumFeed::SpectrumFeed()
-  : mFFTInput(kFFTSize)
-  , mFFTOutput(kFFTSize / 2 + 1)
-  , mWindow(kFFTSize)
+  : mFFTInput(3 * kFFTSize)
   , mSpectrumMagnitudes(3 * kNumMagnitudes, -std::numeric_limits<double>::infinity())
+  , mWindow(kFFTSize)
   , mSideMagnitudes(kNumMagnitudes, -std::numeric_limits<double>::infinity())
 {
-  mFFTConfig = kiss_fftr_alloc(kFFTSize, 0, nullptr, nullptr);
   VecBuildBlackmanHarrisWindow();
 }
 
-SpectrumFeed::~SpectrumFeed()
-{
-  kiss_fftr_free(mFFTConfig);
-}
+SpectrumFeed::~SpectrumFeed() = default;
 
 void SpectrumFeed::VecBuildBlackmanHarrisWindow()
 {
@@ -45,45 +60,74 @@ void SpectrumFeed::VecBuildBlackmanHarrisWindow()
 
 void SpectrumFeed::Reset()
 {
-  std::fill(mFFTInput.begin(), mFFTInput.end(), 0.0);
-  std::fill(mFFTOutput.begin(), mFFTOutput.end(), kiss_fft_cpx{});
+  // A ring already handed over stands for magnitudes that were due before the reset: it stays.
+  std::fill_n(Ring(mWriteSlot), kFFTSize, 0.0);
+  std::fill(mAudioTransform.output.begin(), mAudioTransform.output.end(), kiss_fft_cpx{});
 }
 
 void SpectrumFeed::Feed(double** channels, int nChans, int nFrames)
 {
-  for (int i = 0; i < nFrames; ++i)
+  int done = 0;
+  while (done < nFrames)
   {
     if (mFFTWritePos >= kFFTSize)
     {
       mFFTWritePos = 0;
-      Transform();
+      HandOver();
     }
-    double sum = 0.0;
+    const int run = std::min(nFrames - done, kFFTSize - mFFTWritePos);
+    double* ring = Ring(mWriteSlot) + mFFTWritePos;
+    const double* window = mWindow.data() + mFFTWritePos;
+    // Channel after channel over the run, each a loop the compiler vectorises; every frame's sum
+    // still starts at zero and adds its channels in order. No connected channel feeds silence.
+    if (nChans == 0)
+      std::fill_n(ring, run, 0.0);
     for (int c = 0; c < nChans; ++c)
-      sum += channels[c][i];
-    // No connected channel contributes silence rather than a division by zero.
-    const double mono = nChans > 0 ? sum / nChans : 0.0;
-    mFFTInput[mFFTWritePos] = mono * mWindow[mFFTWritePos];
-    ++mFFTWritePos;
+    {
+      const double* in = channels[c] + done;
+      if (c == 0)
+      {
+        for (int k = 0; k < run; ++k)
+          ring[k] = 0.0 + in[k];
+      }
+      else
+      {
+        for (int k = 0; k < run; ++k)
+          ring[k] += in[k];
+      }
+    }
+    if (nChans > 0)
+    {
+      for (int k = 0; k < run; ++k)
+        ring[k] = ring[k] / nChans * window[k];
+    }
+    mFFTWritePos += run;
+    done += run;
   }
 }
 
-void SpectrumFeed::Transform()
+void SpectrumFeed::HandOver()
 {
-  kiss_fftr(mFFTConfig, mFFTInput.data(), mFFTOutput.data());
-  ComputeSpectrumMagnitude(mFFTOutput.data(), MagnitudeBuffer(mWriteBuffer));
-  const int previous = mHandOver.exchange(mWriteBuffer | kFreshBit, std::memory_order_acq_rel);
-  mWriteBuffer = previous & kIndexMask;
+  int handed = mWriteSlot | kFreshBit;
+  if (mReadSinceHandOver.exchange(false, std::memory_order_relaxed))
+    mAudioTransform.Run(Ring(mWriteSlot), MagnitudeBuffer(mWriteSlot));
+  else
+    handed |= kUntransformedBit;
+  const int previous = mHandOver.exchange(handed, std::memory_order_acq_rel);
+  mWriteSlot = previous & kSlotMask;
 }
 
 const double* SpectrumFeed::GetSpectrumMagnitudes()
 {
+  mReadSinceHandOver.store(true, std::memory_order_relaxed);
   if (mHandOver.load(std::memory_order_relaxed) & kFreshBit)
   {
-    const int previous = mHandOver.exchange(mReadBuffer, std::memory_order_acq_rel);
-    mReadBuffer = previous & kIndexMask;
+    const int previous = mHandOver.exchange(mReadSlot, std::memory_order_acq_rel);
+    mReadSlot = previous & kSlotMask;
+    if (previous & kUntransformedBit)
+      mReaderTransform.Run(Ring(mReadSlot), MagnitudeBuffer(mReadSlot));
   }
-  return MagnitudeBuffer(mReadBuffer);
+  return MagnitudeBuffer(mReadSlot);
 }
 
 void SpectrumFeed::ComputeSpectrumMagnitude(const kiss_fft_cpx* bins, double* magnitudes)

@@ -28,7 +28,7 @@ public:
   static bool Runs(Kernel kernel);
 
   // Also restarts. A channel count or rate the library would refuse leaves no measurement.
-  // Without a kernel, the fastest one this processor runs.
+  // Without a kernel, the fastest one this processor runs; one it does not run gives the plain.
   void SetUp(int channels, int rate);
   void SetUp(int channels, int rate, Kernel kernel);
   void Restart();
@@ -61,7 +61,7 @@ private:
   std::array<double, kTaps - 1> mCoefficients{};
   // Per channel, the last rounded samples, oldest first.
   std::array<std::array<double, kHistory>, kMaxChannels> mHistory{};
-  // One channel's stretch, rounded, behind its history.
+  // One channel's stretch behind its history, rounded by the kernel.
   std::array<double, kHistory + kStretch> mRounded{};
   std::array<double, kMaxChannels> mPeaks{};
 };

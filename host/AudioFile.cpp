@@ -134,7 +134,7 @@ AudioFileWriter::AudioFileWriter(const std::filesystem::path& destination, const
   info.samplerate = format.sampleRate;
   info.channels = format.channels;
   info.format = format.sndfileFormat;
-  mFile = sf_open_fd(mOutput.descriptor(), SFM_WRITE, &info, SF_FALSE);
+  mFile = sf_open_virtual(&GatheredWrites::io(), SFM_WRITE, &info, &mWrites);
   if (!mFile)
     throw UsageError("cannot write " + destination.string() + " in this format: " + sf_strerror(nullptr));
   // Integer formats keep an overload as a clipped full-scale sample rather than a wrapped one.
@@ -150,14 +150,19 @@ AudioFileWriter::~AudioFileWriter()
 void AudioFileWriter::write(const double* interleaved, int64_t frames)
 {
   if (sf_writef_double(mFile, interleaved, frames) != frames)
-    throw HostError("cannot write " + mDestination.string() + ": " + sf_strerror(mFile));
+    throw HostError(failure(sf_strerror(mFile)));
+  // In locals, so that the loop runs in vector lanes.
   const int64_t samples = frames * mChannels;
+  double peak = mSamplePeak;
+  int64_t clipped = 0;
   for (int64_t i = 0; i < samples; ++i)
   {
     const double magnitude = std::abs(interleaved[i]);
-    mSamplePeak = std::max(mSamplePeak, magnitude);
-    mClippedSamples += magnitude > 1.0 ? 1 : 0;
+    peak = peak < magnitude ? magnitude : peak;
+    clipped += magnitude > 1.0 ? 1 : 0;
   }
+  mSamplePeak = peak;
+  mClippedSamples += clipped;
 }
 
 void AudioFileWriter::commit()
@@ -165,8 +170,15 @@ void AudioFileWriter::commit()
   const int sndfileError = sf_close(mFile);
   mFile = nullptr;
   if (sndfileError != 0)
-    throw HostError("cannot write " + mDestination.string() + ": " + sf_error_number(sndfileError));
+    throw HostError(failure(sf_error_number(sndfileError)));
+  if (!mWrites.flush())
+    throw HostError(failure(""));
   mOutput.commit();
+}
+
+std::string AudioFileWriter::failure(const char* sndfileReason) const
+{
+  return "cannot write " + mDestination.string() + ": " + (mWrites.failure().empty() ? sndfileReason : mWrites.failure());
 }
 
 } // namespace kl::host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/GatheredWrites.h"
 #include "host/OutputFile.h"
 
 #include <sndfile.h>
@@ -63,8 +64,12 @@ public:
   std::optional<int64_t> clippedSamples() const { return mClips ? std::optional<int64_t>(mClippedSamples) : std::nullopt; }
 
 private:
+  // The reason a write failed: what the file reported, else what libsndfile did.
+  std::string failure(const char* sndfileReason) const;
+
   std::filesystem::path mDestination;
   OutputFile mOutput;
+  GatheredWrites mWrites{mOutput.descriptor()};
   SNDFILE* mFile = nullptr;
   int64_t mChannels = 0;
   bool mClips = false;

@@ -10,6 +10,68 @@
 namespace kl::host
 {
 
+namespace
+{
+
+// Makes every sample that is not a finite number silence; returns how many there were.
+int64_t silenceNonFinite(double* samples, int64_t count)
+{
+  int64_t replaced = 0;
+  for (int64_t i = 0; i < count; ++i)
+  {
+    const bool finite = std::isfinite(samples[i]);
+    replaced += finite ? 0 : 1;
+    samples[i] = finite ? samples[i] : 0.0;
+  }
+  return replaced;
+}
+
+// Frames first..first+frames-1 of the planar buffers to and from interleaved frames from 0 on.
+// Stereo, the common case, in one loop that the compiler lays out in vector lanes.
+void deinterleave(const double* interleaved, ChannelBuffers& planar, int channels, int64_t frames)
+{
+  if (channels == 2)
+  {
+    double* left = planar.channel(0).data();
+    double* right = planar.channel(1).data();
+    for (int64_t i = 0; i < frames; ++i)
+    {
+      left[i] = interleaved[2 * i];
+      right[i] = interleaved[2 * i + 1];
+    }
+    return;
+  }
+  for (int c = 0; c < channels; ++c)
+  {
+    double* channel = planar.channel(c).data();
+    for (int64_t i = 0; i < frames; ++i)
+      channel[i] = interleaved[i * channels + c];
+  }
+}
+
+void interleave(ChannelBuffers& planar, int64_t first, int channels, int64_t frames, double* interleaved)
+{
+  if (channels == 2)
+  {
+    const double* left = planar.channel(0).data() + first;
+    const double* right = planar.channel(1).data() + first;
+    for (int64_t i = 0; i < frames; ++i)
+    {
+      interleaved[2 * i] = left[i];
+      interleaved[2 * i + 1] = right[i];
+    }
+    return;
+  }
+  for (int c = 0; c < channels; ++c)
+  {
+    const double* channel = planar.channel(c).data() + first;
+    for (int64_t i = 0; i < frames; ++i)
+      interleaved[i * channels + c] = channel[i];
+  }
+}
+
+} // namespace
+
 StreamResult renderStream(HostSession& session, AudioFileReader& reader, AudioFileWriter& writer, int blockSize, ProgressBar& progress,
                           const StreamMeters* meters)
 {
@@ -29,12 +91,7 @@ StreamResult renderStream(HostSession& session, AudioFileReader& reader, AudioFi
     const int64_t got = endOfInput ? 0 : reader.read(interleaved.data(), blockSize);
     endOfInput = endOfInput || got < blockSize;
     result.framesRead += got;
-    for (auto sample = interleaved.begin(); sample != interleaved.begin() + got * channels; ++sample)
-      if (!std::isfinite(*sample))
-      {
-        *sample = 0.0;
-        ++result.nonFiniteSamples;
-      }
+    result.nonFiniteSamples += silenceNonFinite(interleaved.data(), got * channels);
     if (meters)
       meters->input.add(interleaved.data(), got);
     const int64_t silence = endOfInput ? std::min<int64_t>(blockSize - got, tailToFlush) : 0;
@@ -43,25 +100,16 @@ StreamResult renderStream(HostSession& session, AudioFileReader& reader, AudioFi
     if (frames == 0)
       break;
 
+    deinterleave(interleaved.data(), inputs, channels, got);
     for (int c = 0; c < channels; ++c)
-    {
-      auto& channel = inputs.channel(c);
-      for (int64_t i = 0; i < got; ++i)
-        channel[static_cast<size_t>(i)] = interleaved[static_cast<size_t>(i * channels + c)];
-      std::fill(channel.begin() + got, channel.begin() + frames, 0.0);
-    }
+      std::fill(inputs.channel(c).begin() + got, inputs.channel(c).begin() + frames, 0.0);
 
     session.process(inputs.pointers(), outputs.pointers(), frames);
 
     const int64_t dropped = std::min<int64_t>(framesToDrop, frames);
     framesToDrop -= dropped;
     const int64_t kept = frames - dropped;
-    for (int c = 0; c < channels; ++c)
-    {
-      const auto& channel = outputs.channel(c);
-      for (int64_t i = 0; i < kept; ++i)
-        interleaved[static_cast<size_t>(i * channels + c)] = channel[static_cast<size_t>(dropped + i)];
-    }
+    interleave(outputs, dropped, channels, kept, interleaved.data());
     if (meters)
       meters->output.add(interleaved.data(), kept);
     writer.write(interleaved.data(), kept);

@@ -10,6 +10,7 @@
 #include "editor/ReadOutText.h"
 #include "plugin/KestroLumenfold.h"
 #include "plugin/Oversampling.h"
+#include "plugin/ScopedFlushToZero.h"
 
 using iplug::igraphics::IControl;
 using iplug::igraphics::IGraphics;
@@ -104,9 +105,17 @@ void KestroLumenfold::OnIdle()
 
   FeedPageStates(*ui);
   static_cast<KSpectrumAnalyzerGUI*>(ui->GetControlWithTag(kCtrlTagSpectrum))
-    ->SetInputMagnitude(mSpectrum->GetSpectrumMagnitudes(), mSpectrum->GetSideMagnitudes());
+    ->SetInputMagnitude(SpectrumMagnitudes(), mSpectrum->GetSideMagnitudes());
   FeedMeters(*ui);
   FeedLoudness(*ui);
+}
+
+const double* KestroLumenfold::SpectrumMagnitudes()
+{
+  // A ring that the audio thread handed over untransformed is transformed here, in the same
+  // arithmetic as there.
+  const ScopedFlushToZero flushToZero;
+  return mSpectrum->GetSpectrumMagnitudes();
 }
 
 void KestroLumenfold::RefreshWhileStopped()

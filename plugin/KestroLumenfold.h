@@ -160,6 +160,8 @@ private:
   void FeedPageStates(iplug::igraphics::IGraphics& ui);
   void FeedMeters(iplug::igraphics::IGraphics& ui);
   void FeedLoudness(iplug::igraphics::IGraphics& ui);
+  // The analyzer's spectrum, read on the user-interface thread.
+  const double* SpectrumMagnitudes();
   int ProcessingRate() const;
 
   // The layout of the open editor; released when the editor closes, after its controls.

@@ -23,7 +23,9 @@ double ModifierFactor(double modifier)
 
 bool KestroLumenfold::TakeChanged(int paramIdx)
 {
-  return mParamChanged[static_cast<std::size_t>(paramIdx)].exchange(false, std::memory_order_acq_rel);
+  // Most flags are down in most blocks: a plain load spares them the locked exchange.
+  std::atomic<bool>& changed = mParamChanged[static_cast<std::size_t>(paramIdx)];
+  return changed.load(std::memory_order_relaxed) && changed.exchange(false, std::memory_order_acq_rel);
 }
 
 void KestroLumenfold::RaiseChanged(int paramIdx)

@@ -208,3 +208,65 @@ TEST_F(SpectrumFeedTest, RealTransformMatchesTheComplexOneOnRealisticSignals)
     EXPECT_GT(checked, 0) << c.name;
   }
 }
+
+// A feed that nobody reads leaves its rings untransformed until a read comes; what any read
+// returns must equal a feed read after every block, whose transforms all run as rings fill.
+TEST_F(SpectrumFeedTest, ReadingLateGivesWhatReadingAlongGives)
+{
+  struct Step
+  {
+    int frames;
+    bool read;
+    bool resetBefore = false;
+  };
+  struct Case
+  {
+    const char* name;
+    int nChans;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+    {"one read after many rings", 2, {{5 * N + 123, false}, {1, true}}},
+    {"read, then rings unread, then read", 2, {{N + 1, true}, {3 * N, false}, {700, true}, {N, true}}},
+    {"reads sparser than rings", 1, {{N / 2, true}, {2 * N + 9, true}, {N + N / 3, true}, {4 * N, true}}},
+    {"several rings in one block, read each time", 2, {{3 * N + 5, true}, {2 * N, true}, {N, true}}},
+    {"reset with a ring waiting untransformed", 2, {{N + 100, false}, {N / 4, true, true}, {N, true}, {N, true}}},
+    {"reset after a read, then a late read", 1, {{N + 1, true}, {N / 3, false}, {N, false, true}, {2 * N, true}}},
+    {"no channel", 0, {{2 * N + 1, false}, {1, true}}},
+  };
+  std::mt19937 gen(11);
+  std::normal_distribution<double> gauss(0.0, 0.2);
+  for (const Case& c : cases)
+  {
+    SpectrumFeed late;
+    SpectrumFeed along;
+    int t = 0;
+    for (const Step& step : c.steps)
+    {
+      std::vector<double> left(static_cast<size_t>(step.frames)), right(left.size());
+      for (int i = 0; i < step.frames; ++i, ++t)
+      {
+        left[i] = std::sin(0.0123 * t) * 0.5 + gauss(gen);
+        right[i] = 0.3 * std::sin(0.311 * t) + 1e-10;
+      }
+      if (step.resetBefore)
+      {
+        late.Reset();
+        along.Reset();
+      }
+      double* whole[] = {left.data(), right.data()};
+      late.Feed(whole, c.nChans, step.frames);
+      // Blocks short enough that a read comes between any two full rings.
+      for (int done = 0; done < step.frames; done += 4096)
+      {
+        double* block[] = {left.data() + done, right.data() + done};
+        along.Feed(block, c.nChans, std::min(4096, step.frames - done));
+        Read(along);
+      }
+      if (step.read)
+      {
+        ASSERT_EQ(Read(late), Read(along)) << c.name << " at frame " << t;
+      }
+    }
+  }
+}

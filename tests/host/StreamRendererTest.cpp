@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -105,6 +107,61 @@ TEST(AudioFileWriter, FloatFormatsKeepOverloadsAndCountNoClips)
   EXPECT_EQ(readAudio(folder / "out.wav").interleaved, std::vector<double>({1.5, -2.0}));
   EXPECT_EQ(writer.clippedSamples(), std::nullopt);
   EXPECT_EQ(writer.samplePeak(), 2.0);
+}
+
+// The writer gathers libsndfile's small writes into large ones; the files must come out as
+// libsndfile writes them by itself, headers (rewritten at the end) included.
+TEST(AudioFileWriter, WritesTheFileLibsndfileWritesByItself)
+{
+  struct Case
+  {
+    const char* name;
+    int format;
+    int channels;
+    long frames;
+  };
+  const Case cases[] = {
+    {"wav 16 bit, empty", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 0},
+    {"wav float, a few blocks", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 1500},
+    {"wav float, several megabytes", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 700000},
+    {"aiff 24 bit", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 500000},
+    {"w64 32 bit", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 2, 300000},
+    {"caf double", SF_FORMAT_CAF | SF_FORMAT_DOUBLE, 1, 200000},
+    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 400000},
+    {"ogg vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 100000},
+  };
+  for (const Case& c : cases)
+  {
+    for (const long chunk : {512L, 1L << 20})
+    {
+      ScratchFolder folder;
+      const AudioData input = makeSines(48000, c.channels, c.frames, c.format);
+      SF_INFO info{};
+      info.samplerate = 48000;
+      info.channels = c.channels;
+      info.format = c.format;
+      SNDFILE* plainFile = sf_open((folder / "plain").c_str(), SFM_WRITE, &info);
+      ASSERT_NE(plainFile, nullptr) << c.name;
+      sf_command(plainFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+      AudioFileWriter writer(folder / "gathered", {48000, c.channels, c.format});
+      // In the same calls: an encoder may work per call.
+      for (long done = 0; done < c.frames; done += chunk)
+      {
+        const double* from = input.interleaved.data() + done * c.channels;
+        sf_writef_double(plainFile, from, std::min(chunk, c.frames - done));
+        writer.write(from, std::min(chunk, c.frames - done));
+      }
+      sf_close(plainFile);
+      writer.commit();
+
+      const AudioData plain = readAudio(folder / "plain");
+      const AudioData gathered = readAudio(folder / "gathered");
+      EXPECT_EQ(gathered.format, plain.format) << c.name;
+      EXPECT_EQ(gathered.frames(), c.frames) << c.name;
+      EXPECT_EQ(gathered.interleaved, plain.interleaved) << c.name << ", chunks of " << chunk;
+      EXPECT_EQ(std::filesystem::file_size(folder / "gathered"), std::filesystem::file_size(folder / "plain")) << c.name;
+    }
+  }
 }
 
 } // namespace
