@@ -58,14 +58,16 @@ public:
   static constexpr double kNotApplicable = -999.0;
 
   // How the band follows its own modulation (analog drift, dynamic gain). The fast form is the
-  // default; the plain one, designing exactly and re-setting every shape, is its reference.
+  // default; the plain one, designing exactly, re-setting every shape and running one envelope
+  // follower at a time, is its reference.
   struct ModulationOptions
   {
     Dsp::ModulatedGlide glide; // how the glides that follow the modulation are designed
     bool everyShape;           // re-set the shapes that are not heard too
+    bool pairedFollowers;      // two envelope followers in the lanes of a vector (the same values)
   };
-  static constexpr ModulationOptions kFastModulation{Dsp::ModulatedGlide::evaluatedNearby, false};
-  static constexpr ModulationOptions kPlainModulation{Dsp::ModulatedGlide::designedExactly, true};
+  static constexpr ModulationOptions kFastModulation{Dsp::ModulatedGlide::evaluatedNearby, false, true};
+  static constexpr ModulationOptions kPlainModulation{Dsp::ModulatedGlide::designedExactly, true, false};
 
   eqBand();
   explicit eqBand(const ModulationOptions& modulation);
@@ -156,7 +158,10 @@ private:
   Reach ModulationReach() const;
   void ProcessPiece(double* const* channels, int nFrames, int numChans);
   void ApplyAnalogModulation(double* const* channels, int nFrames, int numChans);
+  void FollowAnalogPeaks(double* const* channels, int nFrames, int numChans);
   void ApplyDynamicGain(int c, const double* input, int nFrames);
+  // The side chain's peaks of the input and of the band (difference), through the followers.
+  std::array<double, 2> FollowDynamicPeaks(int c, const double* input, const double* difference, int nFrames);
   void FilterChannel(int c, double* samples, int nFrames);
   Dsp::Filter& HeardFilter(int c);
   std::optional<double> TiltLevel();

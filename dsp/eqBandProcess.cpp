@@ -1,6 +1,7 @@
 #include "dsp/eqBand.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/EnvelopeFollowerPair.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>
@@ -103,9 +104,7 @@ void eqBand::ProcessPiece(double* const* channels, int nFrames, int numChans)
 
 void eqBand::ApplyAnalogModulation(double* const* channels, int nFrames, int numChans)
 {
-  for (int i = 0; i < nFrames; ++i)
-    for (int c = 0; c < numChans; ++c)
-      mAnalogPeak[c] = std::max(mAnalogPeak[c], mAnalogEnv[c].process(std::abs(channels[c][i])));
+  FollowAnalogPeaks(channels, nFrames, numChans);
   mAppliedAnalogPeak = mAnalogPeak[0];
   const auto& current = eqBandShapes::shape(mProcessType);
   const Reach reach = ModulationReach();
@@ -118,6 +117,55 @@ void eqBand::ApplyAnalogModulation(double* const* channels, int nFrames, int num
     mAnalogPeak[c] = 0.0;
 }
 
+// A follower's step waits on its own last value; two followers side by side in the lanes of
+// a vector take about the time of one, and no branch guesses which of attack and release
+// applies.
+void eqBand::FollowAnalogPeaks(double* const* channels, int nFrames, int numChans)
+{
+  if (!mModulation.pairedFollowers || numChans != 2)
+  {
+    for (int i = 0; i < nFrames; ++i)
+      for (int c = 0; c < numChans; ++c)
+        mAnalogPeak[c] = std::max(mAnalogPeak[c], mAnalogEnv[c].process(std::abs(channels[c][i])));
+    return;
+  }
+  EnvelopeFollowerPair followers(mAnalogEnv[0], mAnalogEnv[1]);
+  __m128d peaks = _mm_loadu_pd(mAnalogPeak.data());
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  for (int i = 0; i < nFrames; ++i)
+  {
+    const __m128d x = _mm_and_pd(_mm_set_pd(channels[1][i], channels[0][i]), magnitude);
+    peaks = _mm_max_pd(followers.process(x), peaks);
+  }
+  followers.storeTo(mAnalogEnv[0], mAnalogEnv[1]);
+  _mm_storeu_pd(mAnalogPeak.data(), peaks);
+}
+
+std::array<double, 2> eqBand::FollowDynamicPeaks(int c, const double* input, const double* difference, int nFrames)
+{
+  std::array<double, 2> peaks{};
+  if (!mModulation.pairedFollowers)
+  {
+    for (int j = 0; j < nFrames; ++j)
+    {
+      peaks[0] = std::max(peaks[0], mDynInputEnv[c].process(std::abs(input[j])));
+      peaks[1] = std::max(peaks[1], mDynBandEnv[c].process(std::abs(difference[j])));
+    }
+    return peaks;
+  }
+  EnvelopeFollowerPair followers(mDynInputEnv[c], mDynBandEnv[c]);
+  __m128d lanes = _mm_setzero_pd();
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  for (int j = 0; j < nFrames; ++j)
+  {
+    const __m128d x = _mm_and_pd(_mm_set_pd(difference[j], input[j]), magnitude);
+    lanes = _mm_max_pd(followers.process(x), lanes);
+  }
+  followers.storeTo(mDynInputEnv[c], mDynBandEnv[c]);
+  _mm_storeu_pd(peaks.data(), lanes);
+  return peaks;
+}
+
 void eqBand::ApplyDynamicGain(int c, const double* input, int nFrames)
 {
   double* buffer = mSideChainBuffer[c].data();
@@ -125,15 +173,9 @@ void eqBand::ApplyDynamicGain(int c, const double* input, int nFrames)
   SideChain(mProcessType, c).process(nFrames, &buffer);
 
   mDynamicGainDB = 0.0;
-  double inputPeak = 0.0;
-  double bandPeak = 0.0;
   for (int j = 0; j < nFrames; ++j)
-  {
-    const double difference = buffer[j] - input[j];
-    buffer[j] = difference;
-    inputPeak = std::max(inputPeak, mDynInputEnv[c].process(std::abs(input[j])));
-    bandPeak = std::max(bandPeak, mDynBandEnv[c].process(std::abs(difference)));
-  }
+    buffer[j] -= input[j];
+  const auto [inputPeak, bandPeak] = FollowDynamicPeaks(c, input, buffer, nFrames);
   const double o = std::max(std::min((bandPeak - inputPeak) * 10.0, 1.0), -1.0);
   const double gainDB = mGainDB;
   if ((gainDB < 0.0 && o > 0.0) || (gainDB > 0.0 && o < 0.0))

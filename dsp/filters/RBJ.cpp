@@ -75,7 +75,7 @@ BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double 
 
 double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves)
 {
-  return angle.sn * std::sinh(bandShelfSinhArgument(angle, bandWidthOctaves));
+  return angle.sn * std::sinh(bandShelfSinhArgument(angle.w0, angle.sn, bandWidthOctaves));
 }
 
 } // namespace Dsp::RBJ

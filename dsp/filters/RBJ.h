@@ -12,11 +12,30 @@
 namespace Dsp::RBJ
 {
 
+// A section's coefficients for one frame (Value = double), or for two frames side by side in
+// the lanes of a vector with the same operations in each lane.
+template <class Value>
+struct Section
+{
+  Value b0;
+  Value b1;
+  Value b2;
+  Value a1;
+  Value a2;
+};
+
 // The section b / a0, a / a0.
+template <class Value>
+Section<Value> normalisedSection(Value b0, Value b1, Value b2, Value a0, Value a1, Value a2)
+{
+  const Value scale = 1.0 / a0;
+  return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
+}
+
 inline BiquadCoefficients normalised(double b0, double b1, double b2, double a0, double a1, double a2)
 {
-  const double scale = 1.0 / a0;
-  return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
+  const Section<double> s = normalisedSection(b0, b1, b2, a0, a1, a2);
+  return {s.b0, s.b1, s.b2, s.a1, s.a2};
 }
 
 BiquadCoefficients lowPass(const DesignAngle& angle, double q);
@@ -32,16 +51,23 @@ BiquadCoefficients highShelf(const DesignAngle& angle, double amplitude, double 
 double bandShelfAlpha(const DesignAngle& angle, double bandWidthOctaves);
 // The band shelf's alpha is sn sinh(x) with this x. Inline, as the band shelf's
 // coefficients: a modulated Bell designs every sample.
-inline double bandShelfSinhArgument(const DesignAngle& angle, double bandWidthOctaves)
+inline double bandShelfSinhArgument(double w0, double sn, double bandWidthOctaves)
 {
-  return std::numbers::ln2 / 2.0 * bandWidthOctaves * angle.w0 / angle.sn;
+  return std::numbers::ln2 / 2.0 * bandWidthOctaves * w0 / sn;
 }
 
 // cs = cos w0.
+template <class Value>
+Section<Value> bandShelfSection(Value cs, Value amplitude, Value alpha)
+{
+  return normalisedSection<Value>(1.0 + alpha * amplitude, -2.0 * cs, 1.0 - alpha * amplitude,
+                                  1.0 + alpha / amplitude, -2.0 * cs, 1.0 - alpha / amplitude);
+}
+
 inline BiquadCoefficients bandShelf(double cs, double amplitude, double alpha)
 {
-  return normalised(1.0 + alpha * amplitude, -2.0 * cs, 1.0 - alpha * amplitude, 1.0 + alpha / amplitude, -2.0 * cs,
-                    1.0 - alpha / amplitude);
+  const Section<double> s = bandShelfSection(cs, amplitude, alpha);
+  return {s.b0, s.b1, s.b2, s.a1, s.a2};
 }
 
 namespace Design
@@ -150,21 +176,45 @@ public:
   // and nearby evaluation depend on; in passes over the frames the processor overlaps them.
   void designFrames(const Params* p, Cascade<maxStages>* out, int length)
   {
+    std::array<double, maxFramesDesigned> w0;
+    std::array<double, maxFramesDesigned> sn;
     std::array<double, maxFramesDesigned> cs;
     std::array<double, maxFramesDesigned> alpha;
     std::array<double, maxFramesDesigned> amplitude;
     for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
     {
-      cs[k] = updateAngle(p[k]);
+      m_angle.update(p[k][0], p[k][1]);
+      w0[k] = m_angle.w0;
+      sn[k] = m_angle.sn;
+      cs[k] = m_angle.cs;
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
+    {
+      const Params& q = p[k];
+      if (q[0] != m_sampleRate || q[1] != m_frequency || q[3] != m_bandWidth)
+      {
+        m_sampleRate = q[0];
+        m_frequency = q[1];
+        m_bandWidth = q[3];
+        m_alpha = sn[k] * m_sinh(bandShelfSinhArgument(w0[k], sn[k], m_bandWidth));
+      }
       alpha[k] = m_alpha;
     }
     for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
       amplitude[k] = m_amplitude.update(p[k][2]);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(length); ++k)
+    // Two frames at a time: the divisions take half the turns.
+    std::size_t k = 0;
+    for (; k + 2 <= static_cast<std::size_t>(length); k += 2)
     {
-      out[k].stages[0] = bandShelf(cs[k], amplitude[k], alpha[k]);
-      out[k].numStages = 1;
+      const Section<FramePair> s = bandShelfSection(FramePair{cs[k], cs[k + 1]}, FramePair{amplitude[k], amplitude[k + 1]},
+                                                    FramePair{alpha[k], alpha[k + 1]});
+      for (std::size_t lane = 0; lane < 2; ++lane)
+        out[k + lane].stages[0] = {s.b0[lane], s.b1[lane], s.b2[lane], s.a1[lane], s.a2[lane]};
     }
+    if (k < static_cast<std::size_t>(length))
+      out[k].stages[0] = bandShelf(cs[k], amplitude[k], alpha[k]);
+    for (k = 0; k < static_cast<std::size_t>(length); ++k)
+      out[k].numStages = 1;
   }
 
   void evaluateNearby()
@@ -175,19 +225,7 @@ public:
   }
 
 private:
-  // Updates the angle and alpha; returns the cosine.
-  double updateAngle(const Params& p)
-  {
-    m_angle.update(p[0], p[1]);
-    if (p[0] != m_sampleRate || p[1] != m_frequency || p[3] != m_bandWidth)
-    {
-      m_sampleRate = p[0];
-      m_frequency = p[1];
-      m_bandWidth = p[3];
-      m_alpha = m_angle.sn * m_sinh(bandShelfSinhArgument(m_angle, m_bandWidth));
-    }
-    return m_angle.cs;
-  }
+  typedef double FramePair __attribute__((vector_size(16)));
 
   DesignAngle m_angle;
   ShelfAmplitude m_amplitude;

@@ -192,8 +192,9 @@ void editWhileModulating(eqBand& band, int block)
 }
 
 // While a band modulates only the shape being heard is re-set; the others catch up when they
-// are switched to. Designed every sample, that band matches the one that re-sets every shape
-// every block, to the bit.
+// are switched to, and its envelope followers run two at a time. Designed every sample, that
+// band matches the one that re-sets every shape every block and runs one follower at a time,
+// to the bit.
 TEST(EqBandModulation, ReSettingOnlyTheHeardShapeMatchesReSettingEveryShape)
 {
   struct Case
@@ -211,7 +212,7 @@ TEST(EqBandModulation, ReSettingOnlyTheHeardShapeMatchesReSettingEveryShape)
   };
   for (const Case& c : cases)
   {
-    const Outputs out = run({Dsp::ModulatedGlide::designedExactly, false}, c.setting, c.between);
+    const Outputs out = run({Dsp::ModulatedGlide::designedExactly, false, true}, c.setting, c.between);
     ASSERT_EQ(largestDifference(out.fast, out.plain), 0.0) << c.name;
   }
 }
