@@ -109,28 +109,31 @@ TEST(AudioFileWriter, FloatFormatsKeepOverloadsAndCountNoClips)
   EXPECT_EQ(writer.samplePeak(), 2.0);
 }
 
+// Containers and encodings for the gathered reads and writes: sizes from empty to several of
+// their stretches, so that flushes, seeks and header rewrites fall inside and between them.
+struct FormatCase
+{
+  const char* name;
+  int format;
+  int channels;
+  long frames;
+};
+const FormatCase kFormatCases[] = {
+  {"wav 16 bit, empty", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 0},
+  {"wav float, a few blocks", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 1500},
+  {"wav float, several megabytes", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 700000},
+  {"aiff 24 bit", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 500000},
+  {"w64 32 bit", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 2, 300000},
+  {"caf double", SF_FORMAT_CAF | SF_FORMAT_DOUBLE, 1, 200000},
+  {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 400000},
+  {"ogg vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 100000},
+};
+
 // The writer gathers libsndfile's small writes into large ones; the files must come out as
 // libsndfile writes them by itself, headers (rewritten at the end) included.
 TEST(AudioFileWriter, WritesTheFileLibsndfileWritesByItself)
 {
-  struct Case
-  {
-    const char* name;
-    int format;
-    int channels;
-    long frames;
-  };
-  const Case cases[] = {
-    {"wav 16 bit, empty", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 0},
-    {"wav float, a few blocks", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 1500},
-    {"wav float, several megabytes", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 700000},
-    {"aiff 24 bit", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 500000},
-    {"w64 32 bit", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 2, 300000},
-    {"caf double", SF_FORMAT_CAF | SF_FORMAT_DOUBLE, 1, 200000},
-    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 400000},
-    {"ogg vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 100000},
-  };
-  for (const Case& c : cases)
+  for (const FormatCase& c : kFormatCases)
   {
     for (const long chunk : {512L, 1L << 20})
     {
@@ -168,24 +171,7 @@ TEST(AudioFileWriter, WritesTheFileLibsndfileWritesByItself)
 // itself, whatever the container seeks for.
 TEST(AudioFileReader, ReadsWhatLibsndfileReadsByItself)
 {
-  struct Case
-  {
-    const char* name;
-    int format;
-    int channels;
-    long frames;
-  };
-  const Case cases[] = {
-    {"wav 16 bit, empty", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 0},
-    {"wav float, a few blocks", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 1500},
-    {"wav float, several stretches", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 300000},
-    {"aiff 24 bit", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 200000},
-    {"w64 32 bit", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 2, 100000},
-    {"caf double", SF_FORMAT_CAF | SF_FORMAT_DOUBLE, 1, 100000},
-    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 200000},
-    {"ogg vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 100000},
-  };
-  for (const Case& c : cases)
+  for (const FormatCase& c : kFormatCases)
   {
     ScratchFolder folder;
     writeAudio(folder / "in", makeSines(48000, c.channels, c.frames, c.format));
