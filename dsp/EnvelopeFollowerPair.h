@@ -5,6 +5,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <array>
 #include <limits>
 
 // EnvelopeFollower::process for two followers at once, the first in the low lane: the same
@@ -42,6 +43,18 @@ struct EnvelopeFollowerPair
     if (_mm_movemask_pd(finite) != 3) [[unlikely]]
       env = _mm_and_pd(env, finite);
     return env;
+  }
+
+  // Follows |low[i]| and |high[i]| for i < n; returns each lane's largest envelope, counting
+  // from the given peaks.
+  std::array<double, 2> followPeaks(const double* low, const double* high, int n, std::array<double, 2> peaks)
+  {
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    __m128d lanes = _mm_loadu_pd(peaks.data());
+    for (int i = 0; i < n; ++i)
+      lanes = _mm_max_pd(process(_mm_andnot_pd(signBit, _mm_set_pd(high[i], low[i]))), lanes);
+    _mm_storeu_pd(peaks.data(), lanes);
+    return peaks;
   }
 
   void storeTo(EnvelopeFollower& low, EnvelopeFollower& high) const

@@ -122,47 +122,37 @@ void eqBand::ApplyAnalogModulation(double* const* channels, int nFrames, int num
 // applies.
 void eqBand::FollowAnalogPeaks(double* const* channels, int nFrames, int numChans)
 {
-  if (!mModulation.pairedFollowers || numChans != 2)
+#if defined(__SSE2__)
+  if (mModulation.pairedFollowers && numChans == 2)
   {
-    for (int i = 0; i < nFrames; ++i)
-      for (int c = 0; c < numChans; ++c)
-        mAnalogPeak[c] = std::max(mAnalogPeak[c], mAnalogEnv[c].process(std::abs(channels[c][i])));
+    EnvelopeFollowerPair followers(mAnalogEnv[0], mAnalogEnv[1]);
+    mAnalogPeak = followers.followPeaks(channels[0], channels[1], nFrames, mAnalogPeak);
+    followers.storeTo(mAnalogEnv[0], mAnalogEnv[1]);
     return;
   }
-  EnvelopeFollowerPair followers(mAnalogEnv[0], mAnalogEnv[1]);
-  __m128d peaks = _mm_loadu_pd(mAnalogPeak.data());
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+#endif
   for (int i = 0; i < nFrames; ++i)
-  {
-    const __m128d x = _mm_and_pd(_mm_set_pd(channels[1][i], channels[0][i]), magnitude);
-    peaks = _mm_max_pd(followers.process(x), peaks);
-  }
-  followers.storeTo(mAnalogEnv[0], mAnalogEnv[1]);
-  _mm_storeu_pd(mAnalogPeak.data(), peaks);
+    for (int c = 0; c < numChans; ++c)
+      mAnalogPeak[c] = std::max(mAnalogPeak[c], mAnalogEnv[c].process(std::abs(channels[c][i])));
 }
 
 std::array<double, 2> eqBand::FollowDynamicPeaks(int c, const double* input, const double* difference, int nFrames)
 {
   std::array<double, 2> peaks{};
-  if (!mModulation.pairedFollowers)
+#if defined(__SSE2__)
+  if (mModulation.pairedFollowers)
   {
-    for (int j = 0; j < nFrames; ++j)
-    {
-      peaks[0] = std::max(peaks[0], mDynInputEnv[c].process(std::abs(input[j])));
-      peaks[1] = std::max(peaks[1], mDynBandEnv[c].process(std::abs(difference[j])));
-    }
+    EnvelopeFollowerPair followers(mDynInputEnv[c], mDynBandEnv[c]);
+    peaks = followers.followPeaks(input, difference, nFrames, peaks);
+    followers.storeTo(mDynInputEnv[c], mDynBandEnv[c]);
     return peaks;
   }
-  EnvelopeFollowerPair followers(mDynInputEnv[c], mDynBandEnv[c]);
-  __m128d lanes = _mm_setzero_pd();
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+#endif
   for (int j = 0; j < nFrames; ++j)
   {
-    const __m128d x = _mm_and_pd(_mm_set_pd(difference[j], input[j]), magnitude);
-    lanes = _mm_max_pd(followers.process(x), lanes);
+    peaks[0] = std::max(peaks[0], mDynInputEnv[c].process(std::abs(input[j])));
+    peaks[1] = std::max(peaks[1], mDynBandEnv[c].process(std::abs(difference[j])));
   }
-  followers.storeTo(mDynInputEnv[c], mDynBandEnv[c]);
-  _mm_storeu_pd(peaks.data(), lanes);
   return peaks;
 }
 

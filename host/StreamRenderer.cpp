@@ -26,8 +26,9 @@ int64_t silenceNonFinite(double* samples, int64_t count)
   return replaced;
 }
 
-// Frames first..first+frames-1 of the planar buffers to and from interleaved frames from 0 on.
-// Stereo, the common case, in one loop that the compiler lays out in vector lanes.
+// Interleaved frames into the planar buffers from frame 0 on, and planar frames from frame first
+// on back into interleaved ones. Stereo, the common case, in one loop that the compiler lays out
+// in vector lanes.
 void deinterleave(const double* interleaved, ChannelBuffers& planar, int channels, int64_t frames)
 {
   if (channels == 2)

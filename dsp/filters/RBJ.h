@@ -32,10 +32,14 @@ Section<Value> normalisedSection(Value b0, Value b1, Value b2, Value a0, Value a
   return {b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale};
 }
 
+inline BiquadCoefficients coefficientsOf(const Section<double>& s)
+{
+  return {s.b0, s.b1, s.b2, s.a1, s.a2};
+}
+
 inline BiquadCoefficients normalised(double b0, double b1, double b2, double a0, double a1, double a2)
 {
-  const Section<double> s = normalisedSection(b0, b1, b2, a0, a1, a2);
-  return {s.b0, s.b1, s.b2, s.a1, s.a2};
+  return coefficientsOf(normalisedSection(b0, b1, b2, a0, a1, a2));
 }
 
 BiquadCoefficients lowPass(const DesignAngle& angle, double q);
@@ -66,8 +70,7 @@ Section<Value> bandShelfSection(Value cs, Value amplitude, Value alpha)
 
 inline BiquadCoefficients bandShelf(double cs, double amplitude, double alpha)
 {
-  const Section<double> s = bandShelfSection(cs, amplitude, alpha);
-  return {s.b0, s.b1, s.b2, s.a1, s.a2};
+  return coefficientsOf(bandShelfSection(cs, amplitude, alpha));
 }
 
 namespace Design
