@@ -75,10 +75,12 @@ void HeadlessEditor::drawFramesUpTo(double clockMs)
   mClockMs = clockMs;
 }
 
+// Only the last frame's picture is kept; the frames before it leave pixels only where it does not
+// paint, so they are recorded.
 void HeadlessEditor::drawFrame()
 {
   mSession.plugin().HostEditorSetClockMs(mClockMs);
-  mSession.plugin().HostEditorRenderFrame();
+  mSession.plugin().HostEditorRecordFrame();
 }
 
 void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile)
@@ -93,7 +95,8 @@ void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::file
 // output file, wherever and whatever that is.
 void HeadlessEditor::writePng()
 {
-  drawFrame();
+  mSession.plugin().HostEditorSetClockMs(mClockMs);
+  mSession.plugin().HostEditorRenderFrame();
   std::string scratch = (std::filesystem::temp_directory_path() / "kestrolumenfold-editor-XXXXXX").string();
   const int fd = mkstemp(scratch.data());
   if (fd < 0)

@@ -205,7 +205,14 @@ void IGraphics::AdvanceAnimations()
 
 IRECT IGraphics::RenderFrame()
 {
+  mRecordedFrames.PaintOnto(mSurface.get());
   return DrawFrame(mImageContext.get());
+}
+
+void IGraphics::RecordFrame()
+{
+  DrawFrame(mRecordedFrames.Begin(mSurface.get()));
+  mRecordedFrames.End(mPaintedRects);
 }
 
 void IGraphics::DrawAll()
@@ -225,6 +232,7 @@ IRECT IGraphics::DrawFrame(cairo_t* target)
   IRECT region;
   for (const IRECT& r : mFrameRects)
     region = region.Union(r);
+  mPaintedRects.clear();
   if (region.Empty())
     return region;
   mTarget = target;
@@ -251,6 +259,7 @@ IRECT IGraphics::DrawFrame(cairo_t* target)
   mPrompts->Draw(region);
   cairo_restore(target);
   mTarget = nullptr;
+  mPaintedRects.swap(mFrameRects);
   mFrameRects.clear();
   mControlClip = IRECT();
   mFirstFrame = false;
@@ -285,6 +294,7 @@ IColor IGraphics::GetPixel(int x, int y) const
 {
   if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
     return COLOR_TRANSPARENT;
+  mRecordedFrames.PaintOnto(mSurface.get());
   cairo_surface_flush(mSurface.get());
   const unsigned char* data = cairo_image_surface_get_data(mSurface.get());
   const int stride = cairo_image_surface_get_stride(mSurface.get());
@@ -303,6 +313,7 @@ bool IGraphics::WritePNG(const char* path) const
   // Written beside the target and renamed over it, so a failed write leaves no partial file.
   const std::filesystem::path target(path);
   const std::filesystem::path temporary = target.string() + ".partial";
+  mRecordedFrames.PaintOnto(mSurface.get());
   cairo_surface_flush(mSurface.get());
   std::error_code ec;
   if (cairo_surface_write_to_png(mSurface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS)

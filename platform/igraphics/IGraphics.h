@@ -9,6 +9,7 @@
 #include "platform/igraphics/IGraphicsStructs.h"
 #include "platform/igraphics/ILayer.h"
 #include "platform/igraphics/IPopupMenu.h"
+#include "platform/igraphics/RecordedFrames.h"
 #include "platform/iplug/IEditorDelegate.h"
 #include "platform/iplug/WDLString.h"
 
@@ -77,6 +78,10 @@ public:
   IRECT RenderFrame();
   // The same into a surface of the window's size that holds the previous frame.
   IRECT DrawFrame(cairo_t* target);
+  // The same for a frame whose picture may never be looked at: the controls change as they do in
+  // RenderFrame, but its pixels are made only where no later frame paints over them, when the
+  // off-screen image is next drawn or read.
+  void RecordFrame();
   // The region the next frame would repaint (empty: nothing to draw).
   IRECT GetDirtyRegion() const;
   // Marks everything dirty and renders.
@@ -271,6 +276,10 @@ private:
   IRECT mControlClip;
   // The rectangles the frame being drawn repaints; empty between frames.
   std::vector<IRECT> mFrameRects;
+  // The rectangles the last frame repainted.
+  std::vector<IRECT> mPaintedRects;
+  // Frames not yet in the off-screen image.
+  mutable RecordedFrames mRecordedFrames;
   IRECT mExtraDirty;
   bool mFirstFrame = true;
   std::function<double()> mClockMs;

@@ -42,6 +42,7 @@ public:
   bool HostEditorIsOpen() const override;
   bool HostEditorProcessWindow(int timeoutMs) override;
   bool HostEditorRenderFrame() override;
+  bool HostEditorRecordFrame() override;
   bool HostEditorWritePNG(const char* path) override;
   bool HostEditorMouseEvent(const IHostMouseEvent& event) override;
   bool HostEditorKey(int key, const char* utf8) override;

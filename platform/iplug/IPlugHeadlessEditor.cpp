@@ -33,6 +33,15 @@ bool IPlugHeadless::HostEditorRenderFrame()
   return true;
 }
 
+bool IPlugHeadless::HostEditorRecordFrame()
+{
+  igraphics::IGraphics* ui = GetUI();
+  if (!ui)
+    return false;
+  ui->RecordFrame();
+  return true;
+}
+
 bool IPlugHeadless::HostEditorWritePNG(const char* path)
 {
   const igraphics::IGraphics* ui = GetUI();
