@@ -6,21 +6,20 @@
 #include "host/PluginInstance.h"
 #include "host/SessionFiles.h"
 #include "host/SessionSetup.h"
+#include "host/StreamedInput.h"
 #include "host/WindowEditor.h"
 
 namespace kl::host
 {
 
-void runEditor(const EditorOptions& options)
+namespace
 {
-  const bool headless = !options.png.empty();
-  if (!headless)
-    requireDisplay();
-  if (!options.saveState.empty())
-    requireWritablePath(options.saveState);
-  const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
-  LoopedInput input(options.input, options.seconds);
 
+// Loads the plug-in, sets it up for the input and the options, runs the editor on the session and
+// saves the state.
+template <typename Input, typename RunEditor>
+void runSession(const EditorOptions& options, const Input& input, RunEditor runEditor)
+{
   const Format format = Format::Vst3;
   const auto modulePath = findModule(format);
   PluginInstance instance(format, modulePath);
@@ -31,19 +30,40 @@ void runEditor(const EditorOptions& options)
   session.setTempo(RenderOptions::kDefaultTempo);
   session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
   applySessionSetup(session, setup);
-
-  if (headless)
-  {
-    HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
-    editor.play();
-    editor.run(events, options.events);
-    editor.writePng();
-  }
-  else
-    runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
-
+  runEditor(session);
   if (!options.saveState.empty())
     writeStateFile(session, options.saveState);
+}
+
+} // namespace
+
+void runEditor(const EditorOptions& options)
+{
+  const bool headless = !options.png.empty();
+  if (!headless)
+    requireDisplay();
+  if (!options.saveState.empty())
+    requireWritablePath(options.saveState);
+  const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
+
+  // Without a window the input is played once, as it is read; the window loops it from memory.
+  if (headless)
+  {
+    StreamedInput input(options.input, options.seconds);
+    runSession(options, input, [&](HostSession& session) {
+      HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
+      editor.play();
+      editor.run(events, options.events);
+      editor.writePng();
+    });
+  }
+  else
+  {
+    LoopedInput input(options.input, options.seconds);
+    runSession(options, input, [&](HostSession& session) {
+      runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+    });
+  }
 }
 
 } // namespace kl::host
