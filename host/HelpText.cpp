@@ -90,7 +90,7 @@ constexpr const char* kTestSignalHelp =
   "\n"
   "  OUTPUT        the file to write (WAV whatever its name); - writes to standard output\n"
   "  --rate HZ     sample rate in hertz, 8000 to 384000 (default 48000)\n"
-  "  --seconds S   length in seconds, above 0 and at most 3600 (default 8)\n"
+  "  --seconds S   length in seconds, at least one frame and at most 3600 (default 8)\n"
   "\n"
   "example:\n"
   "  kestrolumenfold testsignal excerpt.wav --rate 44100 --seconds 30\n";
