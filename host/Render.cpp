@@ -77,7 +77,9 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   summary.oversampling = instance.plugin().HostGetOversampling();
 
   AudioFileWriter writer(options.output, format);
-  ProgressBar progress(progressStream, showProgress, reader.frames(), summary.sampleRate);
+  // A length that is not told would put a bar at 0% and years left; a full bar still shows the speed.
+  const int64_t knownFrames = reader.frames() == AudioFileReader::kLengthNotTold ? 0 : reader.frames();
+  ProgressBar progress(progressStream, showProgress, knownFrames, summary.sampleRate);
   // A quiet run without the JSON report shows no loudness, so it measures none.
   std::optional<LoudnessMeter> inputMeter;
   std::optional<LoudnessMeter> outputMeter;
