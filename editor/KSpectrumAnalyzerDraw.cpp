@@ -85,8 +85,9 @@ void KSpectrumAnalyzerGUI::Draw(IGraphics& g)
   g.PathClipRegion(mPlotRect);
   DrawEqLine(g);
   DrawListenShading(g);
-  DrawControlPoint(g);
+  // Dots, their marks and the band editor show whole also where they pass the plot's edge.
   g.PathClipRegion();
+  DrawControlPoint(g);
   DrawTooltip(g);
 }
 

@@ -217,6 +217,13 @@ void IControl::SetPosition(float x, float y)
 {
   if (!std::isfinite(x) || !std::isfinite(y))
     return;
+  // Kept inside the window as far as its size allows: a box placed beside the pointer near the
+  // right or bottom edge shows whole.
+  if (mGraphics)
+  {
+    x = std::min(x, static_cast<float>(mGraphics->Width()) - mRECT.W());
+    y = std::min(y, static_cast<float>(mGraphics->Height()) - mRECT.H());
+  }
   const float dx = std::max(x, 0.f) - mRECT.L;
   const float dy = std::max(y, 0.f) - mRECT.T;
   mRECT = mRECT.GetTranslated(dx, dy);

@@ -93,7 +93,8 @@ public:
   const IRECT& GetTargetRECT() const { return mTargetRECT; }
   void SetTargetRECT(const IRECT& bounds) { mTargetRECT = bounds; }
   void SetTargetAndDrawRECTs(const IRECT& bounds);
-  // Negative coordinates become 0; both rectangles keep their sizes.
+  // Moves the top-left corner to (x, y), inside the window where the control fits (negative
+  // coordinates become 0); both rectangles keep their sizes.
   void SetPosition(float x, float y);
 
   // ---- binding
