@@ -70,6 +70,7 @@ int ListenShadedSides(eqBand::EFilterType type)
 
 void KSpectrumAnalyzerGUI::Draw(IGraphics& g)
 {
+  DropSelectionOfSwitchedOffBand();
   const bool selected = mSelectedBand >= 0;
   mInputPlot->ShowPeakValues(selected);
   mSidePlot->ShowPeakValues(selected);
