@@ -304,6 +304,37 @@ INSTANTIATE_TEST_SUITE_P(
     EnteredTextCase{"DisplayTextWithMore", kMode, "Triple x", std::nullopt}),
   [](const auto& info) { return std::string(info.param.name); });
 
+// A menu of a control's own making maps its chosen item by index, even when the item's text
+// is one of the parameter's display texts; the prompt's menu of display texts maps by the
+// value each text stands for, whatever order the texts were declared in.
+TEST_F(PromptsTest, AChosenItemSetsTheValueBehindItsPlaceNotItsText)
+{
+  auto* target = new PromptTarget(IRECT(100, 100, 200, 200), COLOR_RED, kMode);
+  G().AttachControl(target);
+  IPopupMenu groups;
+  groups.AddItem("Normal");
+  groups.AddItem("Dual");
+  groups.AddItem("Normal");
+  G().CreatePopupMenu(*target, groups, IRECT(100, 100, 200, 120), 0);
+  ASSERT_TRUE(G().ChoosePopupMenuItem(2));
+  EXPECT_EQ(Mode(), 2.0);
+
+  mDelegate.mParams.push_back(std::make_unique<iplug::IParam>());
+  iplug::IParam& reversed = *mDelegate.mParams.back();
+  reversed.InitEnum("Reversed", 0, 3);
+  reversed.SetDisplayText(2, "Last");
+  reversed.SetDisplayText(1, "Middle");
+  reversed.SetDisplayText(0, "First");
+  auto* prompted = new PromptTarget(IRECT(300, 100, 400, 200), COLOR_RED, static_cast<int>(mDelegate.mParams.size()) - 1);
+  G().AttachControl(prompted);
+  prompted->DisablePrompt(false);
+  prompted->PromptUserInput(0);
+  ASSERT_NE(G().GetPendingPopupMenu(), nullptr);
+  ASSERT_STREQ(G().GetPendingPopupMenu()->GetItem(0)->GetText(), "Last");
+  ASSERT_TRUE(G().ChoosePopupMenuItem(0));
+  EXPECT_EQ(reversed.Value(), 2.0);
+}
+
 // A double-click whose first press opens a menu under the pointer: the second press lands on an
 // item the user has not seen, and chooses nothing; a later press there does.
 TEST_F(PromptsTest, TheSecondPressOfTheOpeningDoubleClickChoosesNothing)
