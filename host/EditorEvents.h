@@ -19,7 +19,7 @@ struct EditorEvent
     Drag,        // drag X1 Y1 X2 Y2
     Wheel,       // wheel X Y D
     RightClick,  // rightclick X Y
-    Key,         // key TEXT: types TEXT, or presses Return, Escape or BackSpace named alone
+    Key,         // key TEXT: types TEXT, or presses the key it names alone (Return, BackSpace, Ctrl+A, ...)
     Idle,        // idle MS
     Menu,        // menu N: item N (from 0) of the open pop-up menu
     Prompt,      // prompt [TEXT]: answers the open text entry or file prompt; no text cancels

@@ -21,7 +21,11 @@ struct NamedKey
   EKey key;
 };
 
-constexpr NamedKey kNamedKeys[] = {{"Return", EKey::Enter}, {"Escape", EKey::Escape}, {"BackSpace", EKey::Backspace}};
+constexpr NamedKey kNamedKeys[] = {
+  {"Return", EKey::Enter}, {"Escape", EKey::Escape}, {"BackSpace", EKey::Backspace}, {"Delete", EKey::Delete},
+  {"Left", EKey::Left},    {"Right", EKey::Right},   {"Home", EKey::Home},           {"End", EKey::End},
+  {"Ctrl+A", EKey::SelectAll},
+};
 
 size_t utf8Length(unsigned char lead)
 {

@@ -40,8 +40,13 @@ bool ButtonHeld(unsigned int state)
 }
 
 // Keys the in-window prompts understand; EKey::Char for anything that types text.
-bool KeyOf(KeySym sym, EKey& key)
+bool KeyOf(KeySym sym, unsigned int state, EKey& key)
 {
+  if ((state & ControlMask) && (sym == XK_a || sym == XK_A))
+  {
+    key = EKey::SelectAll;
+    return true;
+  }
   switch (sym)
   {
   case XK_BackSpace: key = EKey::Backspace; return true;
@@ -196,6 +201,8 @@ struct IGraphicsX11::Window
     FilePathEntry entry;
     const IRECT bounds = graphics.GetBounds().GetCentredInside(kFileEntryWidth, kFileEntryHeight);
     graphics.CreateTextEntry(entry, IText(kFileEntryTextSize).WithAlign(EAlign::Near), bounds, path.c_str(), kNoValIdx);
+    // A proposed path is edited at its end (a name after the folder), not replaced whole.
+    graphics.OnKeyDown(EKey::End);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     while (!entry.answered && graphics.GetPendingTextEntry() && !closeRequested)
     {
@@ -372,7 +379,7 @@ struct IGraphicsX11::Window
       length = XLookupString(&e, text, sizeof text - 1, &sym, nullptr);
     text[std::clamp(length, 0, static_cast<int>(sizeof text) - 1)] = '\0';
     EKey key = EKey::Char;
-    if (KeyOf(sym, key))
+    if (KeyOf(sym, e.state, key))
       graphics.OnKeyDown(key);
     else if (length > 0 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
       graphics.OnKeyDown(EKey::Char, text);
