@@ -51,9 +51,7 @@ void keepAfterProcessing(HostSession& session, const RenderOptions& options)
 
 RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
 {
-  for (const std::filesystem::path& written : {options.output, options.saveState, options.savePreset})
-    if (!written.empty())
-      requireWritablePath(written);
+  requireWritablePaths({options.output, options.saveState, options.savePreset});
 
   AudioFileReader reader(options.input);
   const AudioFormat format = outputFormat(options.output, options.input, reader.format());
