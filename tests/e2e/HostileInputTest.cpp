@@ -397,6 +397,30 @@ std::vector<HostileCase> hostileCases()
                        EXPECT_EQ(output.format & SF_FORMAT_TYPEMASK, container.container);
                        EXPECT_EQ(output.frames(), kFrames);
                      }});
+  // Empty audio makes a file that reads back empty, or, where the container cannot hold it, is
+  // refused before anything is written.
+  for (const ContainerCase& container : kContainers)
+  {
+    const bool holdsNothing = container.container != SF_FORMAT_FLAC;
+    cases.push_back({std::string("EmptyContainer_") + container.extension,
+                     [container](Fixture& f) {
+                       writeAudio(f / "empty.wav", makeSines(kRate, 2, 0, kStereo16));
+                       return std::vector<std::string>{"render", f.at("empty.wav"), f.at(std::string("out.") + container.extension)};
+                     },
+                     holdsNothing ? 0 : 2,
+                     [container, holdsNothing](Fixture& f, const ProgramRun& run) {
+                       const auto output = f / (std::string("out.") + container.extension);
+                       if (!holdsNothing)
+                       {
+                         EXPECT_THAT(run.err, HasSubstr("FLAC cannot hold audio without frames"));
+                         EXPECT_FALSE(std::filesystem::exists(output));
+                         return;
+                       }
+                       const AudioData read = readAudio(output);
+                       EXPECT_EQ(read.format & SF_FORMAT_TYPEMASK, container.container);
+                       EXPECT_EQ(read.frames(), 0);
+                     }});
+  }
   return cases;
 }
 

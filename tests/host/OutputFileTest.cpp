@@ -1,3 +1,4 @@
+#include "host/AudioFile.h"
 #include "host/HostError.h"
 #include "host/OutputFile.h"
 #include "platform/iplug/OutputFile.h"
@@ -51,6 +52,19 @@ TEST_F(WriteOutputFile, AMissingFolderIsAnErrorAndCreatesNothing)
   EXPECT_THROW(kl::host::writeOutputFile(mDir / "missing" / "state.json", text.data(), text.size()),
                kl::host::UsageError);
   EXPECT_TRUE(std::filesystem::is_empty(mDir));
+}
+
+// libsndfile writes no FLAC file for no audio; what does not read back is not put in place.
+TEST_F(WriteOutputFile, AnAudioFileThatDoesNotReadBackLeavesTheDestinationAsItWas)
+{
+  const auto path = mDir / "mix.flac";
+  std::ofstream(path) << "the old mix";
+  {
+    kl::host::AudioFileWriter writer(path, kl::host::AudioFormat{48000, 2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
+    EXPECT_THROW(writer.commit(), kl::host::HostError);
+  }
+  EXPECT_EQ(Read(path), "the old mix");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
 }
 
 // A file with hard links is rewritten in place; one stopped halfway gets its old bytes back.
