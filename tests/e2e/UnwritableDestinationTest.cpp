@@ -2,14 +2,13 @@
 // the command with status 2, and nothing at all is written, not even the outputs that could be.
 
 #include "e2e/RunProgram.h"
+#include "e2e/TmpfsMount.h"
 #include "host/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace
 {
@@ -23,31 +22,6 @@ struct Destination
   // Where a file named NAME cannot be written, made inside the outputs folder.
   std::string (*prepare)(const std::filesystem::path& outputs, const std::string& name);
   const char* reason;
-};
-
-// A read-only file system, mounted for the test and taken away after it.
-class ReadOnlyMount
-{
-public:
-  explicit ReadOnlyMount(const std::filesystem::path& at)
-    : mAt(at)
-  {
-    std::filesystem::create_directory(at);
-    mMounted = geteuid() == 0 && mount("tmpfs", at.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
-  }
-  ~ReadOnlyMount()
-  {
-    if (mMounted)
-      umount2(mAt.c_str(), MNT_DETACH);
-  }
-  ReadOnlyMount(const ReadOnlyMount&) = delete;
-  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
-
-  bool mounted() const { return mMounted; }
-
-private:
-  std::filesystem::path mAt;
-  bool mMounted = false;
 };
 
 const Destination kDestinations[] = {
@@ -93,7 +67,7 @@ TEST_P(Unwritable, RefusesBeforeWritingAnything)
   writeAudio(folder / "in.wav", makeSines(48000, 2, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   const std::filesystem::path outputs = folder / "outputs";
   std::filesystem::create_directory(outputs);
-  const ReadOnlyMount readOnly(outputs / "ro");
+  const TmpfsMount readOnly(outputs / "ro", MS_RDONLY, "size=64k");
   if (std::string(destination.name) == "ReadOnlyFileSystem" && !readOnly.mounted())
     GTEST_SKIP() << "mounting a read-only tmpfs needs root; run the suite as root to cover it";
   const std::string bad = destination.prepare(outputs, command.badName);
