@@ -124,10 +124,11 @@ void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& pat
 {
   if (tooLarge(path))
     throw UsageError(sizeRefusal("preset", path));
+  std::string failure;
   const std::optional<iplug::FxpChunkPreset> preset =
-    iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID);
+    iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID, &failure);
   if (!preset)
-    throw UsageError("preset " + path.string() + " cannot be read or is not a preset of this plug-in");
+    throw UsageError("preset " + path.string() + " cannot be read or is not a preset of this plug-in: " + failure);
   if (!scratch.HostSetState(preset->chunk.GetData(), preset->chunk.Size()))
     throw UsageError("preset " + path.string() + " holds a damaged state; nothing was rendered");
 }
