@@ -2,6 +2,7 @@
 
 #include "host/EditorEvents.h"
 #include "host/HeadlessEditor.h"
+#include "host/HostError.h"
 #include "host/LoopedInput.h"
 #include "host/PluginInstance.h"
 #include "host/SessionFiles.h"
@@ -32,6 +33,7 @@ void runEditor(const EditorOptions& options)
   session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
   applySessionSetup(session, setup);
 
+  std::string windowLost;
   if (headless)
   {
     HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
@@ -40,10 +42,12 @@ void runEditor(const EditorOptions& options)
     editor.writePng();
   }
   else
-    runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+    windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
 
   if (!options.saveState.empty())
     writeStateFile(session, options.saveState);
+  if (!windowLost.empty())
+    throw HostError(windowLost);
 }
 
 } // namespace kl::host

@@ -213,7 +213,7 @@ void OutputFile::commit()
   bool copied = destination >= 0 && copyAll(mDescriptor, destination);
   if (!toStandardOutput && destination >= 0)
     copied = close(destination) == 0 && copied;
-  const std::string reason = std::strerror(errno);
+  const std::string reason = toStandardOutput && errno == EPIPE ? "standard output closed" : std::strerror(errno);
   discard();
   if (!copied)
     throw HostError(failure(mNamed, reason));
