@@ -2,6 +2,7 @@
 
 #include "host/EditorEvents.h"
 #include "host/HeadlessEditor.h"
+#include "host/HostError.h"
 #include "host/Interruption.h"
 #include "host/LoopedInput.h"
 #include "host/OutputFile.h"
@@ -33,6 +34,7 @@ void runEditor(const EditorOptions& options)
   session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
   applySessionSetup(session, setup);
 
+  std::string windowLost;
   if (headless)
   {
     HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
@@ -42,12 +44,14 @@ void runEditor(const EditorOptions& options)
   }
   else
   {
-    runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+    windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
     rearmInterruption();
   }
 
   if (!options.saveState.empty())
     writeStateFile(session, options.saveState);
+  if (!windowLost.empty())
+    throw HostError(windowLost);
 }
 
 } // namespace kl::host

@@ -24,6 +24,11 @@ bool IPlugHeadless::HostEditorProcessWindow(int timeoutMs)
   return ProcessEditorWindow(timeoutMs);
 }
 
+const char* IPlugHeadless::HostEditorError() const
+{
+  return GetEditorError();
+}
+
 bool IPlugHeadless::HostEditorRenderFrame()
 {
   igraphics::IGraphics* ui = GetUI();

@@ -317,7 +317,7 @@ void OutputFile::CopyIntoDestination()
   bool copied = destination >= 0 && CopyAll(mDescriptor, destination, mStopRequested);
   if (!toStandardOutput && destination >= 0)
     copied = close(destination) == 0 && copied;
-  const std::string reason = std::strerror(errno);
+  const std::string reason = toStandardOutput && errno == EPIPE ? "standard output closed" : std::strerror(errno);
   Discard();
   if (!copied)
     Fail(reason);

@@ -475,6 +475,27 @@ TEST(Interrupted, SigtermMidRenderLeavesTheOutputAsItWas)
   }
 }
 
+// As `render in.wav - | head -c 10`: the reader leaves after a few bytes. The program, started
+// with SIGPIPE as a shell leaves it, says so instead of dying of the signal.
+TEST(AudioStream, ToAClosedStandardOutputFailsInOneLine)
+{
+  std::signal(SIGPIPE, SIG_DFL);
+  Fixture f;
+  writeAudio(f / "long.wav", makeSines(kRate, 2, kRate * 5, kStereo16));
+  mkfifo(f.at("pipe").c_str(), 0644);
+  // Opened first without waiting, so that the program's own opening of it does not wait either.
+  const int reader = open(f.at("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  StartedProgram program({"render", f.at("long.wav"), "-", "--quiet"}, f.folder.path(), f / "pipe");
+  fcntl(reader, F_SETFL, 0);
+  char head[10];
+  EXPECT_EQ(read(reader, head, sizeof head), static_cast<ssize_t>(sizeof head));
+  close(reader);
+  const ProgramRun run = program.wait();
+  EXPECT_EQ(run.exitCode, 1) << "ended by signal (-1) or otherwise: " << run.err;
+  EXPECT_EQ(run.err, "kestrolumenfold: cannot write -: standard output closed\n");
+}
+
 TEST(ReportStream, AFullDiskFailsTheCommand)
 {
   Fixture f;
