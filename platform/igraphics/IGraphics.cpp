@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "platform/igraphics/FontCache.h"
 #include "platform/igraphics/IControl.h"
@@ -225,6 +226,7 @@ IRECT IGraphics::DrawFrame(cairo_t* target)
   IRECT region;
   for (const IRECT& r : mFrameRects)
     region = region.Union(r);
+  mLastFrameRects.clear();
   if (region.Empty())
     return region;
   mTarget = target;
@@ -251,6 +253,7 @@ IRECT IGraphics::DrawFrame(cairo_t* target)
   mPrompts->Draw(region);
   cairo_restore(target);
   mTarget = nullptr;
+  std::swap(mFrameRects, mLastFrameRects);
   mFrameRects.clear();
   mControlClip = IRECT();
   mFirstFrame = false;

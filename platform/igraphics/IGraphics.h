@@ -79,6 +79,8 @@ public:
   IRECT DrawFrame(cairo_t* target);
   // The region the next frame would repaint (empty: nothing to draw).
   IRECT GetDirtyRegion() const;
+  // The rectangles the last frame repainted; nothing outside them changed.
+  const std::vector<IRECT>& GetLastFrameRects() const { return mLastFrameRects; }
   // Marks everything dirty and renders.
   void DrawAll();
   cairo_surface_t* GetSurface() const { return mSurface.get(); }
@@ -271,6 +273,7 @@ private:
   IRECT mControlClip;
   // The rectangles the frame being drawn repaints; empty between frames.
   std::vector<IRECT> mFrameRects;
+  std::vector<IRECT> mLastFrameRects;
   IRECT mExtraDirty;
   bool mFirstFrame = true;
   std::function<double()> mClockMs;

@@ -84,23 +84,39 @@ protected:
     return status;
   }
 
-  // The screen's pixel as straight RGB.
-  IColor ScreenPixel(int x, int y)
+  // The screen's top-left width x height pixels, row by row, as 0xRRGGBB; empty when no shot
+  // could be taken.
+  std::vector<uint32_t> ScreenShot(int width, int height)
   {
     const std::string path = (std::filesystem::temp_directory_path() / ("kl-x11-shot-" + std::to_string(getpid()) + ".png")).string();
     if (Tool({"import", "-window", "root", path}) != 0)
-      return IColor(0, 0, 0, 0);
+      return {};
     cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
     std::filesystem::remove(path);
-    IColor color(0, 0, 0, 0);
-    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS)
+    std::vector<uint32_t> pixels;
+    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(shot) >= width &&
+        cairo_image_surface_get_height(shot) >= height)
     {
-      uint32_t pixel = 0;
-      std::memcpy(&pixel, cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot) + 4 * x, sizeof pixel);
-      color = IColor(255, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+          uint32_t pixel = 0;
+          std::memcpy(&pixel, cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot) + 4 * x, sizeof pixel);
+          pixels.push_back(pixel & 0xffffff);
+        }
     }
     cairo_surface_destroy(shot);
-    return color;
+    return pixels;
+  }
+
+  // The screen's pixel as straight RGB.
+  IColor ScreenPixel(int x, int y)
+  {
+    const std::vector<uint32_t> shot = ScreenShot(x + 1, y + 1);
+    if (shot.empty())
+      return IColor(0, 0, 0, 0);
+    const uint32_t pixel = shot.back();
+    return IColor(255, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
   }
 
   std::unique_ptr<kl::test::XvfbDisplay> mDisplay;
@@ -152,6 +168,42 @@ TEST_F(X11Window, MouseReachesTheControlsAndChangesShowOnScreen)
   mProbe->SetDirty(false);
   ASSERT_TRUE(Pump());
   EXPECT_TRUE(ColorNear(ScreenPixel(200, 150), COLOR_GREEN));
+}
+
+// Each frame sends the server only the rectangles it repainted: after frames that changed
+// controls far apart, one at a time and together, the window shows what sending all of the last
+// frame shows (an unmap and map makes the window copy all of it again).
+TEST_F(X11Window, SendingOnlyTheRepaintedRectanglesShowsWhatSendingAllShows)
+{
+  auto* right = static_cast<ProbeControl*>(G().AttachControl(new ProbeControl(IRECT(800, 400, 1000, 550), COLOR_BLUE)));
+  auto* middle = static_cast<ProbeControl*>(G().AttachControl(new ProbeControl(IRECT(500, 40, 620, 130), COLOR_WHITE)));
+  ASSERT_TRUE(Pump());
+  const auto change = [](ProbeControl* probe, const IColor& color) {
+    probe->mColor = color;
+    probe->SetDirty(false);
+  };
+  change(mProbe, COLOR_GREEN);
+  ASSERT_TRUE(Pump(100ms));
+  change(right, COLOR_YELLOW);
+  ASSERT_TRUE(Pump(100ms));
+  change(middle, COLOR_ORANGE);
+  change(mProbe, COLOR_BLUE);
+  ASSERT_TRUE(Pump(100ms));
+  const std::vector<uint32_t> sentByPieces = ScreenShot(G().Width(), G().Height());
+  ASSERT_FALSE(sentByPieces.empty()) << "no screenshot";
+  const auto at = [&](int x, int y) { return sentByPieces[static_cast<std::size_t>(y * G().Width() + x)]; };
+  EXPECT_EQ(at(200, 150), 0x0000ffu);
+  EXPECT_EQ(at(900, 470), 0xffff00u);
+  EXPECT_EQ(at(560, 80), 0xff7f00u);
+
+  ASSERT_EQ(Tool({"xdotool", "search", "--name", "KestroLumenfold", "windowunmap", "--sync", "windowmap", "--sync"}), 0);
+  ASSERT_TRUE(Pump());
+  const std::vector<uint32_t> sentWhole = ScreenShot(G().Width(), G().Height());
+  ASSERT_EQ(sentWhole.size(), sentByPieces.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < sentWhole.size(); ++i)
+    differing += sentWhole[i] != sentByPieces[i];
+  EXPECT_EQ(differing, 0u) << "pixels that differ from a full copy of the frame";
 }
 
 TEST_F(X11Window, TypedTextReachesTheTextEntryAsUtf8)
