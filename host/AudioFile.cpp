@@ -92,16 +92,12 @@ bool keepsOverloads(int sndfileFormat)
 
 } // namespace
 
-AudioFileReader::AudioFileReader(const std::filesystem::path& path)
+AudioFileReader::AudioFileReader(const std::filesystem::path& path, const CopyProgress& copyProgress)
   : mPath(path)
-  , mReads(path)
+  , mReads(path, copyProgress)
 {
-  if (std::filesystem::is_directory(path))
-    throw UsageError("cannot read " + path.string() + ": it is a folder");
   SF_INFO info{};
-  // Anything but a regular file (a FIFO, a device) libsndfile reads by itself.
-  mFile = mReads.isOpen() ? sf_open_virtual(&GatheredReads::io(), SFM_READ, &info, &mReads)
-                          : sf_open(path.c_str(), SFM_READ, &info);
+  mFile = sf_open_virtual(&GatheredReads::io(), SFM_READ, &info, &mReads);
   if (!mFile)
     throw UsageError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
   mFormat = {info.samplerate, info.channels, info.format};

@@ -30,9 +30,6 @@ LoopedInput::LoopedInput(const std::filesystem::path& file, double seconds)
   {
     mSampleRate = kTestSignalRate;
     const std::vector<double> samples = makeTestSignal(mSampleRate, seconds);
-    // An empty loop would leave the audio thread nothing to wrap round.
-    if (samples.empty())
-      throw UsageError("--seconds is shorter than one frame of the test signal");
     mChannels = deinterleave(samples, 2, static_cast<int64_t>(samples.size() / 2));
   }
   else

@@ -1,6 +1,7 @@
 #include "host/TestSignal.h"
 
 #include "host/AudioFile.h"
+#include "host/HostError.h"
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,8 @@ double bass(double frequency, double sinceNote)
 std::vector<double> makeTestSignal(int sampleRate, double seconds)
 {
   const auto frames = static_cast<std::size_t>(std::max(0.0, std::round(seconds * sampleRate)));
+  if (frames == 0)
+    throw UsageError("--seconds is shorter than one frame of the test signal");
   std::vector<double> samples(2 * frames, 0.0);
   Noise noise;
   double previousNoise = 0.0;

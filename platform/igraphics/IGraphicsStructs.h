@@ -11,7 +11,8 @@
 namespace iplug::igraphics
 {
 
-// How a text is drawn: size in pixels (em size), colour, font ID, alignment in its rectangle.
+// How a text is drawn: size in pixels (the height of its line, ascender to descender), colour, font ID,
+// alignment in its rectangle.
 struct IText
 {
   float mSize = 14.f;

@@ -4,6 +4,7 @@
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/IVStyle.h"
 #include "platform/iplug/IEditorDelegate.h"
+#include "support/TestPictures.h"
 
 #include <cstdlib>
 #include <string>
@@ -36,8 +37,7 @@ struct PlotCanvas
     return c.R < 8 && c.G < 8 && c.B < 8;
   }
 
-  // Written beside the test program, to look at.
-  void Save(const std::string& name) const { graphics.WritePNG((name + ".png").c_str()); }
+  void Save(const std::string& name) const { SaveTestPicture(graphics, name); }
 };
 
 // Plot colours that pixel probes can tell apart on black.

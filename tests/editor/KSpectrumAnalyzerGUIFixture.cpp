@@ -1,5 +1,7 @@
 #include "KSpectrumAnalyzerGUIFixture.h"
 
+#include "support/TestPictures.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -181,9 +183,7 @@ float AnalyzerTest::YOf(double dB)
 
 void AnalyzerTest::SavePNG(const char* name) const
 {
-  // Written only on request, for looking at the picture.
-  if (const char* folder = std::getenv("KL_TEST_PNG_DIR"))
-    mGraphics->WritePNG((std::string(folder) + "/" + name + ".png").c_str());
+  SaveTestPicture(*mGraphics, name);
 }
 
 bool IsNear(const IColor& actual, const IColor& expected, int tolerance)

@@ -14,6 +14,7 @@
 #include <cairo.h>
 #include "platform/iplug/IEditorDelegate.h"
 #include "platform/iplug/IParam.h"
+#include "support/TestPictures.h"
 
 namespace kl_test
 {
@@ -146,12 +147,7 @@ protected:
     G().RenderFrame();
   }
   bool Painted(int x, int y) const { return mGraphics->GetPixel(x, y).A > 0; }
-  // Writes the frame for a look at it when KL_PNG_DIR is set.
-  void Save(const char* name)
-  {
-    if (const char* dir = std::getenv("KL_PNG_DIR"))
-      G().WritePNG((std::string(dir) + "/" + name + ".png").c_str());
-  }
+  void Save(const char* name) { SaveTestPicture(G(), name); }
 
   RecordingDelegate mDelegate;
   double mNowMs = 1000.0;
