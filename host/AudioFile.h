@@ -20,17 +20,22 @@ struct AudioFormat
   int sndfileFormat = 0; // the container and sample encoding, as libsndfile names them
 };
 
-// Reads an audio file as interleaved doubles in -1..1. Throws UsageError when it cannot be read.
+// Reads an audio file ("-": standard input) as interleaved doubles in -1..1. An input that cannot
+// seek is first copied aside, copyProgress following the copy (see GatheredReads). Throws
+// UsageError when it cannot be read.
 class AudioFileReader
 {
 public:
-  explicit AudioFileReader(const std::filesystem::path& path);
+  explicit AudioFileReader(const std::filesystem::path& path, const CopyProgress& copyProgress = {});
   ~AudioFileReader();
   AudioFileReader(const AudioFileReader&) = delete;
   AudioFileReader& operator=(const AudioFileReader&) = delete;
 
   const AudioFormat& format() const { return mFormat; }
-  // The frames that are there to be read.
+  // What frames() gives when the header does not tell, as in a FLAC stream written without seeking back.
+  static constexpr int64_t kLengthNotTold = SF_COUNT_MAX;
+
+  // The frames that are there to be read, or kLengthNotTold.
   int64_t frames() const { return mFrames; }
   // Set when the header promised more audio than the file holds: the frames promised, or 0 when
   // the encoding does not tell.
@@ -47,8 +52,8 @@ private:
   std::optional<int64_t> mPromisedFrames;
 };
 
-// Writes an audio file through an OutputFile; commit() puts it in place. A writer destroyed
-// without commit() leaves the destination as it was.
+// Writes an audio file through an OutputFile; commit() puts it in place once libsndfile reads it
+// back whole. A writer destroyed without commit() leaves the destination as it was.
 class AudioFileWriter
 {
 public:
@@ -74,6 +79,7 @@ private:
   GatheredWrites mWrites{mOutput.descriptor()};
   SNDFILE* mFile = nullptr;
   int64_t mChannels = 0;
+  int64_t mFramesWritten = 0;
   bool mClips = false;
   double mSamplePeak = 0.0;
   int64_t mClippedSamples = 0;

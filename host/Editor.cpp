@@ -2,7 +2,10 @@
 
 #include "host/EditorEvents.h"
 #include "host/HeadlessEditor.h"
+#include "host/HostError.h"
+#include "host/Interruption.h"
 #include "host/LoopedInput.h"
+#include "host/OutputFile.h"
 #include "host/PluginInstance.h"
 #include "host/SessionFiles.h"
 #include "host/SessionSetup.h"
@@ -16,7 +19,7 @@ namespace
 {
 
 // Loads the plug-in, sets it up for the input and the options, runs the editor on the session and
-// saves the state.
+// saves the state. runEditor returns empty, or the line that says the window's display was lost.
 template <typename Input, typename RunEditor>
 void runSession(const EditorOptions& options, const Input& input, RunEditor runEditor)
 {
@@ -30,9 +33,11 @@ void runSession(const EditorOptions& options, const Input& input, RunEditor runE
   session.setTempo(RenderOptions::kDefaultTempo);
   session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
   applySessionSetup(session, setup);
-  runEditor(session);
+  const std::string windowLost = runEditor(session);
   if (!options.saveState.empty())
     writeStateFile(session, options.saveState);
+  if (!windowLost.empty())
+    throw HostError(windowLost);
 }
 
 } // namespace
@@ -40,10 +45,9 @@ void runSession(const EditorOptions& options, const Input& input, RunEditor runE
 void runEditor(const EditorOptions& options)
 {
   const bool headless = !options.png.empty();
+  requireWritablePaths({options.png, options.saveState});
   if (!headless)
     requireDisplay();
-  if (!options.saveState.empty())
-    requireWritablePath(options.saveState);
   const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
 
   // Without a window the input is played once, as it is read; the window loops it from memory.
@@ -55,13 +59,16 @@ void runEditor(const EditorOptions& options)
       editor.play();
       editor.run(events, options.events);
       editor.writePng();
+      return std::string();
     });
   }
   else
   {
     LoopedInput input(options.input, options.seconds);
     runSession(options, input, [&](HostSession& session) {
-      runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+      std::string windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+      rearmInterruption();
+      return windowLost;
     });
   }
 }

@@ -1,5 +1,8 @@
 #include "host/GatheredReads.h"
 
+#include "host/HostError.h"
+#include "host/Interruption.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,23 +13,35 @@
 namespace kl::host
 {
 
-GatheredReads::GatheredReads(const std::filesystem::path& path)
+namespace
 {
-  // Looked at before opening: a FIFO opened and closed again would leave its writer without a reader.
-  struct stat status{};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-    return;
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
-    mDescriptor = descriptor;
-  else if (descriptor >= 0)
-    ::close(descriptor);
+
+FileDescriptor openInput(const std::filesystem::path& path)
+{
+  if (path == "-")
+    return FileDescriptor(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+  // A FIFO waits here for its writer.
+  for (;;)
+  {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0 || errno != EINTR)
+      return FileDescriptor(descriptor);
+    throwIfInterrupted();
+  }
 }
 
-GatheredReads::~GatheredReads()
+} // namespace
+
+GatheredReads::GatheredReads(const std::filesystem::path& path, const CopyProgress& progress)
 {
-  if (mDescriptor >= 0)
-    ::close(mDescriptor);
+  mFile = openInput(path);
+  if (mFile.get() < 0)
+    throw UsageError("cannot read " + path.string() + ": " + std::strerror(errno));
+  struct stat status{};
+  if (fstat(mFile.get(), &status) == 0 && S_ISDIR(status.st_mode))
+    throw UsageError("cannot read " + path.string() + ": it is a folder");
+  if (::lseek(mFile.get(), 0, SEEK_CUR) < 0)
+    mFile = copyToTemporaryFile(mFile.get(), path.string(), progress);
 }
 
 SF_VIRTUAL_IO& GatheredReads::io()
@@ -44,7 +59,7 @@ SF_VIRTUAL_IO& GatheredReads::io()
 sf_count_t GatheredReads::length() const
 {
   struct stat status{};
-  return fstat(mDescriptor, &status) == 0 ? status.st_size : -1;
+  return fstat(mFile.get(), &status) == 0 ? status.st_size : -1;
 }
 
 sf_count_t GatheredReads::seek(sf_count_t offset, int whence)
@@ -85,7 +100,7 @@ sf_count_t GatheredReads::read(void* data, sf_count_t size)
       mPosition = 0;
       ssize_t n = -1;
       do
-        n = ::pread(mDescriptor, mGathered.get(), kGathered, mStart);
+        n = ::pread(mFile.get(), mGathered.get(), kGathered, mStart);
       while (n < 0 && errno == EINTR);
       if (n <= 0)
         break;

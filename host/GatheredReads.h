@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/StreamCopy.h"
+
 #include <sndfile.h>
 
 #include <cstddef>
@@ -9,19 +11,19 @@
 namespace kl::host
 {
 
-// libsndfile's input for a regular file it reads. libsndfile asks for a few kilobytes at a time;
-// read here a quarter of a megabyte ahead, a long file costs the kernel a few calls instead of
-// thousands. Seeks and positions see the file itself.
+// libsndfile's input. libsndfile asks for a few kilobytes at a time; read here a quarter of a
+// megabyte ahead, a long file costs the kernel a few calls instead of thousands. Seeks and
+// positions see the file itself. An input that cannot seek (a pipe, a FIFO, a terminal) is read
+// to its end into a temporary file first, which is then read like any file.
 class GatheredReads
 {
 public:
-  // Opens path for reading when it is a regular file; isOpen() tells.
-  explicit GatheredReads(const std::filesystem::path& path);
-  ~GatheredReads();
+  // Opens path for reading, "-" for standard input. progress follows the copy of a stream.
+  // Throws UsageError when the input cannot be opened or is a folder; see copyToTemporaryFile.
+  explicit GatheredReads(const std::filesystem::path& path, const CopyProgress& progress = {});
   GatheredReads(const GatheredReads&) = delete;
   GatheredReads& operator=(const GatheredReads&) = delete;
 
-  bool isOpen() const { return mDescriptor >= 0; }
   // The calls to hand sf_open_virtual, with this object as its user data.
   static SF_VIRTUAL_IO& io();
 
@@ -33,7 +35,7 @@ private:
   sf_count_t read(void* data, sf_count_t size);
   sf_count_t tell() const { return mStart + static_cast<sf_count_t>(mPosition); }
 
-  int mDescriptor = -1;
+  FileDescriptor mFile;
   // mSize bytes from mStart on in the file, of which the first mPosition have been handed over.
   std::unique_ptr<char[]> mGathered = std::make_unique_for_overwrite<char[]>(kGathered);
   sf_count_t mStart = 0;

@@ -58,6 +58,7 @@ void HeadlessEditor::idle(int ms)
   const double endMs = mClockMs + ms;
   for (double tickMs = mClockMs + kTimerMs; tickMs <= endMs; tickMs += kTimerMs)
   {
+    throwIfInterrupted();
     drawFramesUpTo(tickMs);
     mSession.plugin().HostTimerTick();
   }
@@ -112,6 +113,7 @@ void HeadlessEditor::writePng()
   if (bytes.empty())
     throw HostError("cannot write " + mPng.string());
   mOutput->write(bytes.data(), bytes.size());
+  throwIfInterrupted();
   mOutput->commit();
 }
 

@@ -1,5 +1,6 @@
 #include "host/OutputFormat.h"
 
+#include "host/EncoderProbe.h"
 #include "host/HostError.h"
 
 #include <algorithm>
@@ -42,15 +43,6 @@ std::optional<int> containerFor(const std::string& extension)
   return std::nullopt;
 }
 
-bool accepted(int sampleRate, int channels, int sndfileFormat)
-{
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = channels;
-  info.format = sndfileFormat;
-  return sf_format_check(&info) == SF_TRUE;
-}
-
 } // namespace
 
 AudioFormat outputFormat(const std::filesystem::path& output, const std::filesystem::path& input, const AudioFormat& inputFormat)
@@ -60,17 +52,22 @@ AudioFormat outputFormat(const std::filesystem::path& output, const std::filesys
   if (!container)
   {
     if (extension.empty() || extension == lowerExtension(input))
+    {
+      if (!encoderAccepts(inputFormat))
+        throw UsageError("cannot write " + output.string() + ": the input's format cannot be written at " +
+                         std::to_string(inputFormat.sampleRate) + " Hz");
       return inputFormat;
+    }
     throw UsageError("cannot write " + output.string() + ": unknown extension \"." + extension +
                      "\" (wav, flac, aiff, aif, w64, rf64, caf or ogg, or none to keep the input's format)");
   }
 
   AudioFormat format = inputFormat;
   format.sndfileFormat = *container | (inputFormat.sndfileFormat & SF_FORMAT_SUBMASK);
-  if (accepted(format.sampleRate, format.channels, format.sndfileFormat))
+  if (encoderAccepts(format))
     return format;
   format.sndfileFormat = *container | (*container == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_PCM_24);
-  if (!accepted(format.sampleRate, format.channels, format.sndfileFormat))
+  if (!encoderAccepts(format))
     throw UsageError("cannot write " + output.string() + ": the ." + extension + " format does not take " +
                      std::to_string(format.sampleRate) + " Hz audio");
   return format;

@@ -101,4 +101,31 @@ void ProgressBar::draw(int64_t done, double now)
   mLastDrawn = now;
 }
 
+CopyProgressLine::CopyProgressLine(std::FILE* stream, bool enabled, ProgressBar::Clock clock)
+  : mStream(stream)
+  , mEnabled(enabled)
+  , mClock(std::move(clock))
+  , mStart(mEnabled ? mClock() : 0.0)
+{
+}
+
+std::string CopyProgressLine::line(int64_t bytes, double elapsed)
+{
+  char text[96];
+  std::snprintf(text, sizeof text, "reading the input: %.1f MB  %s elapsed", static_cast<double>(bytes) / 1e6, clockText(elapsed).c_str());
+  return text;
+}
+
+void CopyProgressLine::update(int64_t bytes)
+{
+  if (!mEnabled)
+    return;
+  const double now = mClock();
+  if (mLastDrawn >= 0.0 && now - mLastDrawn < kRedrawSeconds)
+    return;
+  std::fprintf(mStream, "\r%s\x1b[K", line(bytes, now - mStart).c_str());
+  std::fflush(mStream);
+  mLastDrawn = now;
+}
+
 } // namespace kl::host

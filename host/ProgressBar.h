@@ -42,4 +42,23 @@ private:
   bool mFinished = false;
 };
 
+// While an input that cannot seek is copied aside before its render: the bytes taken so far and
+// the time spent, on the line that the render's bar then draws over.
+class CopyProgressLine
+{
+public:
+  CopyProgressLine(std::FILE* stream, bool enabled, ProgressBar::Clock clock = ProgressBar::steadySeconds);
+
+  void update(int64_t bytes);
+
+  static std::string line(int64_t bytes, double elapsed);
+
+private:
+  std::FILE* mStream;
+  bool mEnabled;
+  ProgressBar::Clock mClock;
+  double mStart;
+  double mLastDrawn = -1.0;
+};
+
 } // namespace kl::host

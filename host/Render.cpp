@@ -23,7 +23,7 @@ namespace
 std::optional<std::string> truncationWarning(const std::filesystem::path& input, const AudioFileReader& reader, int64_t framesRead)
 {
   std::optional<int64_t> promised = reader.promisedFrames();
-  if (!promised && framesRead < reader.frames())
+  if (!promised && framesRead < reader.frames() && reader.frames() != AudioFileReader::kLengthNotTold)
     promised = reader.frames();
   if (!promised)
     return std::nullopt;
@@ -51,12 +51,16 @@ void keepAfterProcessing(HostSession& session, const RenderOptions& options)
 
 RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
 {
-  for (const std::filesystem::path& written : {options.output, options.saveState, options.savePreset})
-    if (!written.empty())
-      requireWritablePath(written);
+  requireWritablePaths({options.output, options.saveState, options.savePreset});
 
-  AudioFileReader reader(options.input);
+  const bool showProgress = !options.quiet && ProgressBar::isTerminal(progressStream);
+  CopyProgressLine copying(progressStream, showProgress);
+  AudioFileReader reader(options.input, [&copying](int64_t bytes) { copying.update(bytes); });
   const AudioFormat format = outputFormat(options.output, options.input, reader.format());
+  // libsndfile makes no FLAC file of no audio at all; said before any work.
+  if (reader.frames() == 0 && (format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
+    throw UsageError("cannot write " + options.output.string() + ": FLAC cannot hold audio without frames, and " +
+                     options.input.string() + " has none");
   const auto modulePath = findModule(options.format);
   PluginInstance instance(options.format, modulePath);
   const SessionSetup setup = prepareSessionSetup(instance.plugin(), options.format, modulePath, options.state, options.preset,
@@ -75,7 +79,9 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   summary.oversampling = instance.plugin().HostGetOversampling();
 
   AudioFileWriter writer(options.output, format);
-  ProgressBar progress(progressStream, !options.quiet && ProgressBar::isTerminal(progressStream), reader.frames(), summary.sampleRate);
+  // A length that is not told would put a bar at 0% and years left; a full bar still shows the speed.
+  const int64_t knownFrames = reader.frames() == AudioFileReader::kLengthNotTold ? 0 : reader.frames();
+  ProgressBar progress(progressStream, showProgress, knownFrames, summary.sampleRate);
   // A quiet run without the JSON report shows no loudness, so it measures none.
   std::optional<LoudnessMeter> inputMeter;
   std::optional<LoudnessMeter> outputMeter;

@@ -16,8 +16,6 @@ StreamedInput::StreamedInput(const std::filesystem::path& file, double seconds)
     mSampleRate = kTestSignalRate;
     mChannels = 2;
     mFrames = mTestSignal->frames();
-    if (mFrames == 0)
-      throw UsageError("--seconds is shorter than one frame of the test signal");
   }
   else
   {

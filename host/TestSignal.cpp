@@ -1,6 +1,7 @@
 #include "host/TestSignal.h"
 
 #include "host/AudioFile.h"
+#include "host/HostError.h"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,8 @@ TestSignal::TestSignal(int sampleRate, double seconds)
   : mSampleRate(sampleRate)
   , mFrames(static_cast<int64_t>(std::max(0.0, std::round(seconds * sampleRate))))
 {
+  if (mFrames == 0)
+    throw UsageError("--seconds is shorter than one frame of the test signal");
   // The level is set by the loudest sample of the whole excerpt: one pass finds it.
   std::vector<double> chunk(2 * kChunkFrames);
   double peak = 0.0;
@@ -121,8 +124,8 @@ void TestSignal::generate(double* interleaved, int64_t frames)
 
 void writeTestSignal(const std::filesystem::path& output, int sampleRate, double seconds)
 {
-  TestSignal signal(sampleRate, seconds);
   AudioFileWriter writer(output, AudioFormat{sampleRate, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24});
+  TestSignal signal(sampleRate, seconds);
   std::vector<double> chunk(2 * kChunkFrames);
   while (const int64_t frames = signal.read(chunk.data(), kChunkFrames))
     writer.write(chunk.data(), frames);

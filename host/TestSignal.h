@@ -12,7 +12,8 @@ namespace kl::host
 class TestSignal
 {
 public:
-  // Makes the excerpt once to find its level; it is then read from the start.
+  // Makes the excerpt once to find its level; it is then read from the start. Throws UsageError
+  // when seconds is shorter than one frame.
   TestSignal(int sampleRate, double seconds);
 
   int64_t frames() const { return mFrames; }

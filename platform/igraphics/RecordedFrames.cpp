@@ -59,24 +59,34 @@ void RecordedFrames::End(const std::vector<IRECT>& rects)
 
 // Each frame is painted over the whole of its rectangles, clipped as when it was drawn: clipped to
 // only what it left, Cairo would smooth some edges otherwise. The later frames then paint over it.
+// A recording is first replayed whole at the image's origin: replayed into only the clipped part,
+// Cairo shifts its paths before rounding them and some edges come out a shade apart.
 void RecordedFrames::PaintOnto(cairo_surface_t* image)
 {
   if (mFrames.empty())
     return;
+  cairo_surface_t* replayed = cairo_image_surface_create(cairo_image_surface_get_format(image), cairo_image_surface_get_width(image),
+                                                         cairo_image_surface_get_height(image));
+  cairo_t* replay = cairo_create(replayed);
+  cairo_set_operator(replay, CAIRO_OPERATOR_SOURCE);
   cairo_t* cr = cairo_create(image);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   for (const auto& frame : mFrames)
   {
+    cairo_set_source_surface(replay, frame->recording.get(), 0.0, 0.0);
+    cairo_paint(replay);
     cairo_save(cr);
     for (const IRECT& r : frame->rects)
       cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
     cairo_clip(cr);
-    cairo_set_source_surface(cr, frame->recording.get(), 0.0, 0.0);
+    cairo_set_source_surface(cr, replayed, 0.0, 0.0);
     cairo_paint(cr);
     cairo_restore(cr);
   }
   cairo_destroy(cr);
+  cairo_destroy(replay);
+  cairo_surface_destroy(replayed);
   mFrames.clear();
 }
 

@@ -38,6 +38,9 @@ TEST_P(BadInvocations, ExitWithStatusTwoAndOneLineAndNoOutput)
   writeAudio(folder / "in.wav", makeSines(44100, 2, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   writeAudio(folder / "three.wav", makeSines(44100, 3, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   std::ofstream(folder / "noise.wav") << "this is not audio";
+  // Rates that sf_format_check passes for encoders that refuse them at their first write.
+  writeAudio(folder / "384k.wav", makeSines(384000, 2, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  writeAudio(folder / "262144.wav", makeSines(262144, 1, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
 
   std::vector<std::string> args = GetParam().args;
   for (auto& arg : args)
@@ -88,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
     BadInvocation{"IndexOutOfRange", {"render", "IN", "OUT", "--set", "91=1"}, "index 91 is out of range (0 to 90)"},
     BadInvocation{"ValueOutOfRange", {"render", "IN", "OUT", "--set", "Comp. Ratio=25"}, "value 25 is out of range"},
     BadInvocation{"UnknownDisplayText", {"render", "IN", "OUT", "--set", "Eq Shape 0=Bel"}, "is not a value of \"Eq Shape 0\""},
-    BadInvocation{"OutputInMissingFolder", {"render", "IN", "FOLDER/nowhere/out.wav"}, "cannot write"}),
+    BadInvocation{"OutputInMissingFolder", {"render", "IN", "FOLDER/nowhere/out.wav"}, "cannot write"},
+    BadInvocation{"VorbisAbove200kHz", {"render", "FOLDER/384k.wav", "FOLDER/out.ogg"}, "the .ogg format does not take 384000 Hz audio"},
+    BadInvocation{"FlacAtARateItsFramesCannotName", {"render", "FOLDER/262144.wav", "FOLDER/out.flac"}, "does not take 262144 Hz"},
+    BadInvocation{"TestSignalBelowOneFrame", {"testsignal", "OUT", "--seconds", "0.00001"}, "shorter than one frame"},
+    BadInvocation{"TestSignalBelowOneFrameAtItsRate", {"testsignal", "OUT", "--rate", "8000", "--seconds", "0.00006"}, "shorter than one frame"}),
   [](const auto& info) { return std::string(info.param.name); });
 
 struct RenderCase

@@ -33,12 +33,12 @@ inline std::string readWhole(const std::filesystem::path& path)
 
 // The program started as a child process; wait() collects what it printed. stdout and stderr go
 // to files in the given folder unless stdout is given another path; stderr is therefore not a
-// terminal.
+// terminal. stdin is the test's own unless a descriptor is given for it.
 class StartedProgram
 {
 public:
   StartedProgram(const std::vector<std::string>& args, const std::filesystem::path& folder,
-                 const std::filesystem::path& stdoutPath = {})
+                 const std::filesystem::path& stdoutPath = {}, int stdinDescriptor = -1)
     : mOutPath(stdoutPath.empty() ? folder / "stdout.txt" : stdoutPath)
     , mErrPath(folder / "stderr.txt")
     , mCapturesOut(stdoutPath.empty())
@@ -47,6 +47,8 @@ public:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, mOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, mErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stdinDescriptor >= 0)
+      posix_spawn_file_actions_adddup2(&actions, stdinDescriptor, 0);
 
     std::vector<std::string> argv = {KL_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());

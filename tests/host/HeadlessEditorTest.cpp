@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                   PictureCase{"SecondsNotAWholeNumberOfBlocks", 2.0, 1.013, ""},
                   PictureCase{"BuiltInSignal", 0.0, 0.77, ""},
                   PictureCase{"EventsBetweenIdles", 1.0, 1.0,
-                              "click 618 26\nidle 130\nclick 456 26\nidle 45\ndrag 692 319 720 280\nidle 17\nwheel 600 300 2\n"}),
+                              "click 618 26\nidle 130\nclick 456 26\nidle 45\ndrag 692 319 720 280\nidle 17\nwheel 600 300 2\n"},
+                  PictureCase{"PageShownByTheLastFrame", 0.0, 1.0, "click 618 26\nidle 100\nclick 456 26\n"}),
   [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 } // namespace

@@ -8,6 +8,7 @@
 namespace
 {
 
+using kl::host::CopyProgressLine;
 using kl::host::ProgressBar;
 
 struct LineCase
@@ -59,6 +60,25 @@ TEST(ProgressBar, EnabledBarRedrawsInPlaceAndEndsItsLine)
   const std::string drawn(text, length);
   EXPECT_NE(drawn.find("\r[###############---------------]  50%  0:01 elapsed  1.0x real time  0:01 left"), std::string::npos);
   EXPECT_EQ(drawn.back(), '\n');
+}
+
+// The copy of a piped input redraws its line at most twice a second, with the bytes it has.
+TEST(CopyProgressLine, RedrawsInPlaceTwiceASecond)
+{
+  std::FILE* stream = std::tmpfile();
+  double now = 10.0;
+  CopyProgressLine copying(stream, true, [&] { return now; });
+  copying.update(65536);
+  now = 10.2;
+  copying.update(3'000'000);
+  now = 12.0;
+  copying.update(25'200'000);
+  std::rewind(stream);
+  char text[512] = {};
+  const size_t length = std::fread(text, 1, sizeof text - 1, stream);
+  std::fclose(stream);
+  EXPECT_EQ(std::string(text, length),
+            "\rreading the input: 0.1 MB  0:00 elapsed\x1b[K\rreading the input: 25.2 MB  0:02 elapsed\x1b[K");
 }
 
 } // namespace

@@ -1,13 +1,5 @@
-#include "igraphics/GraphicsFixture.h"
-#include "platform/igraphics/IGraphicsWindow.h"
-#include "support/XvfbDisplay.h"
+#include "igraphics/X11WindowFixture.h"
 
-#include <cairo.h>
-
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "support/X11Connection.h"
@@ -28,84 +20,18 @@ public:
 };
 
 // The window back end on a private X server, driven by xdotool as a user would drive it.
-class X11Window : public GraphicsTest
+class X11Window : public X11WindowTest
 {
 protected:
   void SetUp() override
   {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (!kl::test::findOnPath(tool))
-        GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, imagemagick): the X11 window was NOT tested";
-    mDisplay = std::make_unique<kl::test::XvfbDisplay>(1280, 720);
-    // Double-clicks are told apart on the wall clock here, as in a user's window.
-    G().SetClock(nullptr);
-    const char* previous = std::getenv("DISPLAY");
-    mPreviousDisplay = previous ? previous : "";
-    setenv("DISPLAY", mDisplay->name().c_str(), 1);
+    X11WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     mProbe = static_cast<EntryControl*>(G().AttachControl(new EntryControl(IRECT(100, 100, 300, 200), COLOR_RED)));
-    std::string error;
-    mWindow = MakeGraphicsWindow(G(), "KestroLumenfold", error);
-    ASSERT_TRUE(mWindow) << error;
     G().RenderFrame();
   }
 
-  void TearDown() override
-  {
-    mWindow.reset();
-    if (mDisplay)
-      mPreviousDisplay.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", mPreviousDisplay.c_str(), 1);
-  }
-
-  // Lets the window handle what the X server queued for it meanwhile; by default long enough that
-  // the next press is not taken as the second of a double-click.
-  bool Pump(std::chrono::milliseconds span = 500ms)
-  {
-    bool open = true;
-    for (const auto end = std::chrono::steady_clock::now() + span; open && std::chrono::steady_clock::now() < end;)
-      open = mWindow->ProcessEvents(20);
-    return open;
-  }
-
-  int Tool(const std::vector<std::string>& command) { return mDisplay->run(command); }
-
-  // Runs the tool while the window handles its events as they come, as a live window does (a
-  // typing tool maps the characters the keyboard lacks to a spare key only while it presses it).
-  int ToolWhilePumping(const std::vector<std::string>& command)
-  {
-    std::atomic<bool> done{false};
-    int status = -1;
-    std::thread tool([&] {
-      status = Tool(command);
-      done = true;
-    });
-    while (!done)
-      mWindow->ProcessEvents(5);
-    tool.join();
-    return status;
-  }
-
-  // The screen's pixel as straight RGB.
-  IColor ScreenPixel(int x, int y)
-  {
-    const std::string path = (std::filesystem::temp_directory_path() / ("kl-x11-shot-" + std::to_string(getpid()) + ".png")).string();
-    if (Tool({"import", "-window", "root", path}) != 0)
-      return IColor(0, 0, 0, 0);
-    cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
-    std::filesystem::remove(path);
-    IColor color(0, 0, 0, 0);
-    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS)
-    {
-      uint32_t pixel = 0;
-      std::memcpy(&pixel, cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot) + 4 * x, sizeof pixel);
-      color = IColor(255, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
-    }
-    cairo_surface_destroy(shot);
-    return color;
-  }
-
-  std::unique_ptr<kl::test::XvfbDisplay> mDisplay;
-  std::string mPreviousDisplay;
-  std::unique_ptr<IGraphicsWindow> mWindow;
   EntryControl* mProbe = nullptr;
 };
 
@@ -152,6 +78,42 @@ TEST_F(X11Window, MouseReachesTheControlsAndChangesShowOnScreen)
   mProbe->SetDirty(false);
   ASSERT_TRUE(Pump());
   EXPECT_TRUE(ColorNear(ScreenPixel(200, 150), COLOR_GREEN));
+}
+
+// Each frame sends the server only the rectangles it repainted: after frames that changed
+// controls far apart, one at a time and together, the window shows what sending all of the last
+// frame shows (an unmap and map makes the window copy all of it again).
+TEST_F(X11Window, SendingOnlyTheRepaintedRectanglesShowsWhatSendingAllShows)
+{
+  auto* right = static_cast<ProbeControl*>(G().AttachControl(new ProbeControl(IRECT(800, 400, 1000, 550), COLOR_BLUE)));
+  auto* middle = static_cast<ProbeControl*>(G().AttachControl(new ProbeControl(IRECT(500, 40, 620, 130), COLOR_WHITE)));
+  ASSERT_TRUE(Pump());
+  const auto change = [](ProbeControl* probe, const IColor& color) {
+    probe->mColor = color;
+    probe->SetDirty(false);
+  };
+  change(mProbe, COLOR_GREEN);
+  ASSERT_TRUE(Pump(100ms));
+  change(right, COLOR_YELLOW);
+  ASSERT_TRUE(Pump(100ms));
+  change(middle, COLOR_ORANGE);
+  change(mProbe, COLOR_BLUE);
+  ASSERT_TRUE(Pump(100ms));
+  const std::vector<uint32_t> sentByPieces = ScreenShot(G().Width(), G().Height());
+  ASSERT_FALSE(sentByPieces.empty()) << "no screenshot";
+  const auto at = [&](int x, int y) { return sentByPieces[static_cast<std::size_t>(y * G().Width() + x)]; };
+  EXPECT_EQ(at(200, 150), 0x0000ffu);
+  EXPECT_EQ(at(900, 470), 0xffff00u);
+  EXPECT_EQ(at(560, 80), 0xff7f00u);
+
+  ASSERT_EQ(Tool({"xdotool", "search", "--name", "KestroLumenfold", "windowunmap", "--sync", "windowmap", "--sync"}), 0);
+  ASSERT_TRUE(Pump());
+  const std::vector<uint32_t> sentWhole = ScreenShot(G().Width(), G().Height());
+  ASSERT_EQ(sentWhole.size(), sentByPieces.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < sentWhole.size(); ++i)
+    differing += sentWhole[i] != sentByPieces[i];
+  EXPECT_EQ(differing, 0u) << "pixels that differ from a full copy of the frame";
 }
 
 TEST_F(X11Window, TypedTextReachesTheTextEntryAsUtf8)
