@@ -2,7 +2,7 @@
 #include "host/FakePlugin.h"
 #include "host/HostSession.h"
 #include "host/StreamRenderer.h"
-#include "host/TestAudioFiles.h"
+#include "support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
