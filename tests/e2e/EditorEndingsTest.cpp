@@ -4,7 +4,7 @@
 
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
-#include "host/TestAudioFiles.h"
+#include "support/TestAudioFiles.h"
 #include "support/XvfbDisplay.h"
 
 #include <gmock/gmock.h>

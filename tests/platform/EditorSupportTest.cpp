@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/EditorTestPlugin.h"
+#include "support/ScratchFolder.h"
 
 namespace
 {
@@ -141,10 +142,10 @@ TEST_F(EditorSupportTest, HostDrivesMenusTextEntryFilePromptsAndWritesTheFrame)
   EXPECT_FALSE(mPlugin.HostEditorKey(99, nullptr));
 
   mPlugin.HostEditorRenderFrame();
-  const auto png = std::filesystem::temp_directory_path() / ("kl-editor-" + std::to_string(::getpid()) + ".png");
+  const kl::test::ScratchFolder folder;
+  const auto png = folder / "editor.png";
   EXPECT_TRUE(mPlugin.HostEditorWritePNG(png.c_str()));
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
-  std::filesystem::remove(png);
   mPlugin.HostEditorSetFilePrompt(nullptr);
 }
 
