@@ -62,6 +62,11 @@ public:
   {
     mMessages.emplace_back(msgTag, ctrlTag);
   }
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override
+  {
+    if (mUI && GetParam(paramIdx))
+      mUI->SetControlValueFromDelegate(paramIdx, normalized ? value : GetParam(paramIdx)->ToNormalized(value));
+  }
   IGraphics* GetUI() override { return mUI; }
 
   std::vector<std::unique_ptr<iplug::IParam>> mParams;
