@@ -53,6 +53,8 @@ public:
 
   bool ProcessWindow(int timeoutMs) override { return mWindow && mWindow->ProcessEvents(timeoutMs); }
 
+  std::string LostReason() const override { return mWindow ? mWindow->LostReason() : std::string(); }
+
   void RenderFrame() override { mGraphics->RenderFrame(); }
 
   bool WritePNG(const char* path) const override { return mGraphics->WritePNG(path); }
@@ -77,7 +79,7 @@ public:
 
   bool Key(int key, const char* utf8) override
   {
-    if (key < static_cast<int>(EKey::Char) || key > static_cast<int>(EKey::End))
+    if (key < static_cast<int>(EKey::Char) || key > static_cast<int>(EKey::SelectAll))
       return false;
     return mGraphics->OnKeyDown(static_cast<EKey>(key), utf8);
   }

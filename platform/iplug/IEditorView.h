@@ -27,8 +27,11 @@ public:
   virtual void SetControlValueFromDelegate(int paramIdx, double normalizedValue) = 0;
   // Who answers file prompts (null: cancelled); a window asks the user itself. Not owned.
   virtual void SetFilePrompt(IHostFilePrompt* prompt) = 0;
-  // Handles the window's events and due frames; false once the user closed it or without one.
+  // Handles the window's events and due frames; false once it ended (closed by the user, or its
+  // display lost) or without one.
   virtual bool ProcessWindow(int timeoutMs) = 0;
+  // Empty unless the window was lost: then one line saying so.
+  virtual std::string LostReason() const = 0;
   virtual void RenderFrame() = 0;
   virtual bool WritePNG(const char* path) const = 0;
   // The host's input, as IHostedPlugin describes it; false when nothing took it.

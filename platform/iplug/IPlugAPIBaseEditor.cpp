@@ -74,7 +74,12 @@ void IPlugAPIBase::CloseEditor()
 
 bool IPlugAPIBase::ProcessEditorWindow(int timeoutMs)
 {
-  return mEditor && mEditor->ProcessWindow(timeoutMs);
+  if (!mEditor)
+    return false;
+  if (mEditor->ProcessWindow(timeoutMs))
+    return true;
+  mEditorError = mEditor->LostReason();
+  return false;
 }
 
 } // namespace iplug

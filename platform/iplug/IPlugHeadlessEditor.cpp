@@ -23,6 +23,11 @@ bool IPlugHeadless::HostEditorProcessWindow(int timeoutMs)
   return ProcessEditorWindow(timeoutMs);
 }
 
+const char* IPlugHeadless::HostEditorError() const
+{
+  return GetEditorError();
+}
+
 bool IPlugHeadless::HostEditorRenderFrame()
 {
   IEditorView* editor = GetEditorView();
