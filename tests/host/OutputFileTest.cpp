@@ -1,6 +1,6 @@
-#include "host/AudioFile.h"
-#include "host/HostError.h"
-#include "host/OutputFile.h"
+#include "host/audio/AudioFile.h"
+#include "host/output/HostError.h"
+#include "host/output/OutputFile.h"
 #include "platform/iplug/OutputFile.h"
 
 #include <gtest/gtest.h>
