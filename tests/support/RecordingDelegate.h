@@ -54,6 +54,14 @@ public:
                          data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(dataSize)) : ""});
   }
 
+  // As the plug-in base does: a value from the plug-in's side reaches the editor's controls.
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override
+  {
+    const iplug::IParam* param = GetParam(paramIdx);
+    if (mUI && param)
+      mUI->SetControlValueFromDelegate(paramIdx, normalized ? value : param->ToNormalized(value));
+  }
+
   iplug::igraphics::IGraphics* GetUI() override { return mUI; }
 
   std::vector<SentMessage> mMessages;
