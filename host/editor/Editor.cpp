@@ -1,0 +1,76 @@
+#include "host/editor/Editor.h"
+
+#include "host/editor/EditorEvents.h"
+#include "host/editor/HeadlessEditor.h"
+#include "host/output/HostError.h"
+#include "host/output/Interruption.h"
+#include "host/audio/LoopedInput.h"
+#include "host/output/OutputFile.h"
+#include "host/session/PluginInstance.h"
+#include "host/session/SessionFiles.h"
+#include "host/session/SessionSetup.h"
+#include "host/audio/StreamedInput.h"
+#include "host/editor/WindowEditor.h"
+
+namespace kl::host
+{
+
+namespace
+{
+
+// Loads the plug-in, sets it up for the input and the options, runs the editor on the session and
+// saves the state. runEditor returns empty, or the line that says the window's display was lost.
+template <typename Input, typename RunEditor>
+void runSession(const EditorOptions& options, const Input& input, RunEditor runEditor)
+{
+  const Format format = Format::Vst3;
+  const auto modulePath = findModule(format);
+  PluginInstance instance(format, modulePath);
+  const SessionSetup setup =
+    prepareSessionSetup(instance.plugin(), format, modulePath, options.state, options.preset, options.assignments, std::nullopt);
+  HostSession session(instance.plugin());
+  session.initialise();
+  session.setTempo(RenderOptions::kDefaultTempo);
+  session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
+  applySessionSetup(session, setup);
+  const std::string windowLost = runEditor(session);
+  if (!options.saveState.empty())
+    writeStateFile(session, options.saveState);
+  if (!windowLost.empty())
+    throw HostError(windowLost);
+}
+
+} // namespace
+
+void runEditor(const EditorOptions& options)
+{
+  const bool headless = !options.png.empty();
+  requireWritablePaths({options.png, options.saveState});
+  if (!headless)
+    requireDisplay();
+  const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
+
+  // Without a window the input is played once, as it is read; the window loops it from memory.
+  if (headless)
+  {
+    StreamedInput input(options.input, options.seconds);
+    runSession(options, input, [&](HostSession& session) {
+      HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
+      editor.play();
+      editor.run(events, options.events);
+      editor.writePng();
+      return std::string();
+    });
+  }
+  else
+  {
+    LoopedInput input(options.input, options.seconds);
+    runSession(options, input, [&](HostSession& session) {
+      std::string windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+      rearmInterruption();
+      return windowLost;
+    });
+  }
+}
+
+} // namespace kl::host
