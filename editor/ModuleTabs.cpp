@@ -1,8 +1,8 @@
 #include "editor/ModuleTabs.h"
 
-
 #include "controls/KVTabSwitchControl.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 
@@ -22,7 +22,7 @@ void ModuleTabsAction(IControl* pCaller)
   const std::vector<int>& order = tabs->mTabOrder;
   if (order.empty())
   {
-    ui->ForControlInGroup("eq", [](IControl* control) { control->Hide(false); });
+    ui->ForControlInGroup(kPageGroupEqualizer, [](IControl* control) { control->Hide(false); });
     return;
   }
   // A position or a module id from outside may lie out of range: then no page shows.

@@ -2,9 +2,6 @@
 
 #include "platform/igraphics/IGraphics.h"
 
-// Page group of each module, indexed by module id.
-inline constexpr const char* kModulePageGroups[] = {"eq", "compressor", "clipper", "limiter"};
-
 // The module tabs' action: tells the plug-in the selected tab position and shows the page of the
 // module at that position, hiding the others.
 void ModuleTabsAction(iplug::igraphics::IControl* pCaller);

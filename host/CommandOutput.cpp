@@ -1,7 +1,7 @@
 #include "host/CommandOutput.h"
 
 #include "host/NumberText.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
 
 #include <cstdio>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "host/PluginInstance.h"
 #include "host/PluginParams.h"
 #include "host/SessionFiles.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 namespace kl::host
 {

@@ -1,6 +1,7 @@
 #include "KSpectrumAnalyzerGUIFixture.h"
 
 #include "support/TestPictures.h"
+#include "vocabulary/Tags.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include "editor/MainGUI.h"
 #include "platform/igraphics/IControl.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

@@ -6,7 +6,7 @@
 
 #include "controls/KVTabSwitchControl.h"
 #include "editor/MainGUI.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 
