@@ -20,6 +20,9 @@ void KThresholdKnobControl::SetMeterValue(double level)
   const iplug::IParam* param = GetParam(0);
   if (!param)
     return;
+  // A level that is not a number reads as silence, so the ring can never stay on NaN.
+  if (!std::isfinite(level))
+    level = param->GetMin();
   const double step = param->GetStep();
   if (param->GetStepped() && step > 0.0)
     level = std::round(level / step) * step;

@@ -12,8 +12,9 @@ public:
                         const iplug::igraphics::IVStyle& style, bool valueIsEditable, bool valueInWidget,
                         iplug::igraphics::EDirection direction, double gearing);
 
-  // A level in the bound parameter's unit. Without a bound parameter the level has no scale to
-  // be shown on and is ignored.
+  // A level in the bound parameter's unit; one that is not finite reads as silence, the
+  // parameter's minimum. Without a bound parameter the level has no scale to be shown on and
+  // is ignored.
   void SetMeterValue(double level);
 
   void DrawIndicatorTrack(iplug::igraphics::IGraphics& g, float angle, float cx, float cy, float radius) override;

@@ -142,7 +142,11 @@ void KVGraphControl::SetBlockData(double* data, bool isDB)
   if (!mLogScaleX)
   {
     mWorkingFrame.resize(frameSize);
-    std::transform(data, data + frameSize, mWorkingFrame.begin(), [](double v) { return static_cast<float>(v); });
+    // A level that is not a number reads as silence, so no column is left on NaN.
+    std::transform(data, data + frameSize, mWorkingFrame.begin(), [](double v) {
+      const auto level = static_cast<float>(v);
+      return std::isfinite(level) ? level : kMinusInf;
+    });
     LinearInterpolate(mWorkingFrame.data(), mBlockSize, mRealtimeValues.data(), static_cast<int>(mPlotRect.W()));
     SetDirty(false);
     return;
@@ -172,7 +176,7 @@ void KVGraphControl::MapBinsToColumns(const double* data)
     if (bin == previousBin || bin == 0)
       continue;
     const auto level = static_cast<float>(data[bin]);
-    if (level != kMinusInf && !std::isnan(level))
+    if (std::isfinite(level))
     {
       mRealtimeValues[i] = level;
       mPeakValues[i] = std::max(mPeakValues[i], level);

@@ -42,6 +42,7 @@ public:
 
   // Frame of mBlockSize magnitudes; bin k stands for k * (sample rate / 2) / block size.
   // Linear magnitudes (isDB false) are replaced by their levels in dB in the caller's array.
+  // A level that is not finite reads as silence.
   void SetBlockData(double* data, bool isDB);
 
   void SetBlockSize(int n) { mBlockSize = n; }

@@ -31,6 +31,9 @@ KVMeter::KVMeter(const IRECT& bounds, const IVStyle& style, float min, float max
 
 void KVMeter::SetValue(double dB)
 {
+  // A level that is not a number reads as silence: no signal, or no reduction.
+  if (!std::isfinite(dB))
+    dB = mReverse ? mMaxVal : mMinVal;
   mValue = std::min(0.0, std::max(mMinVal, std::min(mMaxVal, dB)));
   const bool newPeak = mReverse ? mValue < mPeak : mValue > mPeak;
   if (newPeak)

@@ -18,8 +18,8 @@ public:
 
   void Draw(iplug::igraphics::IGraphics& g) override;
 
-  // Clamped to the range and never above 0 dB. Hides IControl::SetValue on purpose: a meter
-  // takes dB, not a normalized value.
+  // Clamped to the range and never above 0 dB; a value that is not finite reads as silence.
+  // Hides IControl::SetValue on purpose: a meter takes dB, not a normalized value.
   void SetValue(double dB);
   void SetScaleMarks(const std::vector<double>& marks) { mScaleMarks = marks; }
   void SetReverse(bool reverse) { mReverse = reverse; }

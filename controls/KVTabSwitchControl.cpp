@@ -44,24 +44,35 @@ void KVTabSwitchControl::OnResize()
 
 void KVTabSwitchControl::OnMouseDrag(float x, float y, float, float, const IMouseMod&)
 {
-  if (mDragIndex >= 0)
-    return;
-  mDragIndex = GetButtonForPoint(x, y);
-  mSavedRECT = mRECT;
+  if (mDragIndex < 0)
+  {
+    mDragIndex = GetButtonForPoint(x, y);
+    mSavedRECT = mRECT;
+    if (mDragIndex < 0)
+      return;
+  }
+  // Frames repaint what is dirty: the grown rectangle takes the lifted tab where it goes now.
+  SetRECT(mRECT.Union(DragRect(x, y)));
+  SetDirty(false);
 }
 
+// A release anywhere ends the drag; only one over a tab re-orders.
 void KVTabSwitchControl::OnMouseUp(float x, float y, const IMouseMod&)
 {
   if (mDragIndex < 0)
     return;
-  const int target = GetButtonForPoint(x, y);
-  if (target < 0)
-    return;
-
-  if (target < static_cast<int>(mTabOrder.size()) && mDragIndex < static_cast<int>(mTabOrder.size()))
-    std::swap(mTabOrder[target], mTabOrder[mDragIndex]);
+  const int dragged = mDragIndex;
   mDragIndex = -1;
   SetRECT(mSavedRECT);
+  const int target = GetButtonForPoint(x, y);
+  if (target < 0)
+  {
+    SetDirty(false);
+    return;
+  }
+
+  if (target < static_cast<int>(mTabOrder.size()) && dragged < static_cast<int>(mTabOrder.size()))
+    std::swap(mTabOrder[target], mTabOrder[dragged]);
 
   const int n = GetNumStates();
   SetValue(n > 1 ? static_cast<double>(target) / (n - 1) : 0.0);
@@ -93,17 +104,22 @@ void KVTabSwitchControl::DrawWidget(IGraphics& g)
     DrawDraggedTab(g);
 }
 
-void KVTabSwitchControl::DrawDraggedTab(IGraphics& g)
+IRECT KVTabSwitchControl::DragRect(float x, float y) const
 {
-  float x = 0.f;
-  float y = 0.f;
-  g.GetMouseLocation(x, y);
   const IRECT& from = mButtons[mDragIndex];
   const float w = from.W();
   const float h = from.H();
   const float left = x - w / 2.f;
   const float top = y - h / 2.f;
-  const IRECT dragRect(left, top, left + static_cast<int>(w), top + static_cast<int>(h));
+  return IRECT(left, top, left + static_cast<int>(w), top + static_cast<int>(h));
+}
+
+void KVTabSwitchControl::DrawDraggedTab(IGraphics& g)
+{
+  float x = 0.f;
+  float y = 0.f;
+  g.GetMouseLocation(x, y);
+  const IRECT dragRect = DragRect(x, y);
 
   SetRECT(mRECT.Union(dragRect));
   if (mTabLayers[mDragIndex])

@@ -8,7 +8,7 @@
 
 // A tab row whose tabs are re-ordered by drag and drop. A click selects a tab as the stock tab
 // switch does; a drag lifts a tab and a release over another tab swaps the two, selects the
-// dropped-on position and sends the new order to the plug-in. mTabOrder maps each tab position
+// dropped-on position and sends the new order to the plug-in; a release elsewhere drops nothing. mTabOrder maps each tab position
 // to the item shown there. User-interface thread only.
 class KVTabSwitchControl : public iplug::igraphics::IVTabSwitchControl
 {
@@ -32,6 +32,8 @@ public:
   std::vector<int> mTabOrder;
 
 private:
+  // Where the lifted tab shows with the pointer at (x, y).
+  iplug::igraphics::IRECT DragRect(float x, float y) const;
   void DrawDraggedTab(iplug::igraphics::IGraphics& g);
   void SendOrder();
   // The item at position p when it names a tab, else -1.

@@ -70,6 +70,7 @@ int ListenShadedSides(eqBand::EFilterType type)
 
 void KSpectrumAnalyzerGUI::Draw(IGraphics& g)
 {
+  DropSelectionOfSwitchedOffBand();
   const bool selected = mSelectedBand >= 0;
   mInputPlot->ShowPeakValues(selected);
   mSidePlot->ShowPeakValues(selected);
@@ -85,8 +86,9 @@ void KSpectrumAnalyzerGUI::Draw(IGraphics& g)
   g.PathClipRegion(mPlotRect);
   DrawEqLine(g);
   DrawListenShading(g);
-  DrawControlPoint(g);
+  // Dots, their marks and the band editor show whole also where they pass the plot's edge.
   g.PathClipRegion();
+  DrawControlPoint(g);
   DrawTooltip(g);
 }
 

@@ -130,6 +130,8 @@ private:
                                               EBandEditorTarget* target = nullptr) const;
   // The first enabled band whose dot holds the point, or -1.
   int DotAt(float x, float y) const;
+  // A band switched off from outside (a load, automation) takes its selection and editor along.
+  void DropSelectionOfSwitchedOffBand();
   void WriteBandSetting(int band, int setting, double value);
   void SendBandSetting(int band, int setting);
   void RemoveBand(int band);

@@ -89,8 +89,23 @@ int KSpectrumAnalyzerGUI::DotAt(float x, float y) const
   return -1;
 }
 
+void KSpectrumAnalyzerGUI::DropSelectionOfSwitchedOffBand()
+{
+  if (mSelectedBand < 0)
+    return;
+  // The parameter, not the band: the audio thread applies a change at its next block, so a band
+  // just added is not on yet, and one just switched off is not yet off.
+  const iplug::IParam* on = SettingParam(mSelectedBand, kEqBandOn);
+  if (on ? on->Value() != 0.0 : mBands[mSelectedBand]->IsEnabled())
+    return;
+  mSelectedBand = -1;
+  if (mHoverTarget != kTargetDot)
+    mHoverTarget = kTargetNone;
+}
+
 void KSpectrumAnalyzerGUI::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
+  DropSelectionOfSwitchedOffBand();
   for (KVGraphControl* plot : Plots())
     plot->OnMouseDown(x, y, mod);
 
@@ -111,6 +126,7 @@ void KSpectrumAnalyzerGUI::OnMouseDown(float x, float y, const IMouseMod& mod)
 
 void KSpectrumAnalyzerGUI::OnMouseUp(float x, float y, const IMouseMod& mod)
 {
+  DropSelectionOfSwitchedOffBand();
   for (KVGraphControl* plot : Plots())
     plot->OnMouseUp(x, y, mod);
 
@@ -126,6 +142,7 @@ void KSpectrumAnalyzerGUI::OnMouseUp(float x, float y, const IMouseMod& mod)
 
 void KSpectrumAnalyzerGUI::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
+  DropSelectionOfSwitchedOffBand();
   mLastMouseX = x;
   mLastMouseY = y;
   if (mPlotRect.Contains(x, y))
@@ -168,6 +185,7 @@ void KSpectrumAnalyzerGUI::OnMouseOut()
 
 void KSpectrumAnalyzerGUI::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod)
 {
+  DropSelectionOfSwitchedOffBand();
   if (mSelectedBand < 0)
     return;
   switch (mHoverTarget)
@@ -189,6 +207,7 @@ void KSpectrumAnalyzerGUI::OnMouseDrag(float x, float y, float dX, float dY, con
 
 void KSpectrumAnalyzerGUI::OnMouseWheel(float x, float y, const IMouseMod& mod, float d)
 {
+  DropSelectionOfSwitchedOffBand();
   if (mSelectedBand < 0)
     return;
   switch (mHoverTarget)
@@ -209,6 +228,7 @@ void KSpectrumAnalyzerGUI::OnMouseWheel(float x, float y, const IMouseMod& mod, 
 
 void KSpectrumAnalyzerGUI::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
+  DropSelectionOfSwitchedOffBand();
   if (IControl* control = EditorControlAt(x, y, kDblClickOrder))
   {
     control->OnMouseDblClick(x, y, mod);

@@ -34,12 +34,6 @@ KVTabSwitchControl* ModuleTabs(IGraphics& ui)
 {
   return static_cast<KVTabSwitchControl*>(ui.GetControlWithTag(kCtrlTagModuleTabs));
 }
-
-void ShowTagged(IGraphics& ui, std::initializer_list<int> tags, bool show)
-{
-  for (const int tag : tags)
-    ui.GetControlWithTag(tag)->Hide(!show);
-}
 } // namespace
 
 int KestroLumenfold::ProcessingRate() const
@@ -95,6 +89,9 @@ void KestroLumenfold::OnIdle()
   if (shown.size() >= order.size() && !std::equal(order.begin(), order.end(), shown.begin()))
   {
     std::copy(order.begin(), order.end(), shown.begin());
+    // The highlighted position now holds another module: its page shows, as after a click on
+    // that tab, without telling the plug-in what it already knows.
+    ShowSelectedPage(*tabs);
     tabs->SetDirty(false);
   }
 
@@ -135,18 +132,7 @@ void KestroLumenfold::RefreshWhileStopped()
 
 void KestroLumenfold::FeedTimeControls(IGraphics& ui, int shownModule)
 {
-  const bool sync = Cached(kParamSyncTimes) != 0.0;
-  if (shownModule == kModuleCompressor)
-  {
-    ShowTagged(ui, {kCtrlTagCompAttackSync, kCtrlTagCompAttackMod, kCtrlTagCompReleaseSync, kCtrlTagCompReleaseMod},
-               sync);
-    ShowTagged(ui, {kCtrlTagCompAttackMs, kCtrlTagCompReleaseMs}, !sync);
-  }
-  else if (shownModule == kModuleLimiter)
-  {
-    ShowTagged(ui, {kCtrlTagLimitReleaseSync}, sync);
-    ShowTagged(ui, {kCtrlTagLimitReleaseMs}, !sync);
-  }
+  ShowTimeControls(ui, shownModule, Cached(kParamSyncTimes) != 0.0);
 }
 
 void KestroLumenfold::FeedPageStates(IGraphics& ui)

@@ -60,9 +60,11 @@ void IControl::OnPopupMenuSelection(IPopupMenu* menu, int valIdx)
   IParam* param = GetParam(valIdx);
   if (!param)
     return;
+  // The prompt's own menu lists the display texts in their order; any other menu's item index
+  // is the value, whatever the item's text.
   double value = menu->GetChosenItemIdx();
-  if (const IPopupMenu::Item* item = menu->GetChosenItem())
-    param->MapDisplayText(item->GetText(), &value);
+  if (menu == &mPromptMenu && !param->GetDisplayTextAtIdx(menu->GetChosenItemIdx(), &value))
+    return;
   SetValueFromUserInput(param->ToNormalized(value), valIdx);
 }
 
@@ -217,6 +219,13 @@ void IControl::SetPosition(float x, float y)
 {
   if (!std::isfinite(x) || !std::isfinite(y))
     return;
+  // Kept inside the window as far as its size allows: a box placed beside the pointer near the
+  // right or bottom edge shows whole.
+  if (mGraphics)
+  {
+    x = std::min(x, static_cast<float>(mGraphics->Width()) - mRECT.W());
+    y = std::min(y, static_cast<float>(mGraphics->Height()) - mRECT.H());
+  }
   const float dx = std::max(x, 0.f) - mRECT.L;
   const float dy = std::max(y, 0.f) - mRECT.T;
   mRECT = mRECT.GetTranslated(dx, dy);

@@ -45,7 +45,8 @@ public:
   virtual void OnMouseOver(float x, float y, const IMouseMod& mod);
   virtual void OnMouseOut();
 
-  // Default: the chosen item's value for the parameter at valIdx (null menu: dismissed).
+  // Default: the value behind the chosen item for the parameter at valIdx (null menu:
+  // dismissed): in the prompt's own menu its display text's value, in any other its index.
   virtual void OnPopupMenuSelection(IPopupMenu* menu, int valIdx);
   virtual void OnTextEntryCompletion(const char* str, int valIdx);
   virtual void OnEndAnimation();
@@ -93,7 +94,8 @@ public:
   const IRECT& GetTargetRECT() const { return mTargetRECT; }
   void SetTargetRECT(const IRECT& bounds) { mTargetRECT = bounds; }
   void SetTargetAndDrawRECTs(const IRECT& bounds);
-  // Negative coordinates become 0; both rectangles keep their sizes.
+  // Moves the top-left corner to (x, y), inside the window where the control fits (negative
+  // coordinates become 0); both rectangles keep their sizes.
   void SetPosition(float x, float y);
 
   // ---- binding

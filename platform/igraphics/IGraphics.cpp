@@ -142,7 +142,7 @@ void IGraphics::MarkDirtyRegion(const IRECT& r)
     mExtraDirty = mExtraDirty.Union(r);
 }
 
-void IGraphics::CollectDirtyRects(std::vector<IRECT>& rects) const
+void IGraphics::GetDirtyRects(std::vector<IRECT>& rects) const
 {
   rects.clear();
   const auto add = [&](const IRECT& r) {
@@ -158,6 +158,7 @@ void IGraphics::CollectDirtyRects(std::vector<IRECT>& rects) const
     return;
   }
   add(mExtraDirty);
+  // The extent a control last drew (rectangle and ink), and its rectangle now.
   for (const auto& control : mControls)
   {
     if (!control->IsDirty())
@@ -171,7 +172,7 @@ void IGraphics::CollectDirtyRects(std::vector<IRECT>& rects) const
 IRECT IGraphics::GetDirtyRegion() const
 {
   std::vector<IRECT> rects;
-  CollectDirtyRects(rects);
+  GetDirtyRects(rects);
   IRECT region;
   for (const IRECT& r : rects)
     region = region.Union(r);
@@ -181,6 +182,11 @@ IRECT IGraphics::GetDirtyRegion() const
 bool IGraphics::MeetsFrame(const IRECT& r) const
 {
   return std::any_of(mFrameRects.begin(), mFrameRects.end(), [&](const IRECT& dirty) { return dirty.Intersects(r); });
+}
+
+bool IGraphics::FrameCovers(const IRECT& r) const
+{
+  return std::any_of(mFrameRects.begin(), mFrameRects.end(), [&](const IRECT& dirty) { return dirty.Contains(r); });
 }
 
 void IGraphics::ClipToFrame(cairo_t* cr) const
@@ -219,20 +225,44 @@ IRECT IGraphics::DrawFrame(cairo_t* target)
   if (!target)
     return IRECT();
   AdvanceAnimations();
-  // Only the dirty controls' rectangles are repainted, not the box around them: a read-out on
-  // the left and the analyzer on the right would otherwise repaint the whole window.
-  CollectDirtyRects(mFrameRects);
+  // Only the dirty controls' extents are repainted, not the box around them: a read-out on the
+  // left and the analyzer on the right would otherwise repaint the whole window.
+  GetDirtyRects(mFrameRects);
+  if (mFrameRects.empty())
+    return IRECT();
+  mExtraDirty = IRECT();
+  mTarget = target;
+  cairo_save(target);
+  if (std::vector<IRECT> beyond = RepaintControls(true); !beyond.empty())
+  {
+    // Ink that reached past the repainted area (a control drawn for the first time, or farther
+    // out than before) is repainted in the same frame; a second overreach waits for the next.
+    std::vector<IRECT> repainted = std::move(mFrameRects);
+    mFrameRects = std::move(beyond);
+    for (const IRECT& r : RepaintControls(false))
+      MarkDirtyRegion(r);
+    repainted.insert(repainted.end(), mFrameRects.begin(), mFrameRects.end());
+    mFrameRects = std::move(repainted);
+  }
   IRECT region;
   for (const IRECT& r : mFrameRects)
     region = region.Union(r);
-  if (region.Empty())
-    return region;
-  mTarget = target;
-  cairo_save(target);
-  ApplyClip(region);
-  cairo_set_operator(target, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(target);
-  cairo_set_operator(target, CAIRO_OPERATOR_OVER);
+  ApplyClip(GetBounds());
+  DrawTooltip(region);
+  mPrompts->Draw(region);
+  cairo_restore(target);
+  mTarget = nullptr;
+  mFirstFrame = false;
+  return region;
+}
+
+std::vector<IRECT> IGraphics::RepaintControls(bool clearDirty)
+{
+  ApplyClip(GetBounds());
+  cairo_set_operator(mTarget, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(mTarget);
+  cairo_set_operator(mTarget, CAIRO_OPERATOR_OVER);
+  std::vector<IRECT> beyond;
   for (std::size_t i = 0; i < mControls.size(); ++i)
   {
     IControl* control = mControls[i].get();
@@ -242,43 +272,40 @@ IRECT IGraphics::DrawFrame(cairo_t* target)
       control->SetLastDrawnRECT(IRECT());
       continue;
     }
-    DrawControl(control, region);
+    if (const IRECT drawn = DrawControl(control, clearDirty); !drawn.Empty())
+      beyond.push_back(drawn);
   }
-  mExtraDirty = IRECT();
-  mControlClip = region;
-  ApplyClip(region);
-  DrawTooltip(region);
-  mPrompts->Draw(region);
-  cairo_restore(target);
-  mTarget = nullptr;
-  mFrameRects.clear();
-  mControlClip = IRECT();
-  mFirstFrame = false;
-  return region;
+  return beyond;
 }
 
-void IGraphics::DrawControl(IControl* control, const IRECT& region)
+IRECT IGraphics::DrawControl(IControl* control, bool clearDirty)
 {
   const IRECT rect = control->GetRECT();
   if (!IsFinite(rect))
   {
     control->ClearDirty();
-    return;
+    return IRECT();
   }
-  const IRECT clip = rect.GetPixelAligned().Intersect(region);
-  if (clip.Empty() || !MeetsFrame(clip))
-    return;
-  control->ClearDirty();
-  mControlClip = clip;
+  const IRECT lastDrawn = control->GetLastDrawnRECT();
+  if (!MeetsFrame(rect.GetPixelAligned().Union(lastDrawn)))
+    return IRECT();
+  if (clearDirty)
+    control->ClearDirty();
   cairo_t* cr = mTarget;
   cairo_save(cr);
-  ApplyClip(clip);
+  mInkClip = GetBounds();
+  mInk = rect.GetPixelAligned().Intersect(mInkClip);
+  mTracksInk = true;
+  ApplyClip(mInkClip);
   cairo_new_path(cr);
   control->Draw(*this);
+  mTracksInk = false;
   // A control that left layers open would leave later controls drawing into them.
   mLayers.clear();
   cairo_restore(cr);
-  control->SetLastDrawnRECT(rect);
+  const IRECT drawn = mInk.GetPixelAligned();
+  control->SetLastDrawnRECT(drawn);
+  return lastDrawn.Contains(drawn) || FrameCovers(drawn) ? IRECT() : drawn;
 }
 
 IColor IGraphics::GetPixel(int x, int y) const

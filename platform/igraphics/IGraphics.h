@@ -73,12 +73,18 @@ public:
   void RemoveAllControls();
 
   // ---- frames
+  // A control's drawing is not clipped to its rectangle: what it draws outside (labels, marks)
+  // shows, and the extent it covered (rectangle and ink) is repainted when it changes.
   // Draws what changed into the off-screen image; returns the repainted region (empty: none).
   IRECT RenderFrame();
   // The same into a surface of the window's size that holds the previous frame.
   IRECT DrawFrame(cairo_t* target);
-  // The region the next frame would repaint (empty: nothing to draw).
+  // The rectangles the next frame would repaint, each pixel-aligned inside the window (none:
+  // nothing to draw). They may overlap; their union is the dirty region.
+  void GetDirtyRects(std::vector<IRECT>& rects) const;
   IRECT GetDirtyRegion() const;
+  // The rectangles the last frame repainted, as GetDirtyRects gave them then: a window copies these.
+  const std::vector<IRECT>& GetFrameRects() const { return mFrameRects; }
   // Marks everything dirty and renders.
   void DrawAll();
   cairo_surface_t* GetSurface() const { return mSurface.get(); }
@@ -237,11 +243,20 @@ private:
   void Fill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend);
   // Clips to r; while a frame draws into the window, also to the frame's dirty rectangles.
   void ApplyClip(const IRECT& r);
-  void CollectDirtyRects(std::vector<IRECT>& rects) const;
   bool MeetsFrame(const IRECT& r) const;
+  bool FrameCovers(const IRECT& r) const;
   void ClipToFrame(cairo_t* cr) const;
   IRECT DrawingArea() const;
-  void DrawControl(IControl* control, const IRECT& region);
+  // Clears the frame's rectangles and draws the controls that meet them; returns the extents
+  // that controls drew past them. Without clearDirty (a second pass) the flags set during the
+  // frame stay for the next one.
+  std::vector<IRECT> RepaintControls(bool clearDirty);
+  // Draws the control if its extent meets the frame; returns its new extent when that reaches
+  // past what the frame repaints (else empty).
+  IRECT DrawControl(IControl* control, bool clearDirty);
+  // While a control draws into the window: widens its drawn extent by r (within its clip).
+  void AddInk(const IRECT& r);
+  void AddStrokeInk(cairo_t* cr, float thickness, const IStrokeOptions& options);
   void AdvanceAnimations();
   IControl* HitTest(float x, float y) const;
   // Records a press and captures the control under it; the control to hand the press to, if any.
@@ -268,9 +283,12 @@ private:
   std::unique_ptr<cairo_t, void (*)(cairo_t*)> mImageContext;
   cairo_t* mTarget = nullptr;
   std::vector<std::unique_ptr<Layer>> mLayers;
-  IRECT mControlClip;
-  // The rectangles the frame being drawn repaints; empty between frames.
+  // The rectangles the frame being drawn (or the last one) repaints.
   std::vector<IRECT> mFrameRects;
+  // While a control draws into the window: its extent so far and the clip it set.
+  bool mTracksInk = false;
+  IRECT mInk;
+  IRECT mInkClip;
   IRECT mExtraDirty;
   bool mFirstFrame = true;
   std::function<double()> mClockMs;

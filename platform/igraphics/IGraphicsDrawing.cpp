@@ -40,6 +40,16 @@ cairo_line_join_t ToCairo(ELineJoin join)
   }
 }
 
+IRECT PathExtents(cairo_t* cr)
+{
+  double x1 = 0.0;
+  double y1 = 0.0;
+  double x2 = 0.0;
+  double y2 = 0.0;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  return IRECT(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
+}
+
 } // namespace
 
 cairo_t* IGraphics::Context() const
@@ -53,14 +63,14 @@ IRECT IGraphics::DrawingArea() const
 {
   if (!mLayers.empty())
     return mLayers.back()->mBounds;
-  return mControlClip.Empty() ? GetBounds() : mControlClip;
+  return GetBounds();
 }
 
 void IGraphics::ApplyClip(const IRECT& r)
 {
   cairo_t* cr = Context();
   cairo_reset_clip(cr);
-  if (mLayers.empty() && !mFrameRects.empty())
+  if (mLayers.empty() && mTarget)
     ClipToFrame(cr);
   cairo_new_path(cr);
   if (r.Empty())
@@ -68,6 +78,32 @@ void IGraphics::ApplyClip(const IRECT& r)
   else
     cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
   cairo_clip(cr);
+}
+
+void IGraphics::AddInk(const IRECT& r)
+{
+  if (mTracksInk && mLayers.empty() && IsFinite(r))
+    mInk = mInk.Union(r.Intersect(mInkClip));
+}
+
+void IGraphics::AddStrokeInk(cairo_t* cr, float thickness, const IStrokeOptions& options)
+{
+  if (!mTracksInk || !mLayers.empty())
+    return;
+  const IRECT path = PathExtents(cr);
+  // The farthest a miter or a square cap can reach from the path: when even that stays inside
+  // what the control already covers, the exact extents are not worth their cost.
+  const double factor = std::max(options.mJoinOption == ELineJoin::Miter ? static_cast<double>(options.mMiterLimit) : 1.0,
+                                 options.mCapOption == ELineCap::Square ? std::sqrt(2.0) : 1.0);
+  const IRECT widest = path.GetPadded(static_cast<float>(thickness / 2.0 * factor));
+  if (!IsFinite(widest) || mInk.Contains(widest.Intersect(mInkClip)))
+    return;
+  double x1 = 0.0;
+  double y1 = 0.0;
+  double x2 = 0.0;
+  double y2 = 0.0;
+  cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+  AddInk(IRECT(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2)));
 }
 
 void IGraphics::SetSourcePattern(cairo_t* cr, const IPattern& pattern, const IBlend* blend) const
@@ -110,6 +146,7 @@ void IGraphics::Stroke(const IPattern& pattern, float thickness, const IStrokeOp
   cairo_set_line_cap(cr, ToCairo(options.mCapOption));
   cairo_set_line_join(cr, ToCairo(options.mJoinOption));
   cairo_set_miter_limit(cr, options.mMiterLimit);
+  AddStrokeInk(cr, thickness, options);
   if (preserve)
     cairo_stroke_preserve(cr);
   else
@@ -121,6 +158,7 @@ void IGraphics::Fill(const IPattern& pattern, const IFillOptions& options, const
   cairo_t* cr = Context();
   SetSourcePattern(cr, pattern, blend);
   cairo_set_fill_rule(cr, options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  AddInk(PathExtents(cr));
   if (options.mPreserve)
     cairo_fill_preserve(cr);
   else
@@ -217,7 +255,10 @@ void IGraphics::PathClipRegion(const IRECT& r)
   cairo_t* cr = Context();
   cairo_path_t* path = cairo_copy_path(cr);
   const IRECT area = DrawingArea();
-  ApplyClip(r.Empty() || !IsFinite(r) ? area : r.Intersect(area));
+  const IRECT clip = r.Empty() || !IsFinite(r) ? area : r.Intersect(area);
+  ApplyClip(clip);
+  if (mLayers.empty())
+    mInkClip = clip;
   cairo_new_path(cr);
   cairo_append_path(cr, path);
   cairo_path_destroy(path);

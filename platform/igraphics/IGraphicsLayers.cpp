@@ -151,6 +151,7 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int srcX, i
   const float h = std::min(dest.H(), static_cast<float>(bitmap.H() - srcY));
   if (w <= 0.f || h <= 0.f)
     return;
+  AddInk(IRECT(dest.L, dest.T, dest.L + w, dest.T + h));
   cairo_t* cr = Context();
   cairo_save(cr);
   cairo_new_path(cr);

@@ -14,6 +14,8 @@ struct TextBox
   double mWidth = 0.0;
   double mAscent = 0.0;
   double mDescent = 0.0;
+  // The glyphs' ink from the text's origin on the baseline.
+  cairo_text_extents_t mInk{};
 };
 
 TextBox MeasureWith(cairo_t* cr, cairo_font_face_t* face, const IText& text, const char* str)
@@ -32,7 +34,7 @@ TextBox MeasureWith(cairo_t* cr, cairo_font_face_t* face, const IText& text, con
   }
   cairo_text_extents_t extents;
   cairo_text_extents(cr, str, &extents);
-  return TextBox{extents.x_advance, font.ascent, font.descent};
+  return TextBox{extents.x_advance, font.ascent, font.descent, extents};
 }
 
 // The text box's left and top edges in bounds per the alignment.
@@ -85,7 +87,13 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
   double top = 0.0;
   Place(text, box, bounds, left, top);
   SetSourcePattern(cr, text.mFGColor, blend);
-  cairo_move_to(cr, left, top + box.mAscent);
+  const double baseline = top + box.mAscent;
+  // A pixel more on every side for the glyphs' anti-aliased edges.
+  AddInk(IRECT(static_cast<float>(left + box.mInk.x_bearing), static_cast<float>(baseline + box.mInk.y_bearing),
+               static_cast<float>(left + box.mInk.x_bearing + box.mInk.width),
+               static_cast<float>(baseline + box.mInk.y_bearing + box.mInk.height))
+           .GetPadded(1.f));
+  cairo_move_to(cr, left, baseline);
   cairo_show_text(cr, str);
   cairo_new_path(cr);
 }

@@ -108,6 +108,25 @@ TEST(ThresholdKnob, NoParameterOrZeroStepStaysFinite)
   EXPECT_NEAR(zeroStep.knob->GetMeterTarget(), 0.5, 1e-12);
 }
 
+// A level that is not a number reads as silence (an empty ring) and never parks the ring on
+// NaN: the next level shows at once.
+TEST(ThresholdKnob, NonFiniteLevelsReadAsSilence)
+{
+  for (const double level : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+  {
+    KnobScene k;
+    k.knob->SetMeterValue(-30.0);
+    k.scene.DrawFrames(1);
+    k.knob->SetMeterValue(level);
+    EXPECT_EQ(k.knob->GetMeterTarget(), -1.0) << level;
+    k.scene.DrawFrames(3);
+    EXPECT_NEAR(k.knob->GetMeterShown(), -1.0 + std::pow(kRelease, 3), 1e-12) << level;
+    k.knob->SetMeterValue(-15.0);
+    k.scene.DrawFrames(1);
+    EXPECT_NEAR(k.knob->GetMeterShown(), 0.5, 1e-4) << level;
+  }
+}
+
 TEST(ThresholdKnob, RingBallistics)
 {
   KnobScene k;

@@ -21,9 +21,9 @@ struct DrawnPlot
   PlotCanvas canvas{720, 300};
   GraphProbe& plot;
 
-  explicit DrawnPlot(bool scales, int blockSize = 8192, IVStyle style = PlotStyle(10))
+  explicit DrawnPlot(bool scales, int blockSize = 8192, IVStyle style = PlotStyle(10), bool logScaleX = true)
   : plot(canvas.Attach(new GraphProbe(IRECT(0, 0, 720, 300), blockSize, 44100, 10, 22000, -120, 0, scales, scales,
-                                      true, style)))
+                                      logScaleX, style)))
   {
   }
 
@@ -85,6 +85,33 @@ TEST(KVGraphControlDrawTest, DrawnHeightRisesAndFallsOncePerFrame)
     d.Draw(m - drawn);
     drawn = m;
     EXPECT_NEAR(d.plot.mDisplayValues[100], top * std::pow(release, m), 1e-5) << m << " frames";
+  }
+}
+
+// Levels that are not numbers read as silence on either axis: no column is left on NaN and the
+// next frame's level rises there as after silence.
+TEST(KVGraphControlDrawTest, NonFiniteLevelsReadAsSilence)
+{
+  const double attack = std::exp(-1 / (0.015 * 60));
+  for (const bool logScaleX : {false, true})
+  {
+    SCOPED_TRACE(logScaleX ? "logarithmic axis" : "linear axis");
+    DrawnPlot d(false, 8, PlotStyle(10), logScaleX);
+    d.plot.SetSampleRate(44100);
+    std::vector<double> broken{std::nan(""), HUGE_VAL, std::nan(""), -HUGE_VAL, HUGE_VAL, std::nan(""), HUGE_VAL,
+                               std::nan("")};
+    d.plot.SetBlockData(broken.data(), true);
+    d.Draw(3);
+    for (std::size_t i = 0; i + 1 < 699; ++i)
+      ASSERT_EQ(d.plot.mDisplayValues[i], 0.f) << i;
+    for (const float peak : d.plot.mPeakValues)
+      ASSERT_EQ(peak, kMinusInf);
+
+    std::vector<double> level(8, -60.0);
+    d.plot.SetBlockData(level.data(), true);
+    d.Draw(2);
+    for (std::size_t i = 0; !logScaleX && i + 1 < 699; ++i)
+      ASSERT_NEAR(d.plot.mDisplayValues[i], 0.5 * (1 - attack * attack), 1e-6) << i;
   }
 }
 

@@ -56,6 +56,39 @@ TEST(Meter, SetValueClampsToTheRangeAndNeverAboveZero)
   }
 }
 
+// A level that is not a number reads as silence, the way the meter's rest value does (the
+// bottom for a level, 0 dB for a reduction), and the next level shows as after silence.
+TEST(Meter, NonFiniteLevelsReadAsSilence)
+{
+  const double nonFinite[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (const bool reverse : {false, true})
+    for (const double level : nonFinite)
+    {
+      SCOPED_TRACE(testing::Message() << level << (reverse ? " reversed" : ""));
+      MeterScene pushed(reverse ? -12.f : -60.f, 0.f, reverse);
+      MeterScene silent(reverse ? -12.f : -60.f, 0.f, reverse);
+      for (MeterScene* m : {&pushed, &silent})
+      {
+        m->meter->SetValue(-6.0);
+        m->Frames(3);
+      }
+      pushed.meter->SetValue(level);
+      silent.meter->SetValue(reverse ? 0.0 : -60.0);
+      for (const int frames : {1, 10})
+      {
+        pushed.Frames(frames);
+        silent.Frames(frames);
+        EXPECT_EQ(pushed.meter->GetShownValue(), silent.meter->GetShownValue()) << frames;
+        EXPECT_EQ(pushed.meter->GetPeak(), silent.meter->GetPeak()) << frames;
+      }
+      // A rise on a level meter, a deeper reduction on a reversed one.
+      const double next = reverse ? -9.0 : -3.0;
+      pushed.meter->SetValue(next);
+      pushed.Frames(1);
+      EXPECT_NEAR(pushed.meter->GetShownValue(), next, 1e-3);
+    }
+}
+
 // Rising: at once. Falling: shown = v + (s0 - v) * release^N after N drawings.
 TEST(Meter, BallisticsAfterNDrawings)
 {

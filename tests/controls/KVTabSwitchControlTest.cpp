@@ -110,30 +110,42 @@ TEST_F(ModuleTabs, DropSwapsSelectsAndSendsTheOrder)
   }
 }
 
-TEST_F(ModuleTabs, ReleaseOutsideEveryTabKeepsTheDragUntilAReleaseOverATab)
+// A release outside the row ends the drag where it is: nothing moves, nothing is sent, no lifted
+// tab stays behind, and frames go quiet again; the next click only selects.
+TEST_F(ModuleTabs, ReleaseOutsideEveryTabEndsTheDragWithoutAReorder)
 {
+  mScene.mGraphics.DrawAll();
   mScene.mGraphics.OnMouseDown(TabX(0), kTabY, IMouseMod(true));
   mScene.DragTo(TabX(0), kTabY, 200.f, 150.f);
+  mScene.mGraphics.RenderFrame();
   mScene.mGraphics.OnMouseUp(200.f, 150.f, IMouseMod(true));
+  mScene.mGraphics.RenderFrame();
 
   EXPECT_TRUE(mScene.mDelegate.mMessages.empty());
   EXPECT_EQ(mTabs->mTabOrder, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(mTabs->GetRECT(), kRow);
+  EXPECT_GT(ColorDistance(mScene.Pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 100);
+  mScene.mGraphics.OnMouseOver(300.f, 250.f, IMouseMod());
+  mScene.mGraphics.RenderFrame();
+  EXPECT_TRUE(mScene.mGraphics.GetDirtyRegion().Empty()) << "the window is still repainted at every frame";
+  EXPECT_GT(ColorDistance(mScene.Pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 100) << "a ghost follows the mouse";
 
-  // A click on position 2 selects it and completes the drop started at position 0.
   mScene.Click(TabX(2), kTabY);
 
-  EXPECT_EQ(OrderMessages(mScene.mDelegate), (std::vector<int32_t>{2, 1, 0, 3}));
+  EXPECT_TRUE(mScene.mDelegate.mMessages.empty());
+  EXPECT_EQ(mTabs->mTabOrder, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_DOUBLE_EQ(mTabs->GetValue(), 2.0 / 3.0);
 }
 
+// Each frame shows the lifted tab where the mouse is, with no copy left where it was.
 TEST_F(ModuleTabs, DraggedTabFollowsTheMouseAndLeavesNoGhost)
 {
   mScene.mGraphics.DrawAll();
   EXPECT_GT(ColorDistance(mScene.Pixel(200.f, 150.f), kTabColor), 100) << "nothing drawn below the row yet";
 
   mScene.mGraphics.OnMouseDown(TabX(1), kTabY, IMouseMod(true));
-  mScene.DragTo(TabX(1), kTabY, 200.f, 150.f);
   mScene.mGraphics.RenderFrame();
+  mScene.DragTo(TabX(1), kTabY, 200.f, 150.f);
   mScene.mGraphics.RenderFrame();
 
   // Position 1 was pressed, so the lifted copy shows the pressed colour under the mouse, and the
@@ -142,12 +154,16 @@ TEST_F(ModuleTabs, DraggedTabFollowsTheMouseAndLeavesNoGhost)
   EXPECT_LE(ColorDistance(mScene.Pixel(TabX(1) - 40.f, 5.f), kPressedColor), 2);
   EXPECT_TRUE(mTabs->GetRECT().Contains(200.f, 150.f));
 
-  mScene.mGraphics.OnMouseUp(TabX(3), kTabY, IMouseMod(true));
+  mScene.mGraphics.OnMouseDrag(300.f, 250.f, 100.f, 100.f, IMouseMod(true));
   mScene.mGraphics.RenderFrame();
+  EXPECT_LE(ColorDistance(mScene.Pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 2);
+  EXPECT_GT(ColorDistance(mScene.Pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 100);
+
+  mScene.mGraphics.OnMouseUp(TabX(3), kTabY, IMouseMod(true));
   mScene.mGraphics.RenderFrame();
 
   EXPECT_EQ(mTabs->GetRECT(), kRow);
-  EXPECT_GT(ColorDistance(mScene.Pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 100);
+  EXPECT_GT(ColorDistance(mScene.Pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 100);
 }
 
 // After a swap every position draws exactly as a row built in that order would.

@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "events.txt:1: prompt 12 dB: no text entry or file prompt is open"},
     BadEditorRun{"NothingToTypeInto", "key abc\n", {"--png", "FOLDER/e.png", "--events", "FOLDER/events.txt"},
                  "events.txt:1: key abc: no text entry is open"},
+    BadEditorRun{"EscapeSequenceShownEscaped", "key a\x1b[2Jb\n", {"--png", "FOLDER/e.png", "--events", "FOLDER/events.txt"},
+                 "events.txt:1: key a\\x1b[2Jb: no text entry is open"},
+    BadEditorRun{"DragFarBeyondTheWindow", "drag 0 0 1e10 0\n", {"--png", "FOLDER/e.png", "--events", "FOLDER/events.txt"},
+                 "events.txt:1: expected drag X1 Y1 X2 Y2, got \"drag 0 0 1e10 0\""},
     BadEditorRun{"MissingEventsFile", "", {"--png", "FOLDER/e.png", "--events", "FOLDER/absent.txt"}, "cannot read events file"},
     BadEditorRun{"EventsWithoutPicture", "click 1 2\n", {"--events", "FOLDER/events.txt"}, "--events needs --png"},
     BadEditorRun{"PictureInMissingFolder", "", {"--png", "FOLDER/nowhere/e.png"}, "cannot write"},
@@ -219,6 +223,31 @@ std::string at(int x, int y)
   return std::to_string(x) + " " + std::to_string(y);
 }
 
+// The saved state after a gesture differs from the one before exactly by the changes listed.
+void expectChanges(const nlohmann::json& beforeState, nlohmann::json afterState, const std::vector<SavedChange>& changes)
+{
+  for (const SavedChange& change : changes)
+  {
+    const nlohmann::json::json_pointer pointer(change.pointer);
+    EXPECT_EQ(beforeState[pointer], change.before) << change.pointer;
+    EXPECT_EQ(afterState[pointer], change.after) << change.pointer;
+    afterState[pointer] = beforeState[pointer];
+  }
+  EXPECT_EQ(afterState, beforeState) << "the state changed beyond what the gesture should change";
+}
+
+void expectProbes(const Picture& beforePicture, const Picture& afterPicture, const std::vector<Probe>& probes)
+{
+  ASSERT_TRUE(beforePicture.valid() && afterPicture.valid());
+  for (const Probe& probe : probes)
+  {
+    EXPECT_TRUE(beforePicture.at(probe.x, probe.y).near(probe.before, 12))
+      << "before at " << at(probe.x, probe.y) << ": " << beforePicture.at(probe.x, probe.y);
+    EXPECT_TRUE(afterPicture.at(probe.x, probe.y).near(probe.after, 12))
+      << "after at " << at(probe.x, probe.y) << ": " << afterPicture.at(probe.x, probe.y);
+  }
+}
+
 // A scripted gesture changes the saved state and the picture where the layout puts the control,
 // and nothing else in the state.
 TEST_P(EditorGestures, ShowInTheSavedStateAndThePicture)
@@ -229,27 +258,10 @@ TEST_P(EditorGestures, ShowInTheSavedStateAndThePicture)
   const ProgramRun run = editor("after.png", {"--events", pathOf("events.txt"), "--save-state", pathOf("after.json")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  nlohmann::json before = state("before.json");
-  nlohmann::json after = state("after.json");
-  for (const SavedChange& change : gesture.changes)
-  {
-    const nlohmann::json::json_pointer pointer(change.pointer);
-    EXPECT_EQ(before[pointer], change.before) << change.pointer;
-    EXPECT_EQ(after[pointer], change.after) << change.pointer;
-    after[pointer] = before[pointer];
-  }
-  EXPECT_EQ(after, before) << "the state changed beyond what the gesture should change";
-
+  expectChanges(state("before.json"), state("after.json"), gesture.changes);
   const Picture beforePicture(mFolder / "before.png");
   const Picture afterPicture(mFolder / "after.png");
-  ASSERT_TRUE(beforePicture.valid() && afterPicture.valid());
-  for (const Probe& probe : gesture.probes)
-  {
-    EXPECT_TRUE(beforePicture.at(probe.x, probe.y).near(probe.before, 12))
-      << "before at " << at(probe.x, probe.y) << ": " << beforePicture.at(probe.x, probe.y);
-    EXPECT_TRUE(afterPicture.at(probe.x, probe.y).near(probe.after, 12))
-      << "after at " << at(probe.x, probe.y) << ": " << afterPicture.at(probe.x, probe.y);
-  }
+  expectProbes(beforePicture, afterPicture, gesture.probes);
   for (const auto& [x, y] : gesture.dimmed)
   {
     const int contrastBefore = beforePicture.at(x, y).distance(kPanel);
@@ -258,6 +270,10 @@ TEST_P(EditorGestures, ShowInTheSavedStateAndThePicture)
       << at(x, y) << ": " << beforePicture.at(x, y) << " became " << afterPicture.at(x, y);
   }
 }
+
+// A pixel of the compressor's attack modifier tabs' pressed "N", below the analyzer's plot.
+constexpr int kAttackModPressedX = 557;
+constexpr int kAttackModPressedY = 497;
 
 // The input fader's handle at 0 dB (its default) and at the top of its track, and the track's
 // colours above and below the handle.
@@ -291,6 +307,13 @@ INSTANTIATE_TEST_SUITE_P(
             {{"/modulesOrder", {0, 1, 2, 3}, {3, 1, 2, 0}}},
             {{tabX(0) - 60, 14, kAmber, kAmber}, {kPageMiddleX, kZeroDbRow, kZeroDbLine, kPanel}},
             {}},
+    // With SYNC off the compressor's page shows its millisecond captions only, from the frame
+    // of the click on: the attack modifier tabs' pressed "N" is not drawn below the analyzer.
+    Gesture{"ClickTheCompressorTabWithSyncOff",
+            "click " + at(kSyncX, kFooterY) + "\nclick " + at(tabX(1), kTabY) + "\n",
+            {{savedValueOf(kParamSyncTimes), 1.0, 0.0}},
+            {{kAttackModPressedX, kAttackModPressedY, kPanel, kPanel}},
+            {}},
     // Each drag moves the value a quarter of the way the pointer goes; the third ends at the top.
     Gesture{"DragTheInputFaderToTheTop",
             "drag " + at(kInputFaderX, 300) + " " + at(kInputFaderX, 10) + "\n" + "drag " + at(kInputFaderX, 300) + " " +
@@ -298,6 +321,86 @@ INSTANTIATE_TEST_SUITE_P(
             {{savedValueOf(kParamInputGain), 0.0, 15.0}},
             {{kInputFaderX, kHandleAtZeroDb, kAmber, kTrackBelow}, {kInputFaderX, kHandleAtTop, kTrackAbove, kAmber}},
             {}}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+// LOAD of a preset, then a gesture.
+struct Load
+{
+  const char* name;
+  // The preset's render options.
+  std::vector<std::string> preset;
+  // The editor's options, before the load.
+  std::vector<std::string> options;
+  // PRESET stands for the preset's path.
+  std::string events;
+  std::vector<SavedChange> changes;
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const Load& l, std::ostream* os)
+{
+  *os << l.name;
+}
+
+class EditorLoads : public EditorPictures, public testing::WithParamInterface<Load>
+{
+};
+
+// After the load only what the editor shows takes the gesture: the page of the highlighted tab,
+// the band editor of a band that is still on. The state holds the preset.
+TEST_P(EditorLoads, LeaveNoHiddenControlLive)
+{
+  const Load& load = GetParam();
+  writeAudio(mFolder / "in.wav", makeSines(44100, 2, 4410, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::vector<std::string> render = {"render", pathOf("in.wav"), pathOf("out.wav"), "--quiet", "--save-preset",
+                                     pathOf("preset.fxp")};
+  render.insert(render.end(), load.preset.begin(), load.preset.end());
+  ASSERT_EQ(runKestrolumenfold(render, mFolder.path()).exitCode, 0);
+  std::string events = load.events;
+  events.replace(events.find("PRESET"), 6, pathOf("preset.fxp"));
+  writeEvents("events.txt", events);
+
+  std::vector<std::string> before = load.options;
+  before.insert(before.end(), {"--save-state", pathOf("before.json")});
+  ASSERT_EQ(editor("before.png", before).exitCode, 0);
+  std::vector<std::string> after = load.options;
+  after.insert(after.end(), {"--events", pathOf("events.txt"), "--save-state", pathOf("after.json")});
+  const ProgramRun run = editor("after.png", after);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  expectChanges(state("before.json"), state("after.json"), load.changes);
+  expectProbes(Picture(mFolder / "before.png"), Picture(mFolder / "after.png"), load.probes);
+}
+
+const std::string kLoadPreset = "click 776 562\nprompt PRESET\nidle 40\n";
+const SavedChange kLimiterFirst{"/modulesOrder", {0, 1, 2, 3}, {3, 1, 2, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, EditorLoads,
+  testing::Values(
+    // From the equalizer's first tab: the limiter's tab comes first, its page shows (its gain
+    // knob's dark middle where the analyzer's line was) and its release caption takes the click.
+    Load{"EqualizerPageLimiterFirst",
+         {"--order", "limit,comp,clip,eq"},
+         {},
+         kLoadPreset + "click 699 515\nmenu 8\n",
+         {kLimiterFirst, {savedValueOf(kParamLimitRelease), 2.0, 8.0}},
+         {{kPageMiddleX, kZeroDbRow, kZeroDbLine, kPanel}}},
+    // From the limiter's last tab: the equalizer's tab comes last, its page shows and the
+    // limiter's gain knob, hidden, takes no drag.
+    Load{"LimiterPageLimiterFirst",
+         {"--order", "limit,comp,clip,eq"},
+         {},
+         "click " + at(tabX(3), kTabY) + "\n" + kLoadPreset + "drag 700 300 700 200\n",
+         {kLimiterFirst},
+         {{kPageMiddleX, kZeroDbRow, kZeroDbLine, kZeroDbLine}}},
+    // The selected band 3 is off in the preset: its editor goes, and a click where its "M" was
+    // leaves the band unmuted.
+    Load{"SelectedBandSwitchedOff",
+         {},
+         {"--set", "Eq On/Off 3=1", "--set", "Eq Freq 3=1000", "--set", "Eq Gain 3=6"},
+         "click 775 226\nidle 40\n" + kLoadPreset + "click 688 153\n",
+         {{savedValueOf(EqParam(3, kEqBandOn)), 1.0, 0.0}, {savedValueOf(EqParam(3, kEqBandGain)), 6.0, 0.0}},
+         {}}),
   [](const auto& info) { return std::string(info.param.name); });
 
 // A file of its own plays instead of the built-in signal, and the meters and the spectrum show

@@ -151,6 +151,26 @@ TEST_F(AnalyzerDrawTest, CurvesStayInsideThePlot)
   }
 }
 
+// A dot and its mid/side mark at the plot's right edge are not cut there.
+TEST_F(AnalyzerDrawTest, DotsAndMarksShowWholeAtThePlotsEdge)
+{
+  EnableBand(0, eqBand::kFilterBell, 20000, 0.0);
+  mDelegate.mBands[0].SetSource(eqBand::kSourceMid);
+  mGraphics->DrawAll();
+  SavePNG("analyzer-edge-mark");
+  const float cx = XOf(20000.0);
+  const float cy = YOf(0.0);
+  // The mark's light disc right of the "M", past the plot and the control.
+  EXPECT_GT(cx + 15.f + 7.f, kPlotR);
+  EXPECT_TRUE(IsNear(Pixel(cx + 15.f + 7.f, cy + 15.f), COLOR_LIGHT_GRAY, 3));
+
+  Click(cx, cy);
+  mGraphics->DrawAll();
+  SavePNG("analyzer-edge-dot");
+  EXPECT_GT(cx + 10.f, kPlotR);
+  EXPECT_TRUE(IsNear(Pixel(cx + 10.f, cy), COLOR_RED, 2));
+}
+
 TEST_F(AnalyzerDrawTest, ListenModeDarkensBesideTheDot)
 {
   EnableBand(0, eqBand::kFilterBell, 1000, 0.0);

@@ -167,6 +167,58 @@ TEST_F(AnalyzerTest, SwitchedOffBandsCannotBeHit)
   EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
 }
 
+// A load or automation switches the selected band off: its editor goes, and nothing at the
+// editor's old places acts on the band, with or without a frame drawn in between; switched on
+// again, the band is not selected again.
+TEST_F(AnalyzerTest, SelectionEndsWhenItsBandIsSwitchedOffFromOutside)
+{
+  struct Case
+  {
+    Analyzer::EBandEditorTarget target;
+    bool frameBetween;
+  };
+  const Case cases[] = {
+    {Analyzer::kTargetMute, false},   {Analyzer::kTargetMute, true},  {Analyzer::kTargetSaturation, false},
+    {Analyzer::kTargetAnalog, true},  {Analyzer::kTargetSolo, false}, {Analyzer::kTargetFreq, true},
+    {Analyzer::kTargetShape, false},  {Analyzer::kTargetQ, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "target " << c.target << (c.frameBetween ? " after a frame" : ""));
+    EnableBand(2, eqBand::kFilterBell, 1000, 6.0);
+    Render();
+    Click(XOf(1000), YOf(6.0));
+    Render();
+    ASSERT_EQ(mAnalyzer->GetSelectedBand(), 2);
+    const IRECT place = mAnalyzer->GetBandEditorControl(c.target)->GetRECT();
+
+    mDelegate.SetBandSetting(2, kEqBandOn, 0.0);
+    if (c.frameBetween)
+      Render();
+    mDelegate.mSent.clear();
+    Click(place.MW(), place.MH());
+    mGraphics->OnMouseWheel(place.MW(), place.MH(), IMouseMod(), 1.f);
+    EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
+    EXPECT_EQ(mAnalyzer->GetHoverTarget(), Analyzer::kTargetNone);
+    EXPECT_EQ(mGraphics->GetPendingPopupMenu(), nullptr);
+    EXPECT_EQ(mGraphics->GetPendingTextEntry(), nullptr);
+    EXPECT_TRUE(mDelegate.mSent.empty());
+
+    mDelegate.SetBandSetting(2, kEqBandOn, 1.0);
+    Render();
+    EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
+
+    // A double-click there adds a band on empty space, never edits the band that went.
+    mDelegate.SetBandSetting(2, kEqBandOn, 0.0);
+    DoubleClick(place.MW(), place.MH());
+    for (const auto& [paramIdx, value] : mDelegate.mSent)
+      EXPECT_NE(paramIdx / kEqBandSettings, 2) << paramIdx;
+    for (int band = 0; band < kNumEqBands; ++band)
+      mDelegate.SetBandSetting(band, kEqBandOn, 0.0);
+    Render();
+  }
+}
+
 TEST_F(AnalyzerTest, PressOnEmptySpaceEndsTheSelection)
 {
   EnableBand(4, eqBand::kFilterBell, 300, -3.0);

@@ -1,6 +1,9 @@
 #include "GraphicsFixture.h"
 #include "platform/igraphics/IControls.h"
 
+#include <functional>
+#include <utility>
+
 namespace kl_test
 {
 namespace
@@ -55,6 +58,123 @@ TEST_F(FrameTest, AMovedControlRepaintsWhereItWasAndWhereItIs)
   G().RenderFrame();
   EXPECT_TRUE(ColorNear(G().GetPixel(150, 150), COLOR_WHITE));
   EXPECT_TRUE(ColorNear(G().GetPixel(50, 350), COLOR_RED));
+  // Past the right or bottom edge it stops where it still shows whole.
+  mLeft->SetPosition(1050, 580);
+  EXPECT_EQ(mLeft->GetRECT(), IRECT(980, 500, 1080, 600));
+}
+
+// Pixels near the colour inside the area.
+int CountNear(IGraphics& g, const IRECT& area, const IColor& color, int tolerance)
+{
+  int count = 0;
+  for (int y = static_cast<int>(area.T); y < static_cast<int>(area.B); ++y)
+    for (int x = static_cast<int>(area.L); x < static_cast<int>(area.R); ++x)
+      count += ColorNear(g.GetPixel(x, y), color, tolerance) ? 1 : 0;
+  return count;
+}
+
+// Whatever a control draws beside its rectangle shows in full, and a repaint of the control
+// replaces all of it in the same frame, whichever primitive put it there.
+TEST_F(FrameTest, WhatAControlDrawsOutsideItsRectangleShowsAndRepaintsWithIt)
+{
+  using Beside = std::function<void(IGraphics&, LambdaControl&, const IRECT&, const IColor&)>;
+  const std::pair<const char*, Beside> cases[] = {
+    {"fill", [](IGraphics& g, LambdaControl&, const IRECT& r, const IColor& c) { g.FillRect(c, r); }},
+    {"stroke",
+     [](IGraphics& g, LambdaControl&, const IRECT& r, const IColor& c) {
+       g.DrawLine(c, r.L + 5, r.MH(), r.R - 5, r.MH(), nullptr, 6.f);
+     }},
+    {"text",
+     [](IGraphics& g, LambdaControl&, const IRECT& r, const IColor& c) {
+       g.DrawText(IText(20.f, c, "Roboto-Regular", EAlign::Near, EVAlign::Top), "-12", r);
+     }},
+    {"layer",
+     [](IGraphics& g, LambdaControl& self, const IRECT& r, const IColor& c) {
+       g.StartLayer(&self, r);
+       g.FillRect(c, r);
+       g.DrawLayer(g.EndLayer());
+     }},
+  };
+  float top = 20.f;
+  for (const auto& [name, draw] : cases)
+  {
+    SCOPED_TRACE(name);
+    const IRECT rect(600, top, 700, top + 100);
+    const IRECT beside(710, top + 40, 770, top + 60);
+    top += 110.f;
+    IColor color = COLOR_RED;
+    auto* control = new LambdaControl(rect, [&, draw = draw](IGraphics& g, LambdaControl& self) {
+      g.FillRect(COLOR_GRAY, self.GetRECT());
+      draw(g, self, beside, color);
+    });
+    G().AttachControl(control);
+    G().RenderFrame();
+    EXPECT_GT(CountNear(G(), beside, COLOR_RED, 40), 0);
+
+    color = COLOR_GREEN;
+    control->SetDirty(false);
+    std::vector<IRECT> rects;
+    G().GetDirtyRects(rects);
+    EXPECT_TRUE(G().RenderFrame().Contains(IRECT(710, beside.T + 5, 720, beside.B - 5)));
+    EXPECT_EQ(G().GetFrameRects(), rects);
+    EXPECT_EQ(CountNear(G(), beside, COLOR_RED, 100), 0) << "old ink left beside the control";
+    EXPECT_GT(CountNear(G(), beside, COLOR_GREEN, 40), 0);
+    EXPECT_TRUE(G().RenderFrame().Empty());
+
+    control->Hide(true);
+    G().RenderFrame();
+    EXPECT_EQ(CountNear(G(), beside, COLOR_WHITE, 0), static_cast<int>(beside.W() * beside.H()));
+  }
+}
+
+// A label hanging below its control over a neighbour is drawn again when the neighbour repaints.
+TEST_F(FrameTest, ANeighboursRepaintRedrawsTheLabelThatHangsOverIt)
+{
+  auto* neighbour = new ProbeControl(IRECT(600, 205, 700, 300), COLOR_BLUE);
+  G().AttachControl(neighbour);
+  G().AttachControl(new LambdaControl(IRECT(600, 100, 700, 200), [](IGraphics& g, LambdaControl& self) {
+    g.FillRect(COLOR_GRAY, self.GetRECT());
+    g.FillRect(COLOR_GREEN, IRECT(640, 190, 660, 215));
+  }));
+  G().RenderFrame();
+  EXPECT_TRUE(ColorNear(G().GetPixel(650, 210), COLOR_GREEN));
+
+  neighbour->SetDirty(false);
+  G().RenderFrame();
+  EXPECT_TRUE(ColorNear(G().GetPixel(650, 210), COLOR_GREEN));
+  EXPECT_TRUE(ColorNear(G().GetPixel(650, 202), COLOR_GREEN));
+  EXPECT_TRUE(ColorNear(G().GetPixel(620, 210), COLOR_BLUE));
+}
+
+// A control that draws farther out than before has that repainted in the same frame; the others
+// under it are drawn again there, and their dirty flags stay as the frame left them.
+TEST_F(FrameTest, InkReachingPastTheRepaintedAreaIsRepaintedInTheSameFrame)
+{
+  float reach = 0.f;
+  int drawsBelow = 0;
+  auto* below = new LambdaControl(IRECT(720, 100, 820, 200), [&](IGraphics& g, LambdaControl& self) {
+    ++drawsBelow;
+    g.FillRect(COLOR_BLUE, self.GetRECT());
+  });
+  G().AttachControl(below);
+  auto* control = new LambdaControl(IRECT(600, 100, 700, 200), [&](IGraphics& g, LambdaControl& self) {
+    g.FillRect(COLOR_GRAY, self.GetRECT());
+    g.FillRect(COLOR_GREEN, IRECT(700, 140, 700 + reach, 160));
+    if (reach > 0.f)
+      below->SetDirty(false);
+  });
+  G().AttachControl(control);
+  G().RenderFrame();
+  drawsBelow = 0;
+
+  reach = 50.f;
+  control->SetDirty(false);
+  EXPECT_EQ(G().RenderFrame(), IRECT(600, 100, 750, 200));
+  EXPECT_TRUE(ColorNear(G().GetPixel(740, 150), COLOR_GREEN));
+  EXPECT_TRUE(ColorNear(G().GetPixel(740, 120), COLOR_BLUE));
+  EXPECT_EQ(drawsBelow, 1);
+  EXPECT_TRUE(below->IsDirty());
+  EXPECT_FALSE(control->IsDirty());
 }
 
 TEST_F(FrameTest, DirtyFlagsSetWhileDrawingScheduleTheNextFrame)

@@ -239,7 +239,7 @@ TEST_F(PrimitivesTest, PathsAreClearedByStrokeAndFillUnlessPreserved)
   EXPECT_FALSE(Painted(280, 310));
 }
 
-TEST_F(PrimitivesTest, DrawingIsClippedToTheControlAndAClipRegionEndsWithItsDraw)
+TEST_F(PrimitivesTest, DrawingReachesPastTheControlAndAClipRegionEndsWithItsDraw)
 {
   G().AttachControl(new LambdaControl(IRECT(100, 100, 200, 200), [](IGraphics& g, LambdaControl&) {
     g.FillRect(COLOR_RED, IRECT(0, 0, 400, 400));
@@ -251,10 +251,10 @@ TEST_F(PrimitivesTest, DrawingIsClippedToTheControlAndAClipRegionEndsWithItsDraw
   }));
   G().RenderFrame();
   EXPECT_TRUE(ColorNear(G().GetPixel(120, 120), COLOR_RED));
+  EXPECT_TRUE(ColorNear(G().GetPixel(50, 350), COLOR_RED));
   EXPECT_TRUE(ColorNear(G().GetPixel(170, 170), COLOR_BLUE));
-  EXPECT_FALSE(Painted(99, 150));
-  EXPECT_FALSE(Painted(210, 210));
-  EXPECT_FALSE(Painted(250, 150));
+  EXPECT_TRUE(ColorNear(G().GetPixel(250, 250), COLOR_BLUE));
+  EXPECT_TRUE(ColorNear(G().GetPixel(350, 350), COLOR_RED));
   EXPECT_TRUE(ColorNear(G().GetPixel(310, 110), COLOR_GREEN));
 }
 

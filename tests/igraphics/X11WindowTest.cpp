@@ -1,13 +1,5 @@
-#include "igraphics/GraphicsFixture.h"
-#include "platform/igraphics/IGraphicsWindow.h"
-#include "support/XvfbDisplay.h"
+#include "igraphics/X11WindowFixture.h"
 
-#include <cairo.h>
-
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "support/X11Connection.h"
@@ -28,84 +20,18 @@ public:
 };
 
 // The window back end on a private X server, driven by xdotool as a user would drive it.
-class X11Window : public GraphicsTest
+class X11Window : public X11WindowTest
 {
 protected:
   void SetUp() override
   {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (!kl::test::findOnPath(tool))
-        GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, imagemagick): the X11 window was NOT tested";
-    mDisplay = std::make_unique<kl::test::XvfbDisplay>(1280, 720);
-    // Double-clicks are told apart on the wall clock here, as in a user's window.
-    G().SetClock(nullptr);
-    const char* previous = std::getenv("DISPLAY");
-    mPreviousDisplay = previous ? previous : "";
-    setenv("DISPLAY", mDisplay->name().c_str(), 1);
+    X11WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     mProbe = static_cast<EntryControl*>(G().AttachControl(new EntryControl(IRECT(100, 100, 300, 200), COLOR_RED)));
-    std::string error;
-    mWindow = MakeGraphicsWindow(G(), "KestroLumenfold", error);
-    ASSERT_TRUE(mWindow) << error;
     G().RenderFrame();
   }
 
-  void TearDown() override
-  {
-    mWindow.reset();
-    if (mDisplay)
-      mPreviousDisplay.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", mPreviousDisplay.c_str(), 1);
-  }
-
-  // Lets the window handle what the X server queued for it meanwhile; by default long enough that
-  // the next press is not taken as the second of a double-click.
-  bool Pump(std::chrono::milliseconds span = 500ms)
-  {
-    bool open = true;
-    for (const auto end = std::chrono::steady_clock::now() + span; open && std::chrono::steady_clock::now() < end;)
-      open = mWindow->ProcessEvents(20);
-    return open;
-  }
-
-  int Tool(const std::vector<std::string>& command) { return mDisplay->run(command); }
-
-  // Runs the tool while the window handles its events as they come, as a live window does (a
-  // typing tool maps the characters the keyboard lacks to a spare key only while it presses it).
-  int ToolWhilePumping(const std::vector<std::string>& command)
-  {
-    std::atomic<bool> done{false};
-    int status = -1;
-    std::thread tool([&] {
-      status = Tool(command);
-      done = true;
-    });
-    while (!done)
-      mWindow->ProcessEvents(5);
-    tool.join();
-    return status;
-  }
-
-  // The screen's pixel as straight RGB.
-  IColor ScreenPixel(int x, int y)
-  {
-    const std::string path = (std::filesystem::temp_directory_path() / ("kl-x11-shot-" + std::to_string(getpid()) + ".png")).string();
-    if (Tool({"import", "-window", "root", path}) != 0)
-      return IColor(0, 0, 0, 0);
-    cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
-    std::filesystem::remove(path);
-    IColor color(0, 0, 0, 0);
-    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS)
-    {
-      uint32_t pixel = 0;
-      std::memcpy(&pixel, cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot) + 4 * x, sizeof pixel);
-      color = IColor(255, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
-    }
-    cairo_surface_destroy(shot);
-    return color;
-  }
-
-  std::unique_ptr<kl::test::XvfbDisplay> mDisplay;
-  std::string mPreviousDisplay;
-  std::unique_ptr<IGraphicsWindow> mWindow;
   EntryControl* mProbe = nullptr;
 };
 

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "EditorHarness.h"
+#include "editor/KSpectrumAnalyzerGUI.h"
+#include "editor/ModuleTabs.h"
 #include "StateTestSupport.h"
 
 namespace
@@ -219,24 +222,123 @@ TEST(EditorFeed, TabDragSendsTheOrderAndTheNextTickChangesNothing)
   EXPECT_TRUE(editor.GroupVisible("limiter"));
 }
 
-TEST(EditorFeed, StateLoadReordersTabsWithoutSelectingAnotherPage)
+// A state load that reorders the modules leaves the highlighted position as it was and shows
+// exactly the page of the module now there, as a click on that tab would, without a message
+// back: the position and the loaded order stay. The limiter's release caption takes a click
+// only while the limiter's page shows.
+TEST(EditorFeed, StateLoadThatReordersTheTabsShowsTheHighlightedTabsPage)
+{
+  struct Case
+  {
+    int position;
+    std::vector<int> order;
+    const char* page;
+  };
+  const Case cases[] = {
+    {1, {2, 0, 3, 1}, "eq"},
+    {0, {3, 1, 2, 0}, "limiter"},
+    {3, {3, 1, 2, 0}, "eq"},
+    {2, {1, 3, 0, 2}, "eq"},
+    {3, {2, 0, 3, 1}, "compressor"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "position " << c.position << ", page " << c.page);
+    EditorHarness editor;
+    editor.Click(TabX(c.position), kTabY);
+    editor.Tick();
+
+    std::string text = StateText(editor.plug());
+    const std::string defaultOrder = "\"modulesOrder\":[0,1,2,3]";
+    std::string loadedOrder = "\"modulesOrder\":[";
+    for (const int module : c.order)
+      loadedOrder += std::to_string(module) + ",";
+    loadedOrder.back() = ']';
+    text.replace(text.find(defaultOrder), defaultOrder.size(), loadedOrder);
+    ASSERT_GT(editor->UnserializeState(FramedChunk(text), 0), 0);
+
+    editor.Tick();
+    EXPECT_EQ(editor.Tabs().mTabOrder, c.order);
+    EXPECT_EQ(editor->mSelectedTab.load(), c.position);
+    EXPECT_NEAR(editor.Tabs().GetValue(), c.position / 3.0, 1e-9);
+    EXPECT_NE(StateText(editor.plug()).find(loadedOrder), std::string::npos);
+    for (const char* group : kModulePageGroups)
+    {
+      const bool shown = std::string(group) == c.page;
+      EXPECT_EQ(editor.GroupVisible(group), shown) << group;
+      for (IControl* control : editor.Group(group))
+        EXPECT_TRUE(shown || control->IsHidden()) << group;
+    }
+
+    const double release = editor.Value(kParamLimitRelease);
+    editor.Click(699.f, 515.f);
+    EXPECT_EQ(editor.ui().GetPendingPopupMenu() != nullptr, std::string(c.page) == "limiter");
+    editor.ui().DismissPopupMenu();
+    EXPECT_EQ(editor.Value(kParamLimitRelease), release);
+  }
+}
+
+// The time controls a page shows follow SYNC from the click on its tab on, before any timer
+// tick: never both sets in one frame.
+TEST(EditorFeed, TabClickShowsTheTimeControlsOfTheSyncSettingAtOnce)
+{
+  struct Case
+  {
+    int position;
+    bool sync;
+    std::vector<int> shown;
+    std::vector<int> hidden;
+  };
+  const std::vector<int> compSync{kCtrlTagCompAttackSync, kCtrlTagCompAttackMod, kCtrlTagCompReleaseSync,
+                                  kCtrlTagCompReleaseMod};
+  const std::vector<int> compMs{kCtrlTagCompAttackMs, kCtrlTagCompReleaseMs};
+  const Case cases[] = {
+    {1, true, compSync, compMs},
+    {1, false, compMs, compSync},
+    {3, true, {kCtrlTagLimitReleaseSync}, {kCtrlTagLimitReleaseMs}},
+    {3, false, {kCtrlTagLimitReleaseMs}, {kCtrlTagLimitReleaseSync}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "position " << c.position << " sync " << c.sync);
+    EditorHarness editor;
+    editor.Tick();
+    if (!c.sync)
+      editor.Click(540.f, 562.f);
+    ASSERT_EQ(editor.Value(kParamSyncTimes) != 0.0, c.sync);
+    // Away and back, so the page is shown by the click itself.
+    editor.Click(TabX(c.position), kTabY);
+    editor.Click(TabX(0), kTabY);
+    editor.Click(TabX(c.position), kTabY);
+    for (const int tag : c.shown)
+      EXPECT_FALSE(editor.Tagged(tag)->IsHidden()) << tag;
+    for (const int tag : c.hidden)
+      EXPECT_TRUE(editor.Tagged(tag)->IsHidden()) << tag;
+  }
+}
+
+// Automation switches the selected band off while audio plays: its editor goes with it, and a
+// click where its mute toggle was leaves the band alone.
+TEST(EditorFeed, BandSwitchedOffFromOutsideTakesItsEditorAlong)
 {
   EditorHarness editor;
-  editor.Click(TabX(1), kTabY);
-  ASSERT_TRUE(editor.GroupVisible("compressor"));
-
-  std::string text = StateText(editor.plug());
-  const std::string defaultOrder = "\"modulesOrder\":[0,1,2,3]";
-  text.replace(text.find(defaultOrder), defaultOrder.size(), "\"modulesOrder\":[2,0,3,1]");
-  const iplug::IByteChunk chunk = FramedChunk(text);
-  ASSERT_GT(editor->UnserializeState(chunk, 0), 0);
-
+  editor.Set(EqParam(3, kEqBandOn), 1.0);
+  editor.Set(EqParam(3, kEqBandFreq), 1000.0);
+  editor.Set(EqParam(3, kEqBandGain), 6.0);
+  editor.Play(1000.0, -20.0, 0.05);
   editor.Tick();
-  EXPECT_EQ(editor.Tabs().mTabOrder, (std::vector<int>{2, 0, 3, 1}));
-  EXPECT_EQ(editor->mSelectedTab.load(), 1);
-  EXPECT_NEAR(editor.Tabs().GetValue(), 1.0 / 3.0, 1e-9);
-  EXPECT_TRUE(editor.GroupVisible("compressor"));
-  EXPECT_FALSE(editor.GroupVisible("eq"));
+  auto& analyzer = *static_cast<KSpectrumAnalyzerGUI*>(editor.Tagged(kCtrlTagSpectrum));
+  editor.ClickCentre(analyzer.GetDotRect(3));
+  editor.Tick();
+  ASSERT_EQ(analyzer.GetSelectedBand(), 3);
+  const IRECT mute = analyzer.GetBandEditorControl(KSpectrumAnalyzerGUI::kTargetMute)->GetRECT();
+
+  editor.Set(EqParam(3, kEqBandOn), 0.0);
+  editor.Play(1000.0, -20.0, 0.05);
+  editor.Tick();
+  editor.ClickCentre(mute);
+  EXPECT_EQ(analyzer.GetSelectedBand(), -1);
+  EXPECT_EQ(editor.Value(EqParam(3, kEqBandMute)), 0.0);
 }
 
 TEST(EditorFeed, SyncSwitchesTimeCaptionsWithinOneTick)

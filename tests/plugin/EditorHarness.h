@@ -86,12 +86,18 @@ public:
     ui().ForControlInGroup(group, [&controls](IControl* c) { controls.push_back(c); });
     return controls;
   }
+  // Whether the page shows: every control of the group visible, but the set of time controls
+  // that the SYNC setting leaves hidden.
   bool GroupVisible(const char* group)
   {
     bool visible = true;
     for (IControl* c : Group(group))
-      visible = visible && !c->IsHidden();
+      visible = visible && (!c->IsHidden() || IsTimeControl(c->GetTag()));
     return visible;
+  }
+  static bool IsTimeControl(int tag)
+  {
+    return tag >= kCtrlTagCompAttackSync && tag <= kCtrlTagLimitReleaseMs;
   }
 
   // Runs blocks of a stereo sine through the plug-in.
