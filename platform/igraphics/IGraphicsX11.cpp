@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace iplug::igraphics
 {
@@ -313,10 +314,18 @@ struct IGraphicsX11::Window
     if (!firstFrameDrawn)
       graphics.MarkDirtyRegion(graphics.GetBounds());
     firstFrameDrawn = true;
-    const IRECT region = graphics.DrawFrame(backContext);
+    graphics.DrawFrame(backContext);
     cairo_surface_flush(backBuffer);
-    if (!region.Empty())
-      Present(region.L, region.T, region.W(), region.H());
+    // Only what was repainted: a read-out and the analyzer far apart travel as two small pieces.
+    const std::vector<IRECT>& rects = graphics.GetFrameRects();
+    for (std::size_t i = 0; i < rects.size(); ++i)
+    {
+      const IRECT& r = rects[i];
+      // A control that stayed in place names its rectangle twice.
+      if (std::none_of(rects.begin(), rects.begin() + static_cast<std::ptrdiff_t>(i),
+                       [&](const IRECT& earlier) { return earlier.Contains(r); }))
+        Present(r.L, r.T, r.W(), r.H());
+    }
     UpdateCursor();
     XFlush(display);
   }
