@@ -4,7 +4,9 @@
 
 #include "controls/KVTabSwitchControl.h"
 #include "platform/iplug/IParam.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 
@@ -45,7 +47,7 @@ void ShowSelectedPage(KVTabSwitchControl& tabs)
   const std::vector<int>& order = tabs.mTabOrder;
   if (order.empty())
   {
-    ShowGroup(*ui, "eq", true);
+    ShowGroup(*ui, kPageGroupEqualizer, true);
     return;
   }
   // A position or a module id from outside may lie out of range: then no page shows.

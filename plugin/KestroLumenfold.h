@@ -14,8 +14,10 @@
 #include "dsp/equalizer.h"
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/OverSampler.h"
-#include "plugin/Constants.h"
 #include "plugin/ModuleOrder.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 class MainGUI;
 
