@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace kl::host
 {
@@ -90,6 +91,24 @@ bool keepsOverloads(int sndfileFormat)
   }
 }
 
+// The frames libsndfile reads back from a file just written, or nothing when it cannot read it.
+std::optional<int64_t> framesReadBack(int descriptor)
+{
+  const int reading = dup(descriptor);
+  if (reading < 0 || lseek(reading, 0, SEEK_SET) != 0)
+  {
+    if (reading >= 0)
+      close(reading);
+    return std::nullopt;
+  }
+  SF_INFO info{};
+  SNDFILE* file = sf_open_fd(reading, SFM_READ, &info, SF_TRUE);
+  if (!file)
+    return std::nullopt;
+  sf_close(file);
+  return info.frames;
+}
+
 } // namespace
 
 AudioFileReader::AudioFileReader(const std::filesystem::path& path, const CopyProgress& copyProgress)
@@ -150,6 +169,7 @@ void AudioFileWriter::write(const double* interleaved, int64_t frames)
 {
   if (sf_writef_double(mFile, interleaved, frames) != frames)
     throw HostError(failure(sf_strerror(mFile)));
+  mFramesWritten += frames;
   // In locals, so that the loop runs in vector lanes.
   const int64_t samples = frames * mChannels;
   double peak = mSamplePeak;
@@ -172,6 +192,9 @@ void AudioFileWriter::commit()
     throw HostError(failure(sf_error_number(sndfileError)));
   if (!mWrites.flush())
     throw HostError(failure(""));
+  if (framesReadBack(mOutput.descriptor()) != mFramesWritten)
+    throw HostError("cannot write " + mDestination.string() + ": the file written does not read back as the " +
+                    std::to_string(mFramesWritten) + " frames written; nothing was changed");
   mOutput.commit();
 }
 

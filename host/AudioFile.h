@@ -52,8 +52,8 @@ private:
   std::optional<int64_t> mPromisedFrames;
 };
 
-// Writes an audio file through an OutputFile; commit() puts it in place. A writer destroyed
-// without commit() leaves the destination as it was.
+// Writes an audio file through an OutputFile; commit() puts it in place once libsndfile reads it
+// back whole. A writer destroyed without commit() leaves the destination as it was.
 class AudioFileWriter
 {
 public:
@@ -79,6 +79,7 @@ private:
   GatheredWrites mWrites{mOutput.descriptor()};
   SNDFILE* mFile = nullptr;
   int64_t mChannels = 0;
+  int64_t mFramesWritten = 0;
   bool mClips = false;
   double mSamplePeak = 0.0;
   int64_t mClippedSamples = 0;

@@ -2,7 +2,10 @@
 
 #include "host/EditorEvents.h"
 #include "host/HeadlessEditor.h"
+#include "host/HostError.h"
+#include "host/Interruption.h"
 #include "host/LoopedInput.h"
+#include "host/OutputFile.h"
 #include "host/PluginInstance.h"
 #include "host/SessionFiles.h"
 #include "host/SessionSetup.h"
@@ -14,10 +17,9 @@ namespace kl::host
 void runEditor(const EditorOptions& options)
 {
   const bool headless = !options.png.empty();
+  requireWritablePaths({options.png, options.saveState});
   if (!headless)
     requireDisplay();
-  if (!options.saveState.empty())
-    requireWritablePath(options.saveState);
   const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
   LoopedInput input(options.input, options.seconds);
 
@@ -32,6 +34,7 @@ void runEditor(const EditorOptions& options)
   session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
   applySessionSetup(session, setup);
 
+  std::string windowLost;
   if (headless)
   {
     HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
@@ -40,10 +43,15 @@ void runEditor(const EditorOptions& options)
     editor.writePng();
   }
   else
-    runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+  {
+    windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+    rearmInterruption();
+  }
 
   if (!options.saveState.empty())
     writeStateFile(session, options.saveState);
+  if (!windowLost.empty())
+    throw HostError(windowLost);
 }
 
 } // namespace kl::host

@@ -1,11 +1,14 @@
 #include "host/EditorEvents.h"
 
+#include "host/BoundedRead.h"
 #include "host/HostError.h"
+#include "host/SessionFiles.h"
+#include "host/Utf8Text.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 namespace kl::host
@@ -15,6 +18,8 @@ namespace
 {
 
 constexpr int kMaxIdleMs = 3600 * 1000;
+// Far beyond any screen, and near enough that a drag's steps stay countable.
+constexpr float kMaxCoordinate = 100000.f;
 
 struct Keyword
 {
@@ -72,6 +77,12 @@ std::optional<float> finiteNumber(std::string_view word)
   return value;
 }
 
+std::optional<float> coordinate(std::string_view word)
+{
+  const auto value = finiteNumber(word);
+  return value && std::abs(*value) <= kMaxCoordinate ? value : std::nullopt;
+}
+
 std::optional<int> wholeNumber(std::string_view word, int min, int max)
 {
   int value = 0;
@@ -79,22 +90,6 @@ std::optional<int> wholeNumber(std::string_view word, int min, int max)
   if (error != std::errc() || end != word.data() + word.size() || value < min || value > max)
     return std::nullopt;
   return value;
-}
-
-bool isUtf8(std::string_view text)
-{
-  for (size_t i = 0; i < text.size();)
-  {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size())
-      return false;
-    for (size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
-        return false;
-    i += length;
-  }
-  return true;
 }
 
 // Fills the event from the words after the keyword; false when they do not fit its form.
@@ -122,7 +117,8 @@ bool readArguments(EditorEvent& event, std::string_view rest)
   float* const targets[] = {&event.x, &event.y, event.kind == Kind::Drag ? &event.toX : &event.delta, &event.toY};
   for (size_t i = 0; i < count; ++i)
   {
-    const auto value = finiteNumber(args[i]);
+    const bool wheelDelta = event.kind == Kind::Wheel && i == 2;
+    const auto value = wheelDelta ? finiteNumber(args[i]) : coordinate(args[i]);
     if (!value)
       return false;
     *targets[i] = *value;
@@ -151,14 +147,14 @@ std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& 
       if (k.name == name)
         keyword = &k;
     if (!keyword)
-      throw UsageError(where + "unknown action \"" + std::string(name) +
+      throw UsageError(where + "unknown action \"" + excerptForMessage(name) +
                        "\" (click, dblclick, drag, wheel, rightclick, key, idle, menu or prompt)");
     EditorEvent event;
     event.kind = keyword->kind;
     event.line = number;
-    event.source = content;
+    event.source = excerptForMessage(content);
     if (!readArguments(event, trimmed(content.substr(keywordEnd))))
-      throw UsageError(where + "expected " + keyword->form + ", got \"" + std::string(content) + "\"");
+      throw UsageError(where + "expected " + keyword->form + ", got \"" + event.source + "\"");
     events.push_back(std::move(event));
   }
   return events;
@@ -166,10 +162,14 @@ std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& 
 
 std::vector<EditorEvent> readEditorEvents(const std::filesystem::path& path)
 {
-  std::ifstream file(path);
-  if (!file || std::filesystem::is_directory(path))
+  const std::optional<std::string> text = readBounded(path, kMaxSessionFileBytes);
+  if (!text)
     throw UsageError("cannot read events file " + path.string());
-  return parseEditorEvents(file, path.string());
+  if (text->size() > kMaxSessionFileBytes)
+    throw UsageError("events file " + path.string() + " is larger than " + std::to_string(kMaxSessionFileBytes / (1024 * 1024)) +
+                     " MB");
+  std::istringstream in(*text);
+  return parseEditorEvents(in, path.string());
 }
 
 } // namespace kl::host

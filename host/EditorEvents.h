@@ -9,7 +9,7 @@ namespace kl::host
 {
 
 // One user action of an events file, in window pixels. Coordinates may lie outside the window
-// (a drag that leaves it); they are always finite.
+// (a drag that leaves it), by at most 100000 pixels.
 struct EditorEvent
 {
   enum class Kind
@@ -19,7 +19,7 @@ struct EditorEvent
     Drag,        // drag X1 Y1 X2 Y2
     Wheel,       // wheel X Y D
     RightClick,  // rightclick X Y
-    Key,         // key TEXT: types TEXT, or presses Return, Escape or BackSpace named alone
+    Key,         // key TEXT: types TEXT, or presses the key it names alone (Return, BackSpace, Ctrl+A, ...)
     Idle,        // idle MS
     Menu,        // menu N: item N (from 0) of the open pop-up menu
     Prompt,      // prompt [TEXT]: answers the open text entry or file prompt; no text cancels
@@ -27,7 +27,7 @@ struct EditorEvent
 
   Kind kind = Kind::Click;
   int line = 0;       // where it stands in its file, for messages
-  std::string source; // the line as written, for messages
+  std::string source; // the line as messages show it (cut and escaped)
   float x = 0.f;
   float y = 0.f;
   float toX = 0.f;  // drag
@@ -38,7 +38,8 @@ struct EditorEvent
 };
 
 // One action a line; blank lines and lines starting with # are skipped. Throws UsageError naming
-// the source and the line of the first line it does not understand.
+// the source and the line of the first line it does not understand. A file is read up to
+// kMaxSessionFileBytes; a larger one is refused.
 std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& sourceName);
 std::vector<EditorEvent> readEditorEvents(const std::filesystem::path& path);
 

@@ -1,8 +1,11 @@
 #include "host/EditorScript.h"
 
 #include "host/HostError.h"
+#include "host/Interruption.h"
+#include "host/Utf8Text.h"
 #include "platform/igraphics/IGraphicsConstants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kl::host
@@ -21,12 +24,11 @@ struct NamedKey
   EKey key;
 };
 
-constexpr NamedKey kNamedKeys[] = {{"Return", EKey::Enter}, {"Escape", EKey::Escape}, {"BackSpace", EKey::Backspace}};
-
-size_t utf8Length(unsigned char lead)
-{
-  return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-}
+constexpr NamedKey kNamedKeys[] = {
+  {"Return", EKey::Enter}, {"Escape", EKey::Escape}, {"BackSpace", EKey::Backspace}, {"Delete", EKey::Delete},
+  {"Left", EKey::Left},    {"Right", EKey::Right},   {"Home", EKey::Home},           {"End", EKey::End},
+  {"Ctrl+A", EKey::SelectAll},
+};
 
 } // namespace
 
@@ -50,6 +52,7 @@ void EditorScript::play(const std::vector<EditorEvent>& events)
   mEvents = &events;
   for (mNext = 0; mNext < events.size();)
   {
+    throwIfInterrupted();
     const EditorEvent& event = events[mNext++];
     apply(event);
     mAfterAction();
@@ -128,6 +131,7 @@ void EditorScript::drag(const EditorEvent& event)
   const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / kDragStep)));
   for (int i = 1; i <= steps; ++i)
   {
+    throwIfInterrupted();
     const float x = event.x + dx * static_cast<float>(i) / static_cast<float>(steps);
     const float y = event.y + dy * static_cast<float>(i) / static_cast<float>(steps);
     mouse(IHostMouseEvent::kDrag, x, y, false, x - mPointerX, y - mPointerY);
@@ -146,7 +150,8 @@ void EditorScript::type(const EditorEvent& event)
     }
   for (size_t i = 0; i < event.text.size();)
   {
-    const size_t length = utf8Length(static_cast<unsigned char>(event.text[i]));
+    throwIfInterrupted();
+    const size_t length = std::max<size_t>(1, utf8SequenceLength(event.text, i));
     const std::string character = event.text.substr(i, length);
     if (!mPlugin.HostEditorKey(static_cast<int>(EKey::Char), character.c_str()))
       fail(event, "no text entry is open to type into");
@@ -164,7 +169,8 @@ void EditorScript::answerTextEntry(const EditorEvent& event)
 
 bool EditorScript::AnswerFilePrompt(bool, const char*, const char*, std::string& chosen)
 {
-  if (!mEvents || mNext >= mEvents->size() || (*mEvents)[mNext].kind != EditorEvent::Kind::Prompt)
+  // Stopped: the prompt is cancelled, and the script ends after the action that opened it.
+  if (receivedSignal() != 0 || !mEvents || mNext >= mEvents->size() || (*mEvents)[mNext].kind != EditorEvent::Kind::Prompt)
     return false;
   chosen = (*mEvents)[mNext++].text;
   return !chosen.empty();

@@ -59,6 +59,7 @@ void HeadlessEditor::idle(int ms)
   const double endMs = mClockMs + ms;
   for (double tickMs = mClockMs + kTimerMs; tickMs <= endMs; tickMs += kTimerMs)
   {
+    throwIfInterrupted();
     drawFramesUpTo(tickMs);
     mSession.plugin().HostTimerTick();
   }
@@ -110,6 +111,7 @@ void HeadlessEditor::writePng()
   if (bytes.empty())
     throw HostError("cannot write " + mPng.string());
   mOutput->write(bytes.data(), bytes.size());
+  throwIfInterrupted();
   mOutput->commit();
 }
 

@@ -17,9 +17,7 @@ extern "C" void noteSignal(int signal)
   gReceived = signal;
 }
 
-} // namespace
-
-InterruptionHandlers::InterruptionHandlers()
+void installHandlers(struct sigaction* previous)
 {
   gReceived = 0;
   struct sigaction action{};
@@ -28,7 +26,14 @@ InterruptionHandlers::InterruptionHandlers()
   // No SA_RESTART: a read or write waiting on a pipe returns, and the command ends.
   action.sa_flags = SA_RESETHAND;
   for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    sigaction(kSignals[i], &action, &gPrevious[i]);
+    sigaction(kSignals[i], &action, previous ? &previous[i] : nullptr);
+}
+
+} // namespace
+
+InterruptionHandlers::InterruptionHandlers()
+{
+  installHandlers(gPrevious);
 }
 
 InterruptionHandlers::~InterruptionHandlers()
@@ -51,6 +56,11 @@ void throwIfInterrupted()
 {
   if (gReceived != 0)
     throw Interrupted();
+}
+
+void rearmInterruption()
+{
+  installHandlers(nullptr);
 }
 
 } // namespace kl::host

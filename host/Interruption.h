@@ -26,5 +26,8 @@ public:
 // The signal received since the handlers were installed, or 0.
 int receivedSignal();
 void throwIfInterrupted();
+// For a command that a signal ends normally (the editor's window): the signal has done its work,
+// so what follows reports its own errors, and the next signal stops it again.
+void rearmInterruption();
 
 } // namespace kl::host

@@ -29,7 +29,12 @@ void RealtimeAudio::start()
 
 void RealtimeAudio::stop()
 {
-  mStop.store(true);
+  {
+    // Under the lock, so that the thread cannot miss the wake between its check and its wait.
+    const std::lock_guard lock(mWakeLock);
+    mStop.store(true);
+  }
+  mWake.notify_all();
   if (mThread.joinable())
     mThread.join();
 }
@@ -52,7 +57,8 @@ void RealtimeAudio::run()
     const auto now = Clock::now();
     if (due < now)
       due = now;
-    std::this_thread::sleep_until(due);
+    std::unique_lock lock(mWakeLock);
+    mWake.wait_until(lock, due, [this] { return mStop.load(std::memory_order_relaxed); });
   }
 }
 

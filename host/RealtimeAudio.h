@@ -5,6 +5,8 @@
 #include "platform/iplug/IHostedPlugin.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace kl::host
@@ -15,8 +17,9 @@ namespace kl::host
 // output goes nowhere (no sound device is needed). The plug-in must be set up for the input's
 // rate, channels and block size before start; the timer is the user-interface thread's business.
 //
-// The thread allocates nothing and takes no lock once running; it never waits for the
-// user-interface thread.
+// The thread allocates nothing once running. Between blocks it sleeps on a condition that stop()
+// signals, so it ends at once however long a block lasts (512 frames at 16 Hz: 32 s); the
+// user-interface thread takes that lock only to stop it.
 class RealtimeAudio
 {
 public:
@@ -26,7 +29,7 @@ public:
   RealtimeAudio& operator=(const RealtimeAudio&) = delete;
 
   void start();
-  // Returns once the thread has finished its block and ended.
+  // Wakes the thread; returns once it has finished its block and ended.
   void stop();
 
 private:
@@ -39,6 +42,8 @@ private:
   ChannelBuffers mInputs;
   ChannelBuffers mOutputs;
   std::atomic<bool> mStop{false};
+  std::mutex mWakeLock;
+  std::condition_variable mWake;
   std::thread mThread;
 };
 

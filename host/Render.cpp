@@ -51,14 +51,16 @@ void keepAfterProcessing(HostSession& session, const RenderOptions& options)
 
 RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
 {
-  for (const std::filesystem::path& written : {options.output, options.saveState, options.savePreset})
-    if (!written.empty())
-      requireWritablePath(written);
+  requireWritablePaths({options.output, options.saveState, options.savePreset});
 
   const bool showProgress = !options.quiet && ProgressBar::isTerminal(progressStream);
   CopyProgressLine copying(progressStream, showProgress);
   AudioFileReader reader(options.input, [&copying](int64_t bytes) { copying.update(bytes); });
   const AudioFormat format = outputFormat(options.output, options.input, reader.format());
+  // libsndfile makes no FLAC file of no audio at all; said before any work.
+  if (reader.frames() == 0 && (format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
+    throw UsageError("cannot write " + options.output.string() + ": FLAC cannot hold audio without frames, and " +
+                     options.input.string() + " has none");
   const auto modulePath = findModule(options.format);
   PluginInstance instance(options.format, modulePath);
   const SessionSetup setup = prepareSessionSetup(instance.plugin(), options.format, modulePath, options.state, options.preset,

@@ -1,5 +1,6 @@
 #include "host/SessionFiles.h"
 
+#include "host/BoundedRead.h"
 #include "host/HostError.h"
 #include "host/OutputFile.h"
 #include "platform/iplug/Config.h"
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -33,22 +33,6 @@ std::string sizeRefusal(const char* what, const std::filesystem::path& path)
 {
   return std::string(what) + " " + path.string() + " is larger than " + std::to_string(kMaxSessionFileBytes / (1024 * 1024)) +
          " MB; it cannot be a " + what + " of this plug-in";
-}
-
-// Reads at most kMaxSessionFileBytes + 1 bytes, so a huge file or an endless stream is never
-// read whole.
-std::optional<std::string> readBounded(const std::filesystem::path& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::error_code error;
-  if (!file || std::filesystem::is_directory(path, error))
-    return std::nullopt;
-  std::string text(kMaxSessionFileBytes + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file.bad())
-    return std::nullopt;
-  text.resize(static_cast<size_t>(file.gcount()));
-  return text;
 }
 
 bool tooLarge(const std::filesystem::path& path)
@@ -89,7 +73,7 @@ std::vector<uint8_t> readStateFile(const std::filesystem::path& path)
 {
   if (tooLarge(path))
     throw UsageError(sizeRefusal("state", path));
-  const std::optional<std::string> text = readBounded(path);
+  const std::optional<std::string> text = readBounded(path, kMaxSessionFileBytes);
   if (!text)
     throw UsageError("cannot read state " + path.string());
   if (text->size() > kMaxSessionFileBytes)
@@ -124,10 +108,11 @@ void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& pat
 {
   if (tooLarge(path))
     throw UsageError(sizeRefusal("preset", path));
+  std::string failure;
   const std::optional<iplug::FxpChunkPreset> preset =
-    iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID);
+    iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID, &failure);
   if (!preset)
-    throw UsageError("preset " + path.string() + " cannot be read or is not a preset of this plug-in");
+    throw UsageError("preset " + path.string() + " cannot be read or is not a preset of this plug-in: " + failure);
   if (!scratch.HostSetState(preset->chunk.GetData(), preset->chunk.Size()))
     throw UsageError("preset " + path.string() + " holds a damaged state; nothing was rendered");
 }
@@ -142,7 +127,8 @@ void savePreset(HostSession& session, const std::filesystem::path& path)
   const PrivateFolder folder;
   const std::filesystem::path saved = folder.path() / "preset.fxp";
   sendPathMessage(session, kMsgTagSavePreset, saved);
-  const std::optional<std::string> bytes = std::filesystem::is_regular_file(saved) ? readBounded(saved) : std::nullopt;
+  const std::optional<std::string> bytes =
+    std::filesystem::is_regular_file(saved) ? readBounded(saved, kMaxSessionFileBytes) : std::nullopt;
   if (!bytes || bytes->size() > kMaxSessionFileBytes)
     throw HostError("cannot write preset " + path.string() + ": the plug-in saved no preset");
   writeOutputFile(path, bytes->data(), bytes->size());

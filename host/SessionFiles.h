@@ -23,7 +23,7 @@ void restoreState(HostSession& session, const std::vector<uint8_t>& state, const
 // Writes the plug-in's state document. Throws HostError when it cannot.
 void writeStateFile(HostSession& session, const std::filesystem::path& path);
 
-// The editor's LOAD reports nothing, so a preset is first tried on a fresh instance of the same
+// The editor's LOAD tells only its user, so a preset is first tried on a fresh instance of the same
 // plug-in. Throws UsageError when the file is not a sound preset of it or is larger than
 // kMaxSessionFileBytes.
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path);

@@ -118,8 +118,8 @@ std::vector<double> makeTestSignal(int sampleRate, double seconds)
 
 void writeTestSignal(const std::filesystem::path& output, int sampleRate, double seconds)
 {
-  const std::vector<double> samples = makeTestSignal(sampleRate, seconds);
   AudioFileWriter writer(output, AudioFormat{sampleRate, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24});
+  const std::vector<double> samples = makeTestSignal(sampleRate, seconds);
   writer.write(samples.data(), static_cast<int64_t>(samples.size() / 2));
   writer.commit();
 }

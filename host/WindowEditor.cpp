@@ -29,12 +29,12 @@ void requireDisplay()
     throw UsageError("no X display: DISPLAY is not set (--png FILE draws the editor without one)");
 }
 
-void runWindowEditor(HostSession& session, LoopedInput& input, int blockSize, double tempo)
+std::string runWindowEditor(HostSession& session, LoopedInput& input, int blockSize, double tempo)
 {
   using Clock = std::chrono::steady_clock;
   iplug::IHostedPlugin& plugin = session.plugin();
   if (!plugin.HostOpenEditor(true))
-    throw UsageError("cannot open the editor window on X display \"" + displayName() + "\"");
+    throw UsageError("cannot open the editor window on X display \"" + displayName() + "\": " + plugin.HostEditorError());
 
   RealtimeAudio audio(plugin, input, blockSize, tempo);
   audio.start();
@@ -53,7 +53,9 @@ void runWindowEditor(HostSession& session, LoopedInput& input, int blockSize, do
     }
   }
   audio.stop();
+  const std::string lost = plugin.HostEditorError();
   plugin.HostCloseEditor();
+  return lost;
 }
 
 } // namespace kl::host

@@ -1,5 +1,6 @@
 #include "host/Program.h"
 
+#include <csignal>
 #include <iostream>
 
 #if defined(__GLIBC__)
@@ -15,5 +16,8 @@ int main(int argc, char** argv)
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 #endif
+  // A reader that went away (standard output piped to `head`, the X server) shows as a write that
+  // fails, which the program reports, instead of ending it.
+  std::signal(SIGPIPE, SIG_IGN);
   return kl::host::runProgram({argv + 1, argv + argc}, std::cout, std::cerr);
 }

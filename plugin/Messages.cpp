@@ -1,7 +1,11 @@
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <optional>
+#include <string>
 
+#include "editor/PresetPaths.h"
+#include "platform/igraphics/IGraphics.h"
 #include "plugin/KestroLumenfold.h"
 
 namespace
@@ -23,6 +27,16 @@ std::optional<ModuleOrder> ModuleOrderFrom(int dataSize, const void* data)
   std::memcpy(ids.data(), data, sizeof(ids));
   return MakeModuleOrder(ids);
 }
+
+// A LOAD or SAVE that did not happen is said in the open editor, naming the file and the reason.
+void TellFailure(iplug::igraphics::IGraphics* ui, const char* caption, const char* path, std::string reason)
+{
+  if (!ui)
+    return;
+  if (!reason.empty())
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  ui->ShowMessageBox((FileNameOf(path) + "\n" + reason).c_str(), caption, iplug::igraphics::kMB_OK);
+}
 } // namespace
 
 bool KestroLumenfold::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData)
@@ -39,11 +53,19 @@ bool KestroLumenfold::OnMessage(int msgTag, int ctrlTag, int dataSize, const voi
       break;
     case kMsgTagLoadPreset:
       if (const char* path = PathFrom(dataSize, pData))
-        LoadPresetFromFXP(path);
+      {
+        std::string failure;
+        if (!LoadPresetFromFXP(path, &failure))
+          TellFailure(GetUI(), "The preset was not loaded", path, failure);
+      }
       break;
     case kMsgTagSavePreset:
       if (const char* path = PathFrom(dataSize, pData))
-        SavePresetAsFXP(path);
+      {
+        std::string failure;
+        if (!SavePresetAsFXP(path, &failure))
+          TellFailure(GetUI(), "The preset was not saved", path, failure);
+      }
       break;
     case kMsgTagResetLoudness:
       for (AutoGainLUFS* meter : LoudnessMeters())

@@ -60,9 +60,11 @@ void IControl::OnPopupMenuSelection(IPopupMenu* menu, int valIdx)
   IParam* param = GetParam(valIdx);
   if (!param)
     return;
+  // The prompt's own menu lists the display texts in their order; any other menu's item index
+  // is the value, whatever the item's text.
   double value = menu->GetChosenItemIdx();
-  if (const IPopupMenu::Item* item = menu->GetChosenItem())
-    param->MapDisplayText(item->GetText(), &value);
+  if (menu == &mPromptMenu && !param->GetDisplayTextAtIdx(menu->GetChosenItemIdx(), &value))
+    return;
   SetValueFromUserInput(param->ToNormalized(value), valIdx);
 }
 

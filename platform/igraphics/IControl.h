@@ -45,7 +45,8 @@ public:
   virtual void OnMouseOver(float x, float y, const IMouseMod& mod);
   virtual void OnMouseOut();
 
-  // Default: the chosen item's value for the parameter at valIdx (null menu: dismissed).
+  // Default: the value behind the chosen item for the parameter at valIdx (null menu:
+  // dismissed): in the prompt's own menu its display text's value, in any other its index.
   virtual void OnPopupMenuSelection(IPopupMenu* menu, int valIdx);
   virtual void OnTextEntryCompletion(const char* str, int valIdx);
   virtual void OnEndAnimation();

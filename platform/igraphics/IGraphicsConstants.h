@@ -143,7 +143,8 @@ enum class EKey
   Left,
   Right,
   Home,
-  End
+  End,
+  SelectAll
 };
 
 using IActionFunction = std::function<void(IControl*)>;

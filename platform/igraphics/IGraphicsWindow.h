@@ -15,8 +15,11 @@ class IGraphicsWindow
 {
 public:
   virtual ~IGraphicsWindow() = default;
-  // Handles events and draws due frames for up to timeoutMs; false once the user closed the window.
+  // Handles events and draws due frames for up to timeoutMs; false once the user closed the window
+  // or it was lost.
   virtual bool ProcessEvents(int timeoutMs) = 0;
+  // Empty unless the window was lost (its display went away): then one line saying so.
+  virtual std::string LostReason() const = 0;
 };
 
 // Opens a window of the context's size; null with a one-line reason when none can be opened.

@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace iplug::igraphics
 {
@@ -40,8 +41,13 @@ bool ButtonHeld(unsigned int state)
 }
 
 // Keys the in-window prompts understand; EKey::Char for anything that types text.
-bool KeyOf(KeySym sym, EKey& key)
+bool KeyOf(KeySym sym, unsigned int state, EKey& key)
 {
+  if ((state & ControlMask) && (sym == XK_a || sym == XK_A))
+  {
+    key = EKey::SelectAll;
+    return true;
+  }
   switch (sym)
   {
   case XK_BackSpace: key = EKey::Backspace; return true;
@@ -86,6 +92,12 @@ int IgnoreXError(Display*, XErrorEvent*)
   return 0;
 }
 
+// A lost connection is reported by the window (see Window::NoteLostConnection), not printed here.
+int QuietIOError(Display*)
+{
+  return 0;
+}
+
 // A loop that fell behind skips what it missed rather than catching up in a burst.
 Clock::time_point NextDeadline(Clock::time_point last, Clock::duration period, Clock::time_point now)
 {
@@ -115,6 +127,8 @@ struct IGraphicsX11::Window
   float lastX = 0.f;
   float lastY = 0.f;
   bool closeRequested = false;
+  bool connectionLost = false;
+  std::string displayName;
   bool firstFrameDrawn = false;
   Clock::duration framePeriod;
   Clock::time_point nextFrame = Clock::now();
@@ -160,10 +174,14 @@ struct IGraphicsX11::Window
       throw std::runtime_error("no X display: DISPLAY is not set");
     // Xutf8LookupString hands typed text over as UTF-8 only under a UTF-8 character type.
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    displayName = name;
     display = XOpenDisplay(name);
     if (!display)
-      throw std::runtime_error(std::string("cannot open X display \"") + name + "\"");
+      throw std::runtime_error("no X server answers there");
     XSetErrorHandler(IgnoreXError);
+    // Xlib ends the process when the server goes away; the host would lose its session with it.
+    XSetIOErrorHandler(QuietIOError);
+    XSetIOErrorExitHandler(display, NoteLostConnection, this);
 
     const int screen = DefaultScreen(display);
     const int w = graphics.Width();
@@ -196,8 +214,10 @@ struct IGraphicsX11::Window
     FilePathEntry entry;
     const IRECT bounds = graphics.GetBounds().GetCentredInside(kFileEntryWidth, kFileEntryHeight);
     graphics.CreateTextEntry(entry, IText(kFileEntryTextSize).WithAlign(EAlign::Near), bounds, path.c_str(), kNoValIdx);
+    // A proposed path is edited at its end (a name after the folder), not replaced whole.
+    graphics.OnKeyDown(EKey::End);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    while (!entry.answered && graphics.GetPendingTextEntry() && !closeRequested)
+    while (!entry.answered && graphics.GetPendingTextEntry() && !closeRequested && !connectionLost)
     {
       HandlePending();
       DrawFrame();
@@ -260,7 +280,7 @@ struct IGraphicsX11::Window
     Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
     if (depth < 24 || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
-      throw std::runtime_error("the X display does not show 24-bit true colour");
+      throw std::runtime_error("it needs a 24-bit true-colour visual, and the screen's is of " + std::to_string(depth) + " bits");
     backBuffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     backContext = cairo_create(backBuffer);
     if (cairo_status(backContext) != CAIRO_STATUS_SUCCESS)
@@ -294,10 +314,18 @@ struct IGraphicsX11::Window
     if (!firstFrameDrawn)
       graphics.MarkDirtyRegion(graphics.GetBounds());
     firstFrameDrawn = true;
-    const IRECT region = graphics.DrawFrame(backContext);
+    graphics.DrawFrame(backContext);
     cairo_surface_flush(backBuffer);
-    if (!region.Empty())
-      Present(region.L, region.T, region.W(), region.H());
+    // Only what was repainted: a read-out and the analyzer far apart travel as two small pieces.
+    const std::vector<IRECT>& rects = graphics.GetFrameRects();
+    for (std::size_t i = 0; i < rects.size(); ++i)
+    {
+      const IRECT& r = rects[i];
+      // A control that stayed in place names its rectangle twice.
+      if (std::none_of(rects.begin(), rects.begin() + static_cast<std::ptrdiff_t>(i),
+                       [&](const IRECT& earlier) { return earlier.Contains(r); }))
+        Present(r.L, r.T, r.W(), r.H());
+    }
     UpdateCursor();
     XFlush(display);
   }
@@ -372,7 +400,7 @@ struct IGraphicsX11::Window
       length = XLookupString(&e, text, sizeof text - 1, &sym, nullptr);
     text[std::clamp(length, 0, static_cast<int>(sizeof text) - 1)] = '\0';
     EKey key = EKey::Char;
-    if (KeyOf(sym, key))
+    if (KeyOf(sym, e.state, key))
       graphics.OnKeyDown(key);
     else if (length > 0 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
       graphics.OnKeyDown(EKey::Char, text);
@@ -432,6 +460,12 @@ struct IGraphicsX11::Window
     }
   }
 
+  // Xlib's calls on the display return from now on without doing anything.
+  static void NoteLostConnection(Display*, void* self)
+  {
+    static_cast<Window*>(self)->connectionLost = true;
+  }
+
   void HandlePending()
   {
     while (XPending(display) > 0)
@@ -459,7 +493,7 @@ bool IGraphicsX11::ProcessEvents(int timeoutMs)
   for (;;)
   {
     w.HandlePending();
-    if (w.closeRequested)
+    if (w.closeRequested || w.connectionLost)
       return false;
     const auto now = Clock::now();
     if (now >= w.nextFrame)
@@ -474,6 +508,11 @@ bool IGraphicsX11::ProcessEvents(int timeoutMs)
     if (waitMs > 0 && XPending(w.display) == 0)
       poll(&connection, 1, static_cast<int>(waitMs));
   }
+}
+
+std::string IGraphicsX11::LostReason() const
+{
+  return mWindow->connectionLost ? "lost the connection to X display \"" + mWindow->displayName + "\"" : std::string();
 }
 
 std::unique_ptr<IGraphicsWindow> MakeGraphicsWindow(IGraphics& graphics, const char* title, std::string& error)

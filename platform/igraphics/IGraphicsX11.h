@@ -19,15 +19,17 @@ class IGraphicsX11 final : public IGraphicsWindow
 {
 public:
   // Opens the display named by $DISPLAY and maps a window of the context's size. Throws
-  // std::runtime_error with one line saying why when there is no display to open.
+  // std::runtime_error with one line saying why when no window can be opened there.
   IGraphicsX11(IGraphics& graphics, const char* title);
   ~IGraphicsX11() override;
   IGraphicsX11(const IGraphicsX11&) = delete;
   IGraphicsX11& operator=(const IGraphicsX11&) = delete;
 
   // Handles events and draws the dirty region at the context's frame rate for timeoutMs; false
-  // once the window's close button was pressed (or the window was destroyed from outside).
+  // once the window's close button was pressed (or the window was destroyed from outside), or the
+  // connection to the display was lost.
   bool ProcessEvents(int timeoutMs) override;
+  std::string LostReason() const override;
 
 private:
   struct Window;

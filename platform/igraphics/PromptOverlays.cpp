@@ -1,9 +1,11 @@
 #include "platform/igraphics/PromptOverlays.h"
 
-#include <cstdlib>
+#include <cmath>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "platform/igraphics/EnteredValue.h"
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphicsPrivate.h"
 #include "platform/igraphics/IPopupMenu.h"
@@ -20,26 +22,15 @@ const IColor kHover(255, 200, 220, 250);
 const IColor kDisabledText(255, 160, 160, 160);
 const IColor kShade(96, 0, 0, 0);
 
-bool IsContinuationByte(char c)
-{
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+const IColor kSelection(255, 180, 205, 245);
 
-// Applies committed text to the control's parameter at valIdx: a display text, else a number
-// in the parameter's unit. False when the text names no value.
-bool ApplyToParameter(IControl& control, const char* str, int valIdx)
+// Applies committed text to the control's parameter at valIdx; text that names no value
+// changes nothing.
+void ApplyToParameter(IControl& control, const std::string& text, int valIdx)
 {
-  IParam* param = control.GetParam(valIdx);
-  double value = 0.0;
-  if (!param->MapDisplayText(str, &value))
-  {
-    char* end = nullptr;
-    value = std::strtod(str, &end);
-    if (end == str || !std::isfinite(value))
-      return false;
-  }
-  control.SetValueFromUserInput(param->ToNormalized(param->Constrain(value)), valIdx);
-  return true;
+  const IParam* param = control.GetParam(valIdx);
+  if (const std::optional<double> value = EnteredValue(*param, text))
+    control.SetValueFromUserInput(param->ToNormalized(param->Constrain(*value)), valIdx);
 }
 
 } // namespace
@@ -85,6 +76,14 @@ int PromptOverlays::MenuItemAt(float x, float y) const
   return -1;
 }
 
+// The second press of a double-click whose first press opened the menu: the user has not seen
+// the menu yet, so that press must not choose from it.
+bool PromptOverlays::IsSecondPressOfOpeningClick(float x, float y) const
+{
+  return mGraphics.GetClockMs() - mMenuOpenedMs <= kDoubleClickIntervalMs &&
+         std::abs(x - mMenuOpenedX) <= kDoubleClickDistance && std::abs(y - mMenuOpenedY) <= kDoubleClickDistance;
+}
+
 void PromptOverlays::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx)
 {
   DismissMenu();
@@ -94,6 +93,8 @@ void PromptOverlays::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& 
   mMenu = &menu;
   mMenuValIdx = valIdx;
   mMenuHover = -1;
+  mMenuOpenedMs = mGraphics.GetClockMs();
+  mGraphics.GetMouseLocation(mMenuOpenedX, mMenuOpenedY);
   const IText text(kTextSize, COLOR_BLACK, "Roboto-Regular", EAlign::Near);
   float width = 80.f;
   IRECT unused;
@@ -174,8 +175,7 @@ void PromptOverlays::OpenTextEntry(IControl& control, const IText& text, const I
   mEntryControl = &control;
   mEntryStyle = text;
   mEntryRect = IsFinite(bounds) && !bounds.Empty() ? bounds : control.GetRECT();
-  mEntryText = str ? str : "";
-  mCaret = mEntryText.size();
+  mEntry = EditableText(str ? str : "");
   mEntryValIdx = valIdx;
   Invalidate(mEntryRect);
 }
@@ -185,12 +185,12 @@ bool PromptOverlays::CommitText(const char* str)
   if (!mEntryControl)
     return false;
   IControl* control = mEntryControl;
-  const std::string text = str ? str : mEntryText;
+  const std::string text = str ? str : mEntry.Text();
   const int valIdx = mEntryValIdx;
   Invalidate(mEntryRect);
   mEntryControl = nullptr;
   if (valIdx >= 0 && control->GetParam(valIdx))
-    ApplyToParameter(*control, text.c_str(), valIdx);
+    ApplyToParameter(*control, text, valIdx);
   else
     control->OnTextEntryCompletion(text.c_str(), valIdx);
   return true;
@@ -209,12 +209,21 @@ void PromptOverlays::DrawTextEntry()
   mGraphics.FillRect(mEntryStyle.mTextEntryBGColor, mEntryRect);
   mGraphics.DrawRect(kFrame, mEntryRect);
   const IText text = mEntryStyle.WithFGColor(mEntryStyle.mTextEntryFGColor);
-  mGraphics.DrawText(text, mEntryText.c_str(), mEntryRect);
+  const std::string& entered = mEntry.Text();
   IRECT whole = mEntryRect;
-  mGraphics.MeasureText(text, mEntryText.c_str(), whole);
-  IRECT unused;
-  const float caretX = whole.L + mGraphics.MeasureText(text, mEntryText.substr(0, mCaret).c_str(), unused);
-  mGraphics.DrawLine(mEntryStyle.mTextEntryFGColor, caretX, whole.T, caretX, whole.B);
+  mGraphics.MeasureText(text, entered.c_str(), whole);
+  const auto xAt = [&](std::size_t position) {
+    IRECT unused;
+    return whole.L + mGraphics.MeasureText(text, entered.substr(0, position).c_str(), unused);
+  };
+  if (mEntry.HasSelection())
+    mGraphics.FillRect(kSelection, IRECT(xAt(mEntry.SelectionStart()), whole.T, xAt(mEntry.SelectionEnd()), whole.B));
+  mGraphics.DrawText(text, entered.c_str(), mEntryRect);
+  if (!mEntry.HasSelection())
+  {
+    const float caretX = xAt(mEntry.Caret());
+    mGraphics.DrawLine(mEntryStyle.mTextEntryFGColor, caretX, whole.T, caretX, whole.B);
+  }
 }
 
 // ---- message box
@@ -291,6 +300,8 @@ void PromptOverlays::OnMouseDown(float x, float y)
   }
   if (mMenu)
   {
+    if (IsSecondPressOfOpeningClick(x, y))
+      return;
     if (!mMenuRect.Contains(x, y))
       DismissMenu();
     else
@@ -331,47 +342,12 @@ bool PromptOverlays::OnKey(EKey key, const char* utf8)
   }
   if (!mEntryControl)
     return false;
-  switch (key)
-  {
-    case EKey::Enter: CommitText(nullptr); return true;
-    case EKey::Escape: CancelText(); return true;
-    case EKey::Char:
-      if (utf8 && *utf8)
-      {
-        const std::string insert(utf8);
-        mEntryText.insert(mCaret, insert);
-        mCaret += insert.size();
-      }
-      break;
-    case EKey::Backspace:
-      while (mCaret > 0)
-      {
-        const bool lead = !IsContinuationByte(mEntryText[mCaret - 1]);
-        mEntryText.erase(--mCaret, 1);
-        if (lead)
-          break;
-      }
-      break;
-    case EKey::Delete:
-      if (mCaret < mEntryText.size())
-      {
-        std::size_t end = mCaret + 1;
-        while (end < mEntryText.size() && IsContinuationByte(mEntryText[end]))
-          ++end;
-        mEntryText.erase(mCaret, end - mCaret);
-      }
-      break;
-    case EKey::Left:
-      while (mCaret > 0 && IsContinuationByte(mEntryText[--mCaret])) {}
-      break;
-    case EKey::Right:
-      if (mCaret < mEntryText.size())
-        while (++mCaret < mEntryText.size() && IsContinuationByte(mEntryText[mCaret])) {}
-      break;
-    case EKey::Home: mCaret = 0; break;
-    case EKey::End: mCaret = mEntryText.size(); break;
-  }
-  Invalidate(mEntryRect);
+  if (key == EKey::Enter)
+    CommitText(nullptr);
+  else if (key == EKey::Escape)
+    CancelText();
+  else if (mEntry.Press(key, utf8))
+    Invalidate(mEntryRect);
   return true;
 }
 

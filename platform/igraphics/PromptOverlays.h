@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/igraphics/EditableText.h"
 #include "platform/igraphics/IGraphicsStructs.h"
 
 namespace iplug::igraphics
@@ -28,7 +29,7 @@ public:
   void DismissMenu();
 
   void OpenTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str, int valIdx);
-  const char* PendingText() const { return mEntryControl ? mEntryText.c_str() : nullptr; }
+  const char* PendingText() const { return mEntryControl ? mEntry.Text().c_str() : nullptr; }
   bool CommitText(const char* str);
   void CancelText();
 
@@ -48,6 +49,7 @@ private:
   std::string MenuItemLabel(int index) const;
   int MenuItemAt(float x, float y) const;
   IRECT MenuItemRect(int row) const;
+  bool IsSecondPressOfOpeningClick(float x, float y) const;
   int MenuTitleRows() const;
   IRECT MessageBoxRect() const;
   IRECT MessageBoxButton() const;
@@ -63,12 +65,15 @@ private:
   int mMenuValIdx = 0;
   IRECT mMenuRect;
   int mMenuHover = -1;
+  // When and where the pointer was as the menu opened.
+  double mMenuOpenedMs = 0.0;
+  float mMenuOpenedX = 0.f;
+  float mMenuOpenedY = 0.f;
 
   IControl* mEntryControl = nullptr;
   IText mEntryStyle;
   IRECT mEntryRect;
-  std::string mEntryText;
-  std::size_t mCaret = 0;
+  EditableText mEntry;
   int mEntryValIdx = 0;
 
   bool mMessageOpen = false;

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/iplug/Config.h"
+#include "platform/iplug/OutputFile.h"
 
 namespace iplug
 {
@@ -57,16 +59,79 @@ enum EHeaderOffset
   kOffsetName = 28,
   kOffsetChunkSize = kOffsetName + kNameLength,
 };
+
+constexpr const char* kNotAPreset = "it is not an FXP preset";
+
+bool Failed(std::string* failure, const std::string& reason)
+{
+  if (failure)
+    *failure = reason;
+  return false;
+}
+
+std::nullopt_t Unread(std::string* failure, const std::string& reason)
+{
+  Failed(failure, reason);
+  return std::nullopt;
+}
+
+std::string TooLarge()
+{
+  return "it is larger than " + std::to_string(kMaxFxpPresetBytes / (1024 * 1024)) + " MB";
+}
+
+std::optional<std::vector<unsigned char>> ReadBounded(int fd, std::string* failure)
+{
+  struct stat info{};
+  if (fstat(fd, &info) != 0)
+    return Unread(failure, std::strerror(errno));
+  if (S_ISDIR(info.st_mode))
+    return Unread(failure, "it is a folder");
+  if (!S_ISREG(info.st_mode))
+    return Unread(failure, "it is not a regular file");
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFxpPresetBytes)
+    return Unread(failure, TooLarge());
+  // One byte more than the file holds, so that one growing past the bound is caught as well.
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t filled = 0;
+  while (filled < bytes.size())
+  {
+    const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return Unread(failure, std::strerror(errno));
+    if (n == 0)
+      break;
+    filled += static_cast<std::size_t>(n);
+  }
+  if (filled > kMaxFxpPresetBytes)
+    return Unread(failure, TooLarge());
+  bytes.resize(filled);
+  return bytes;
+}
+
+// Opened without waiting, so a FIFO or a device that nobody feeds is refused at once instead of
+// blocking the caller.
+std::optional<std::vector<unsigned char>> ReadRegularFile(const char* path, std::string* failure)
+{
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return Unread(failure, std::strerror(errno));
+  std::optional<std::vector<unsigned char>> bytes = ReadBounded(fd, failure);
+  close(fd);
+  return bytes;
+}
 } // namespace
 
-bool WriteFxpChunkPreset(const char* path, const FxpChunkPreset& preset)
+bool WriteFxpChunkPreset(const char* path, const FxpChunkPreset& preset, std::string* failure)
 {
   if (!path)
     return false;
 
   const int chunkSize = preset.chunk.Size();
   if (chunkSize > std::numeric_limits<int>::max() - (kHeaderSize - kPreambleSize))
-    return false;
+    return Failed(failure, "the preset is too large");
   Header header{};
   PutBigEndian(header, kOffsetChunkMagic, kChunkMagic);
   PutBigEndian(header, kOffsetByteSize, kHeaderSize - kPreambleSize + chunkSize);
@@ -78,57 +143,44 @@ bool WriteFxpChunkPreset(const char* path, const FxpChunkPreset& preset)
   std::memcpy(header.data() + kOffsetName, preset.name.data(), std::min<std::size_t>(preset.name.size(), kNameLength - 1));
   PutBigEndian(header, kOffsetChunkSize, chunkSize);
 
-  // Written beside the target and renamed over it, so a failed save leaves any old preset whole.
-  std::string temporaryPath = std::string(path) + ".partial-XXXXXX";
-  const int fd = mkstemp(temporaryPath.data());
-  if (fd < 0)
-    return false;
-  // mkstemp makes the file private; a preset gets the permissions of any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  FILE* file = fdopen(fd, "wb");
-  if (!file)
+  try
   {
-    close(fd);
-    std::remove(temporaryPath.c_str());
-    return false;
+    OutputFile file(path);
+    file.Write(header.data(), header.size());
+    if (chunkSize > 0)
+      file.Write(preset.chunk.GetData(), static_cast<std::size_t>(chunkSize));
+    file.Commit();
   }
-  bool written = std::fwrite(header.data(), 1, kHeaderSize, file) == static_cast<std::size_t>(kHeaderSize);
-  if (chunkSize > 0)
-    written = written && std::fwrite(preset.chunk.GetData(), 1, static_cast<std::size_t>(chunkSize), file) == static_cast<std::size_t>(chunkSize);
-  written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temporaryPath.c_str(), path) != 0)
+  catch (const OutputFileError& e)
   {
-    std::remove(temporaryPath.c_str());
-    return false;
+    return Failed(failure, e.Reason());
   }
   return true;
 }
 
-std::optional<FxpChunkPreset> ReadFxpChunkPreset(const char* path, int expectedUniqueID)
+std::optional<FxpChunkPreset> ReadFxpChunkPreset(const char* path, int expectedUniqueID, std::string* failure)
 {
   if (!path)
     return std::nullopt;
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file)
+  const std::optional<std::vector<unsigned char>> bytes = ReadRegularFile(path, failure);
+  if (!bytes)
     return std::nullopt;
-  const std::streamoff fileSize = file.tellg();
-  if (fileSize < kHeaderSize)
-    return std::nullopt;
-
+  const auto fileSize = static_cast<int64_t>(bytes->size());
   Header header{};
-  file.seekg(0);
-  if (!file.read(reinterpret_cast<char*>(header.data()), kHeaderSize))
-    return std::nullopt;
+  if (fileSize < kHeaderSize)
+    return Unread(failure, kNotAPreset);
+  std::memcpy(header.data(), bytes->data(), kHeaderSize);
 
+  if (GetBigEndian(header, kOffsetChunkMagic) != kChunkMagic || GetBigEndian(header, kOffsetFxMagic) != kOpaqueChunkMagic)
+    return Unread(failure, kNotAPreset);
+  if (GetBigEndian(header, kOffsetUniqueID) != expectedUniqueID)
+    return Unread(failure, "it is a preset of another plug-in");
   const int byteSize = GetBigEndian(header, kOffsetByteSize);
   const int chunkSize = GetBigEndian(header, kOffsetChunkSize);
-  const bool sizesFit = byteSize >= kHeaderSize - kPreambleSize && kPreambleSize + static_cast<std::streamoff>(byteSize) <= fileSize
+  const bool sizesFit = byteSize >= kHeaderSize - kPreambleSize && kPreambleSize + static_cast<int64_t>(byteSize) <= fileSize
                         && chunkSize >= 0 && static_cast<int64_t>(chunkSize) <= static_cast<int64_t>(byteSize) - (kHeaderSize - kPreambleSize);
-  if (GetBigEndian(header, kOffsetChunkMagic) != kChunkMagic || GetBigEndian(header, kOffsetFxMagic) != kOpaqueChunkMagic
-      || GetBigEndian(header, kOffsetUniqueID) != expectedUniqueID || !sizesFit)
-    return std::nullopt;
+  if (!sizesFit)
+    return Unread(failure, "it is cut short or damaged");
 
   FxpChunkPreset preset;
   preset.uniqueID = expectedUniqueID;
@@ -136,8 +188,8 @@ std::optional<FxpChunkPreset> ReadFxpChunkPreset(const char* path, int expectedU
   const auto* name = reinterpret_cast<const char*>(header.data() + kOffsetName);
   preset.name.assign(name, std::find(name, name + kNameLength, '\0'));
   preset.chunk.Resize(chunkSize);
-  if (chunkSize > 0 && !file.read(reinterpret_cast<char*>(preset.chunk.GetData()), chunkSize))
-    return std::nullopt;
+  if (chunkSize > 0)
+    std::memcpy(preset.chunk.GetData(), bytes->data() + kHeaderSize, static_cast<std::size_t>(chunkSize));
   return preset;
 }
 

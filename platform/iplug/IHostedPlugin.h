@@ -119,8 +119,10 @@ public:
   virtual void HostCloseEditor() {}
   virtual bool HostEditorIsOpen() const { return false; }
   // Window: handles its events and due frames for up to timeoutMs; false once the user closed
-  // it (the host then closes the editor) or when there is no window.
+  // it or it was lost (the host then closes the editor), or when there is no window.
   virtual bool HostEditorProcessWindow(int /*timeoutMs*/) { return false; }
+  // Why the editor could not be opened, or why its window was lost; empty otherwise.
+  virtual const char* HostEditorError() const { return ""; }
   // Draws what changed since the last frame.
   virtual bool HostEditorRenderFrame() { return false; }
   // Writes the last frame as PNG; false when it cannot be written (no partial file is left).

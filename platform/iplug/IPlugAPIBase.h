@@ -62,9 +62,10 @@ public:
   // Destroys the graphics context with its controls, then calls OnUIClose.
   void CloseEditor();
   bool EditorIsOpen() const { return mGraphics != nullptr; }
-  // Why the last OpenEditor failed.
+  // Why the last OpenEditor failed, or why the window ended without the user closing it.
   const char* GetEditorError() const { return mEditorError.c_str(); }
-  // Window: handles its events and due frames; false once the user closed it or without one.
+  // Window: handles its events and due frames; false once it ended (closed by the user, or its
+  // display lost) or without one.
   bool ProcessEditorWindow(int timeoutMs);
   // Who answers file prompts of an editor without a window (null: cancelled). Not owned.
   void SetEditorFilePrompt(IHostFilePrompt* prompt);

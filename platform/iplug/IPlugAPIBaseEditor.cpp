@@ -106,7 +106,12 @@ void IPlugAPIBase::CloseEditor()
 
 bool IPlugAPIBase::ProcessEditorWindow(int timeoutMs)
 {
-  return mWindow && mWindow->ProcessEvents(timeoutMs);
+  if (!mWindow)
+    return false;
+  if (mWindow->ProcessEvents(timeoutMs))
+    return true;
+  mEditorError = mWindow->LostReason();
+  return false;
 }
 
 } // namespace iplug

@@ -41,6 +41,7 @@ public:
   void HostCloseEditor() override;
   bool HostEditorIsOpen() const override;
   bool HostEditorProcessWindow(int timeoutMs) override;
+  const char* HostEditorError() const override;
   bool HostEditorRenderFrame() override;
   bool HostEditorWritePNG(const char* path) override;
   bool HostEditorMouseEvent(const IHostMouseEvent& event) override;

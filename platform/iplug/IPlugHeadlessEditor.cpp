@@ -24,6 +24,11 @@ bool IPlugHeadless::HostEditorProcessWindow(int timeoutMs)
   return ProcessEditorWindow(timeoutMs);
 }
 
+const char* IPlugHeadless::HostEditorError() const
+{
+  return GetEditorError();
+}
+
 bool IPlugHeadless::HostEditorRenderFrame()
 {
   igraphics::IGraphics* ui = GetUI();
@@ -62,7 +67,7 @@ bool IPlugHeadless::HostEditorMouseEvent(const IHostMouseEvent& event)
 bool IPlugHeadless::HostEditorKey(int key, const char* utf8)
 {
   igraphics::IGraphics* ui = GetUI();
-  if (!ui || key < static_cast<int>(igraphics::EKey::Char) || key > static_cast<int>(igraphics::EKey::End))
+  if (!ui || key < static_cast<int>(igraphics::EKey::Char) || key > static_cast<int>(igraphics::EKey::SelectAll))
     return false;
   return ui->OnKeyDown(static_cast<igraphics::EKey>(key), utf8);
 }

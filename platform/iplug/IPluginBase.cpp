@@ -157,11 +157,17 @@ bool IPluginBase::RestorePreset(const char* name)
   return false;
 }
 
-bool IPluginBase::LoadPresetFromFXP(const char* path)
+bool IPluginBase::LoadPresetFromFXP(const char* path, std::string* failure)
 {
-  std::optional<FxpChunkPreset> fxp = ReadFxpChunkPreset(path, GetUniqueID());
-  if (!fxp || UnserializeState(fxp->chunk, 0) < 0)
+  std::optional<FxpChunkPreset> fxp = ReadFxpChunkPreset(path, GetUniqueID(), failure);
+  if (!fxp)
     return false;
+  if (UnserializeState(fxp->chunk, 0) < 0)
+  {
+    if (failure)
+      *failure = "it holds a damaged state";
+    return false;
+  }
 
   if (mCurrentPresetIdx >= 0 && mCurrentPresetIdx < NPresets())
   {
@@ -173,7 +179,7 @@ bool IPluginBase::LoadPresetFromFXP(const char* path)
   return true;
 }
 
-bool IPluginBase::SavePresetAsFXP(const char* path) const
+bool IPluginBase::SavePresetAsFXP(const char* path, std::string* failure) const
 {
   FxpChunkPreset fxp;
   fxp.uniqueID = GetUniqueID();
@@ -181,8 +187,12 @@ bool IPluginBase::SavePresetAsFXP(const char* path) const
   if (const char* presetName = GetPresetName(mCurrentPresetIdx))
     fxp.name = presetName;
   if (!SerializeState(fxp.chunk))
+  {
+    if (failure)
+      *failure = "the plug-in could not save its state";
     return false;
-  return WriteFxpChunkPreset(path, fxp);
+  }
+  return WriteFxpChunkPreset(path, fxp, failure);
 }
 
 } // namespace iplug

@@ -68,10 +68,12 @@ public:
   bool RestorePreset(const char* name);
 
   // Reads a chunk preset made for this plug-in, restores it and makes it the current preset.
-  // A file that is unreadable, damaged or for another plug-in changes nothing and returns false.
-  bool LoadPresetFromFXP(const char* path);
-  // Writes the current state, named after the current preset.
-  bool SavePresetAsFXP(const char* path) const;
+  // A file that is unreadable, damaged or for another plug-in changes nothing and returns false,
+  // with the reason in `failure` when given.
+  bool LoadPresetFromFXP(const char* path, std::string* failure = nullptr);
+  // Writes the current state, named after the current preset; false with the reason in `failure`
+  // when given.
+  bool SavePresetAsFXP(const char* path, std::string* failure = nullptr) const;
 
 protected:
   // Notifies the plug-in of every parameter's value, e.g. after a state was restored.

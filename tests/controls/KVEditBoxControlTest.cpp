@@ -90,6 +90,24 @@ TEST_F(GroupControlTest, EditRenamesTheSelectedGroupAndSendsAllNamesAsValues)
   EXPECT_EQ(MenuTexts(), (std::vector<std::string>{"A", "B", "Drums"}));
 }
 
+// A group renamed after another group's display text is still picked by its place in the list.
+TEST_F(GroupControlTest, APickedGroupIsTheEntrysPlaceNotItsName)
+{
+  scene.mDelegate.GetParam(kParam)->Set(2.0);
+  scene.Click(100, 35, kRight);
+  ASSERT_TRUE(scene.mGraphics.ChoosePopupMenuItem(0));
+  scene.mGraphics.CommitTextEntry("A");
+  scene.mDelegate.GetParam(kParam)->Set(1.0);
+
+  scene.Click(100, 35);
+  ASSERT_EQ(MenuTexts(), (std::vector<std::string>{"A", "B", "A"}));
+  scene.mGraphics.ChoosePopupMenuItem(2);
+  EXPECT_EQ(scene.mDelegate.GetParam(kParam)->Value(), 2.0);
+  scene.Click(100, 35);
+  scene.mGraphics.ChoosePopupMenuItem(0);
+  EXPECT_EQ(scene.mDelegate.GetParam(kParam)->Value(), 0.0);
+}
+
 TEST_F(GroupControlTest, AGroupBeyondTheNinthShowsItsDisplayTextAndWritesNoName)
 {
   iplug::IParam& wide = scene.mDelegate.AddParam(4);

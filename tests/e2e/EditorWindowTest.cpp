@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 
 #include "support/X11Connection.h"
 
@@ -112,6 +114,49 @@ TEST_P(EditorWindow, ShowsTheEditorTakesAClickAndEndsCleanly)
   EXPECT_EQ(run.err, "");
   ASSERT_TRUE(std::filesystem::exists(state));
   EXPECT_EQ(nlohmann::json::parse(readWhole(state))["params"][kParamGlobalBypass]["value"], 1.0);
+}
+
+// SIGTERM ends the window normally; the state written after it is written as any output is, and
+// a failure there is reported as itself, not as the signal.
+TEST_F(EditorWindow, WhatFollowsASigtermReportsItsOwnOutcome)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void()> duringSession;
+    int exitCode;
+    std::string message;
+  };
+  const auto state = mFolder / "later" / "state.json";
+  const auto link = mFolder / "link.json";
+  std::filesystem::create_directory(mFolder / "later");
+  std::ofstream(state) << "old";
+  std::filesystem::create_hard_link(state, link);
+  const Case cases[] = {
+    {"hard-linked state", [] {}, 0, ""},
+    {"folder gone", [&] { std::filesystem::remove_all(mFolder / "later"); }, 2, "cannot write " + state.string() + ": no folder"},
+  };
+  for (const Case& c : cases)
+  {
+    const XvfbDisplay display(1280, 720);
+    BackgroundProgram program({"editor", "--seconds", "1", "--save-state", state.string()}, mFolder.path(),
+                              {"DISPLAY=" + display.name()});
+    const X11Connection x(display.name());
+    ASSERT_TRUE(x.open());
+    for (const auto end = std::chrono::steady_clock::now() + 30s;
+         !x.findByTitle("KestroLumenfold") && std::chrono::steady_clock::now() < end && program.running();)
+      std::this_thread::sleep_for(50ms);
+    c.duringSession();
+    program.signal(SIGTERM);
+    const ProgramRun run = program.wait(30s);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+    EXPECT_THAT(run.err, testing::HasSubstr(c.message)) << c.name;
+    if (c.exitCode == 0)
+    {
+      EXPECT_EQ(std::filesystem::hard_link_count(link), 2u) << c.name;
+      EXPECT_NO_THROW(nlohmann::json::parse(readWhole(link))) << c.name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EditorWindow, testing::Values(Ending::CloseButton, Ending::Interrupt, Ending::Terminate),

@@ -2,6 +2,7 @@
 // files, signals, and what an engineer expects of a command-line tool.
 
 #include "e2e/RunProgram.h"
+#include "e2e/TmpfsMount.h"
 #include "host/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -74,6 +76,7 @@ struct Fixture
   ScratchFolder folder;
   std::thread fifoReader;
   std::string fifoBytes;
+  std::optional<TmpfsMount> mount;
 };
 
 nlohmann::json jsonOf(const ProgramRun& run)
@@ -104,7 +107,7 @@ TEST_P(Hostile, RendersAsTheUserMeant)
 {
   const HostileCase& c = GetParam();
   if (c.needsRoot && geteuid() != 0)
-    GTEST_SKIP() << "making a device with mknod needs root; run the suite as root to cover it";
+    GTEST_SKIP() << "this case makes a device or mounts a file system, which needs root; run the suite as root to cover it";
   Fixture fixture;
   const std::vector<std::string> args = c.prepare(fixture);
   const ProgramRun run = runKestrolumenfold(args, fixture.folder.path());
@@ -214,6 +217,21 @@ std::vector<HostileCase> hostileCases()
        EXPECT_EQ(statusOf(f / "out.wav").st_ino, statusOf(f / "other.wav").st_ino);
        expectWholeRender(f / "other.wav");
      }},
+    {"HardLinkKeepsItsOldBytesOnAFullDisk",
+     [](Fixture& f) {
+       f.mount.emplace(f / "small", 0, "size=64k");
+       std::ofstream(f / "small" / "out.wav") << "the old take";
+       std::filesystem::create_hard_link(f / "small" / "out.wav", f / "small" / "link.wav");
+       writeAudio(f / "long.wav", makeSines(kRate, 2, kRate, kStereo16));
+       return std::vector<std::string>{"render", f.at("long.wav"), f.at("small/out.wav")};
+     },
+     1,
+     [](Fixture& f, const ProgramRun& run) {
+       EXPECT_THAT(run.err, HasSubstr("No space left on device"));
+       EXPECT_EQ(readWhole(f / "small" / "link.wav"), "the old take");
+       EXPECT_EQ(std::filesystem::hard_link_count(f / "small" / "out.wav"), 2u);
+     },
+     true},
     {"CharacterDeviceStaysADevice",
      [](Fixture& f) {
        // The null device's numbers, made in the scratch folder: the system's own is never touched.
@@ -397,6 +415,30 @@ std::vector<HostileCase> hostileCases()
                        EXPECT_EQ(output.format & SF_FORMAT_TYPEMASK, container.container);
                        EXPECT_EQ(output.frames(), kFrames);
                      }});
+  // Empty audio makes a file that reads back empty, or, where the container cannot hold it, is
+  // refused before anything is written.
+  for (const ContainerCase& container : kContainers)
+  {
+    const bool holdsNothing = container.container != SF_FORMAT_FLAC;
+    cases.push_back({std::string("EmptyContainer_") + container.extension,
+                     [container](Fixture& f) {
+                       writeAudio(f / "empty.wav", makeSines(kRate, 2, 0, kStereo16));
+                       return std::vector<std::string>{"render", f.at("empty.wav"), f.at(std::string("out.") + container.extension)};
+                     },
+                     holdsNothing ? 0 : 2,
+                     [container, holdsNothing](Fixture& f, const ProgramRun& run) {
+                       const auto output = f / (std::string("out.") + container.extension);
+                       if (!holdsNothing)
+                       {
+                         EXPECT_THAT(run.err, HasSubstr("FLAC cannot hold audio without frames"));
+                         EXPECT_FALSE(std::filesystem::exists(output));
+                         return;
+                       }
+                       const AudioData read = readAudio(output);
+                       EXPECT_EQ(read.format & SF_FORMAT_TYPEMASK, container.container);
+                       EXPECT_EQ(read.frames(), 0);
+                     }});
+  }
   return cases;
 }
 
@@ -431,6 +473,27 @@ TEST(Interrupted, SigtermMidRenderLeavesTheOutputAsItWas)
     EXPECT_EQ(readWhole(f / "out.wav"), "old");
     EXPECT_TRUE(f.noLeftovers());
   }
+}
+
+// As `render in.wav - | head -c 10`: the reader leaves after a few bytes. The program, started
+// with SIGPIPE as a shell leaves it, says so instead of dying of the signal.
+TEST(AudioStream, ToAClosedStandardOutputFailsInOneLine)
+{
+  std::signal(SIGPIPE, SIG_DFL);
+  Fixture f;
+  writeAudio(f / "long.wav", makeSines(kRate, 2, kRate * 5, kStereo16));
+  mkfifo(f.at("pipe").c_str(), 0644);
+  // Opened first without waiting, so that the program's own opening of it does not wait either.
+  const int reader = open(f.at("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  StartedProgram program({"render", f.at("long.wav"), "-", "--quiet"}, f.folder.path(), f / "pipe");
+  fcntl(reader, F_SETFL, 0);
+  char head[10];
+  EXPECT_EQ(read(reader, head, sizeof head), static_cast<ssize_t>(sizeof head));
+  close(reader);
+  const ProgramRun run = program.wait();
+  EXPECT_EQ(run.exitCode, 1) << "ended by signal (-1) or otherwise: " << run.err;
+  EXPECT_EQ(run.err, "kestrolumenfold: cannot write -: standard output closed\n");
 }
 
 TEST(ReportStream, AFullDiskFailsTheCommand)

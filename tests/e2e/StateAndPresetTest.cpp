@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -119,6 +121,8 @@ TEST_F(StateAndPreset, DamagedFilesAreRejectedBeforeAnythingIsRendered)
   std::ofstream(mFolder / "wrong-type.json") << R"({"modulesOrder":[0,1,2,3],"params":[{"name":"Comp. Ratio","value":"8"}]})";
   std::ofstream(mFolder / "empty.json");
   std::filesystem::create_directory(mFolder / "folder");
+  // Nobody writes into it: a read that waited for a writer would never end.
+  mkfifo((mFolder / "fifo.fxp").c_str(), 0644);
 
   struct Case
   {
@@ -137,6 +141,7 @@ TEST_F(StateAndPreset, DamagedFilesAreRejectedBeforeAnythingIsRendered)
     {{"--preset", pathOf("cut.fxp")}, "not a preset of this plug-in"},
     {{"--preset", pathOf("not-json.fxp")}, "damaged state"},
     {{"--preset", pathOf("absent.fxp")}, "not a preset of this plug-in"},
+    {{"--preset", pathOf("fifo.fxp")}, "it is not a regular file"},
     {{"--save-state", pathOf("nowhere/state.json")}, "cannot write"},
     {{"--save-preset", pathOf("folder")}, "it is a folder"},
   };

@@ -1,9 +1,12 @@
 #include "host/EditorEvents.h"
 #include "host/HostError.h"
+#include "host/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
 namespace
@@ -60,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                   LineCase{"  dblclick 10.5\t20  ", Kind::DoubleClick, 10.5f, 20, 0, 0, 0, 0, ""},
                   LineCase{"drag 100 200 100 150", Kind::Drag, 100, 200, 100, 150, 0, 0, ""},
                   LineCase{"drag 5 5 -40 700", Kind::Drag, 5, 5, -40, 700, 0, 0, ""},
+                  LineCase{"drag -100000 100000 100000 -100000", Kind::Drag, -100000, 100000, 100000, -100000, 0, 0, ""},
                   LineCase{"wheel 300 400 -3", Kind::Wheel, 300, 400, 0, 0, -3, 0, ""},
                   LineCase{"rightclick 1079 599", Kind::RightClick, 1079, 599, 0, 0, 0, 0, ""},
                   LineCase{"key -12.5 dB", Kind::Key, 0, 0, 0, 0, 0, 0, "-12.5 dB"},
@@ -120,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                   BadCase{"dblclick 1 inf", "expected dblclick X Y"},
                   BadCase{"click 1e40 2", "expected click X Y"},
                   BadCase{"drag 1 2 3", "expected drag X1 Y1 X2 Y2"},
+                  BadCase{"drag 0 0 1e10 0", "expected drag X1 Y1 X2 Y2"},
+                  BadCase{"drag 0 0 0 -100001", "expected drag X1 Y1 X2 Y2"},
+                  BadCase{"rightclick 100000.5 0", "expected rightclick X Y"},
                   BadCase{"wheel 1 2", "expected wheel X Y D"},
                   BadCase{"rightclick 1,2", "expected rightclick X Y"},
                   BadCase{"\n\nkey", "events.txt:3: expected key TEXT"},
@@ -131,10 +138,108 @@ INSTANTIATE_TEST_SUITE_P(
                   BadCase{"menu -1", "expected menu N"},
                   BadCase{"menu", "expected menu N"}));
 
-TEST(EditorEvents, AnUnreadableFileIsAUsageError)
+// A line shown in a message is cut to 80 characters and its control characters and stray bytes
+// escaped: a huge line does not flood the terminal, nor does an escape sequence reach it.
+struct ShownLine
+{
+  const char* name;
+  std::string line;
+  std::string shown; // as the message quotes it
+};
+
+void PrintTo(const ShownLine& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class EditorEventsShowALine : public testing::TestWithParam<ShownLine>
+{
+};
+
+TEST_P(EditorEventsShowALine, CutAndEscaped)
+{
+  const ShownLine& c = GetParam();
+  try
+  {
+    parse(c.line);
+    FAIL() << "accepted";
+  }
+  catch (const UsageError& e)
+  {
+    const std::string message = e.what();
+    EXPECT_THAT(message, HasSubstr("\"" + c.shown + "\"")) << message;
+    EXPECT_LT(message.size(), 400u);
+    EXPECT_EQ(std::count_if(message.begin(), message.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }), 0)
+      << message;
+  }
+}
+
+const std::string kLongWord(10 * 1024 * 1024, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+  Lines, EditorEventsShowALine,
+  testing::Values(ShownLine{"HugeArgument", "click " + kLongWord, "click " + std::string(74, 'x') + "..."},
+                  ShownLine{"HugeAction", kLongWord + " 1 2", std::string(80, 'x') + "..."},
+                  ShownLine{"EightyCharactersWhole", "click 1 " + std::string(72, 'y'), "click 1 " + std::string(72, 'y')},
+                  ShownLine{"Umlauts", "click " + [] { std::string s; for (int i = 0; i < 80; ++i) s += "\xc3\xbc"; return s; }(),
+                            "click " + [] { std::string s; for (int i = 0; i < 74; ++i) s += "\xc3\xbc"; return s + "..."; }()},
+                  ShownLine{"EscapeSequence", "click \x1b[2J\x1b]0;owned\x07 2", "click \\x1b[2J\\x1b]0;owned\\x07 2"},
+                  ShownLine{"TabAndStrayBytes", "click\t1 \xff\x80", "click\\t1 \\xff\\x80"},
+                  ShownLine{"ControlCharacterOfUnicode", "\xc2\x9b" "31m", "\\xc2\\x9b31m"}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+// A line that is read but finds nothing to act on is shown the same way when the script plays.
+TEST(EditorEvents, KeepTheirLineCutAndEscapedForMessages)
+{
+  const auto events = parse("key a\x1b[2Jb\nprompt " + kLongWord + "\n");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].source, "key a\\x1b[2Jb");
+  EXPECT_EQ(events[0].text, "a\x1b[2Jb");
+  EXPECT_EQ(events[1].source, "prompt " + std::string(73, 'x') + "...");
+  EXPECT_EQ(events[1].text.size(), kLongWord.size());
+}
+
+class EditorEventsFile : public testing::Test
+{
+protected:
+  std::filesystem::path write(const std::string& name, std::size_t bytes) const
+  {
+    const auto path = mFolder / name;
+    std::string text;
+    while (text.size() + 10 <= bytes)
+      text += "click 1 2\n";
+    text.resize(bytes, '#');
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  kl::test::ScratchFolder mFolder;
+};
+
+TEST_F(EditorEventsFile, AnUnreadableFileIsAUsageError)
 {
   EXPECT_THROW(readEditorEvents("/nonexistent/events.txt"), UsageError);
   EXPECT_THROW(readEditorEvents("/"), UsageError);
+}
+
+// As state and preset files: 4 MB are read, anything larger (an endless stream too) is refused
+// without being read whole.
+TEST_F(EditorEventsFile, LargerThanFourMegabytesIsRefused)
+{
+  constexpr std::size_t kLimit = 4 * 1024 * 1024;
+  EXPECT_EQ(readEditorEvents(write("limit.txt", kLimit)).size(), kLimit / 10);
+  for (const std::filesystem::path& path : {write("over.txt", kLimit + 1), std::filesystem::path("/dev/zero")})
+  {
+    try
+    {
+      readEditorEvents(path);
+      FAIL() << path << " was read";
+    }
+    catch (const UsageError& e)
+    {
+      EXPECT_THAT(e.what(), HasSubstr("events file " + path.string() + " is larger than 4 MB"));
+    }
+  }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "host/AudioFile.h"
 #include "host/HostError.h"
 #include "host/OutputFile.h"
+#include "platform/iplug/OutputFile.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +52,67 @@ TEST_F(WriteOutputFile, AMissingFolderIsAnErrorAndCreatesNothing)
   EXPECT_THROW(kl::host::writeOutputFile(mDir / "missing" / "state.json", text.data(), text.size()),
                kl::host::UsageError);
   EXPECT_TRUE(std::filesystem::is_empty(mDir));
+}
+
+// libsndfile writes no FLAC file for no audio; what does not read back is not put in place.
+TEST_F(WriteOutputFile, AnAudioFileThatDoesNotReadBackLeavesTheDestinationAsItWas)
+{
+  const auto path = mDir / "mix.flac";
+  std::ofstream(path) << "the old mix";
+  {
+    kl::host::AudioFileWriter writer(path, kl::host::AudioFormat{48000, 2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
+    EXPECT_THROW(writer.commit(), kl::host::HostError);
+  }
+  EXPECT_EQ(Read(path), "the old mix");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+}
+
+// A file with hard links is rewritten in place; one stopped halfway gets its old bytes back.
+TEST_F(WriteOutputFile, AHardLinkedFileIsWholeBeforeAndAfterARewrite)
+{
+  const auto path = mDir / "mix.fxp";
+  const auto link = mDir / "link.fxp";
+  const std::string old = "the preset that was there";
+  std::ofstream(path) << old;
+  std::filesystem::create_hard_link(path, link);
+  const std::string large(1 << 20, 'n');
+
+  int asked = 0;
+  iplug::OutputFile stopped(path, [&] { return ++asked > 3; });
+  stopped.Write(large.data(), large.size());
+  EXPECT_THROW(stopped.Commit(), iplug::OutputFileError);
+  EXPECT_GT(asked, 3) << "the rewrite was under way when it stopped";
+  EXPECT_EQ(Read(link), old);
+  EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+
+  const std::string shorter = "new";
+  iplug::WriteOutputFile(path, shorter.data(), shorter.size());
+  EXPECT_EQ(Read(link), shorter);
+  EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+}
+
+// The check before any work refuses what the output would refuse, and leaves nothing behind.
+TEST_F(WriteOutputFile, RequireWritableOutputRefusesWithoutWriting)
+{
+  std::filesystem::create_directory(mDir / "folder");
+  const std::pair<std::filesystem::path, const char*> refused[] = {
+    {mDir / "missing" / "a.fxp", "no folder"},
+    {mDir / "folder", "it is a folder"},
+    {"/proc/a.fxp", "cannot write /proc/a.fxp"},
+  };
+  for (const auto& [path, reason] : refused)
+  {
+    try
+    {
+      iplug::RequireWritableOutput(path);
+      ADD_FAILURE() << path << " was accepted";
+    }
+    catch (const iplug::OutputFileError& e)
+    {
+      EXPECT_TRUE(e.Refused()) << path;
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
+  iplug::RequireWritableOutput(mDir / "new.fxp");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
 }

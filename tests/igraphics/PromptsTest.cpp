@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 
 #include "GraphicsFixture.h"
 #include "platform/igraphics/IControls.h"
@@ -144,6 +145,7 @@ TEST_F(PromptsTest, KeysEditTheEntryAndEnterCommitsIt)
   auto* target = new PromptTarget(IRECT(100, 100, 200, 200));
   G().AttachControl(target);
   G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "ab", 3);
+  G().OnKeyDown(EKey::End);
   G().OnKeyDown(EKey::Char, "c");
   G().OnKeyDown(EKey::Char, "\xc3\xa9");
   G().OnKeyDown(EKey::Backspace);
@@ -164,6 +166,195 @@ TEST_F(PromptsTest, KeysEditTheEntryAndEnterCommitsIt)
   G().OnKeyDown(EKey::Escape);
   EXPECT_EQ(target->mTexts.size(), 1u);
   EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+}
+
+// One key of a typing sequence; Char carries its text.
+struct Keystroke
+{
+  EKey key;
+  const char* text = nullptr;
+};
+
+struct EditingCase
+{
+  const char* name;
+  const char* start;
+  std::vector<Keystroke> keys;
+  const char* expected;
+};
+
+void PrintTo(const EditingCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class TextEntryEditing : public PromptsTest, public testing::WithParamInterface<EditingCase>
+{
+};
+
+// The entry opens with its text selected, as a desktop text field does, and the keys edit it
+// whole characters at a time.
+TEST_P(TextEntryEditing, KeysGiveTheTextAPersonExpects)
+{
+  const EditingCase& c = GetParam();
+  auto* target = new PromptTarget(IRECT(100, 100, 200, 200));
+  G().AttachControl(target);
+  G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), c.start, kNoValIdx);
+  for (const Keystroke& k : c.keys)
+    EXPECT_TRUE(G().OnKeyDown(k.key, k.text));
+  ASSERT_NE(G().GetPendingTextEntry(), nullptr);
+  EXPECT_STREQ(G().GetPendingTextEntry(), c.expected);
+}
+
+const Keystroke kBackspace{EKey::Backspace};
+const Keystroke kDelete{EKey::Delete};
+const Keystroke kLeft{EKey::Left};
+const Keystroke kRight{EKey::Right};
+const Keystroke kHome{EKey::Home};
+const Keystroke kEnd{EKey::End};
+const Keystroke kSelectAll{EKey::SelectAll};
+
+Keystroke Typed(const char* text)
+{
+  return {EKey::Char, text};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, TextEntryEditing,
+  testing::Values(
+    EditingCase{"TypingReplacesThePrefilledText", "1000", {Typed("2"), Typed("0"), Typed("0"), Typed("0")}, "2000"},
+    EditingCase{"BackspaceClearsTheSelection", "0.0", {kBackspace, Typed("-"), Typed("1"), Typed("2")}, "-12"},
+    EditingCase{"DeleteClearsTheSelection", "0.0", {kDelete}, ""},
+    EditingCase{"EndKeepsTheTextAndAppends", "ab", {kEnd, Typed("c")}, "abc"},
+    EditingCase{"HomeInsertsInFront", "ab", {kHome, Typed("X")}, "Xab"},
+    EditingCase{"LeftEndsTheSelectionAtItsStart", "ab", {kLeft, Typed("X")}, "Xab"},
+    EditingCase{"RightEndsTheSelectionAtItsEnd", "ab", {kRight, Typed("X")}, "abX"},
+    EditingCase{"LeftAndRightMoveOneCharacter", "abc", {kEnd, kLeft, kLeft, kRight, Typed("X")}, "abXc"},
+    EditingCase{"BackspaceRemovesAWholeCharacter", "a\xc3\xa9", {kEnd, kBackspace}, "a"},
+    EditingCase{"DeleteRemovesAWholeCharacter", "a\xc3\xa9" "b", {kHome, kRight, kDelete}, "ab"},
+    EditingCase{"LeftStepsOverAWholeCharacter", "a\xc3\xa9", {kEnd, kLeft, Typed("X")}, "aX\xc3\xa9"},
+    EditingCase{"NothingToRemoveAtTheEnds", "ab", {kHome, kBackspace, kEnd, kDelete}, "ab"},
+    EditingCase{"CtrlASelectsEverythingAgain", "ab", {kEnd, Typed("c"), kSelectAll, Typed("z")}, "z"},
+    EditingCase{"CtrlAThenBackspaceEmpties", "ab", {kHome, kSelectAll, kBackspace}, ""}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+struct EnteredTextCase
+{
+  const char* name;
+  int paramIdx;
+  const char* text;
+  std::optional<double> value; // none: the parameter keeps its value
+};
+
+void PrintTo(const EnteredTextCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class TextEntryCommit : public PromptsTest, public testing::WithParamInterface<EnteredTextCase>
+{
+};
+
+// A committed entry takes a number in the parameter's unit, optionally followed by that unit, or
+// one of its display texts; anything else leaves the parameter as it was and sends nothing.
+TEST_P(TextEntryCommit, SetsOnlyAValueTheTextNames)
+{
+  const EnteredTextCase& c = GetParam();
+  iplug::IParam& param = *mDelegate.GetParam(c.paramIdx);
+  param.Set(1.0);
+  auto* target = new PromptTarget(IRECT(100, 100, 200, 200), COLOR_RED, c.paramIdx);
+  G().AttachControl(target);
+  G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "1", 0);
+  EXPECT_TRUE(G().CommitTextEntry(c.text));
+  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+  if (c.value)
+  {
+    ASSERT_EQ(mDelegate.mSent.size(), 1u);
+    EXPECT_NEAR(param.Value(), *c.value, 1e-9);
+  }
+  else
+  {
+    EXPECT_TRUE(mDelegate.mSent.empty());
+    EXPECT_EQ(param.Value(), 1.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, TextEntryCommit,
+  testing::Values(
+    // Gain: -24 .. 24 dB in steps of 0.1; Mode: Normal, Dual, Triple.
+    EnteredTextCase{"BareNumber", kGain, "6", 6.0},
+    EnteredTextCase{"NumberAndUnit", kGain, "-3 dB", -3.0},
+    EnteredTextCase{"UnitWithoutBlankAnyCase", kGain, "-3db", -3.0},
+    EnteredTextCase{"PlusSignAndBlanksAround", kGain, "  +4.5 dB ", 4.5},
+    EnteredTextCase{"BeyondTheRangeIsClamped", kGain, "10002000", 24.0},
+    EnteredTextCase{"DisplayText", kMode, "Triple", 2.0},
+    EnteredTextCase{"NumberOfAnEnum", kMode, "2", 2.0},
+    EnteredTextCase{"DecimalComma", kGain, "-3,5", std::nullopt},
+    EnteredTextCase{"UnitPrefix", kGain, "2k", std::nullopt},
+    EnteredTextCase{"AnotherUnit", kGain, "6 Hz", std::nullopt},
+    EnteredTextCase{"TypedAfterThePrefill", kGain, "0.0-12", std::nullopt},
+    EnteredTextCase{"DoubleSign", kGain, "+-3", std::nullopt},
+    EnteredTextCase{"Hexadecimal", kGain, "0x10", std::nullopt},
+    EnteredTextCase{"NotANumber", kGain, "nan", std::nullopt},
+    EnteredTextCase{"Infinite", kGain, "-inf dB", std::nullopt},
+    EnteredTextCase{"TooLargeForADouble", kGain, "1e999", std::nullopt},
+    EnteredTextCase{"Empty", kGain, "", std::nullopt},
+    EnteredTextCase{"UnitAlone", kGain, "dB", std::nullopt},
+    EnteredTextCase{"DisplayTextWithMore", kMode, "Triple x", std::nullopt}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+// A menu of a control's own making maps its chosen item by index, even when the item's text
+// is one of the parameter's display texts; the prompt's menu of display texts maps by the
+// value each text stands for, whatever order the texts were declared in.
+TEST_F(PromptsTest, AChosenItemSetsTheValueBehindItsPlaceNotItsText)
+{
+  auto* target = new PromptTarget(IRECT(100, 100, 200, 200), COLOR_RED, kMode);
+  G().AttachControl(target);
+  IPopupMenu groups;
+  groups.AddItem("Normal");
+  groups.AddItem("Dual");
+  groups.AddItem("Normal");
+  G().CreatePopupMenu(*target, groups, IRECT(100, 100, 200, 120), 0);
+  ASSERT_TRUE(G().ChoosePopupMenuItem(2));
+  EXPECT_EQ(Mode(), 2.0);
+
+  mDelegate.mParams.push_back(std::make_unique<iplug::IParam>());
+  iplug::IParam& reversed = *mDelegate.mParams.back();
+  reversed.InitEnum("Reversed", 0, 3);
+  reversed.SetDisplayText(2, "Last");
+  reversed.SetDisplayText(1, "Middle");
+  reversed.SetDisplayText(0, "First");
+  auto* prompted = new PromptTarget(IRECT(300, 100, 400, 200), COLOR_RED, static_cast<int>(mDelegate.mParams.size()) - 1);
+  G().AttachControl(prompted);
+  prompted->DisablePrompt(false);
+  prompted->PromptUserInput(0);
+  ASSERT_NE(G().GetPendingPopupMenu(), nullptr);
+  ASSERT_STREQ(G().GetPendingPopupMenu()->GetItem(0)->GetText(), "Last");
+  ASSERT_TRUE(G().ChoosePopupMenuItem(0));
+  EXPECT_EQ(reversed.Value(), 2.0);
+}
+
+// A double-click whose first press opens a menu under the pointer: the second press lands on an
+// item the user has not seen, and chooses nothing; a later press there does.
+TEST_F(PromptsTest, TheSecondPressOfTheOpeningDoubleClickChoosesNothing)
+{
+  // At the window's bottom the menu is moved up over the caption itself.
+  auto* caption = new ICaptionControl(IRECT(100, 570, 200, 600), kMode, IText(14), COLOR_LIGHT_GRAY);
+  G().AttachControl(caption);
+  G().OnMousePress(150, 590, IMouseMod(true));
+  G().OnMouseUp(150, 590, IMouseMod(true));
+  ASSERT_NE(G().GetPendingPopupMenu(), nullptr);
+  mNowMs += 150.0;
+  G().OnMousePress(151, 591, IMouseMod(true));
+  G().OnMouseUp(151, 591, IMouseMod(true));
+  EXPECT_NE(G().GetPendingPopupMenu(), nullptr) << "the menu stays for the user to see";
+  EXPECT_TRUE(mDelegate.mSent.empty());
+
+  mNowMs += kDoubleClickIntervalMs;
+  G().OnMousePress(150, 590, IMouseMod(true));
+  EXPECT_EQ(G().GetPendingPopupMenu(), nullptr);
+  EXPECT_EQ(mDelegate.mSent.size(), 1u);
 }
 
 TEST_F(PromptsTest, UnboundTextEntryGoesToTheControlInsteadOfAParameter)

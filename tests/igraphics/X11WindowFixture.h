@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace kl_test
 {
@@ -76,23 +77,39 @@ protected:
     return status;
   }
 
-  // The screen's pixel as straight RGB.
-  IColor ScreenPixel(int x, int y)
+  // The screen's top-left width x height pixels, row by row, as 0xRRGGBB; empty when no shot
+  // could be taken.
+  std::vector<uint32_t> ScreenShot(int width, int height)
   {
     const std::string path = (std::filesystem::temp_directory_path() / ("kl-x11-shot-" + std::to_string(getpid()) + ".png")).string();
     if (Tool({"import", "-window", "root", path}) != 0)
-      return IColor(0, 0, 0, 0);
+      return {};
     cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
     std::filesystem::remove(path);
-    IColor color(0, 0, 0, 0);
-    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS)
+    std::vector<uint32_t> pixels;
+    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(shot) >= width &&
+        cairo_image_surface_get_height(shot) >= height)
     {
-      uint32_t pixel = 0;
-      std::memcpy(&pixel, cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot) + 4 * x, sizeof pixel);
-      color = IColor(255, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+          uint32_t pixel = 0;
+          std::memcpy(&pixel, cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot) + 4 * x, sizeof pixel);
+          pixels.push_back(pixel & 0xffffff);
+        }
     }
     cairo_surface_destroy(shot);
-    return color;
+    return pixels;
+  }
+
+  // The screen's pixel as straight RGB.
+  IColor ScreenPixel(int x, int y)
+  {
+    const std::vector<uint32_t> shot = ScreenShot(x + 1, y + 1);
+    if (shot.empty())
+      return IColor(0, 0, 0, 0);
+    const uint32_t pixel = shot.back();
+    return IColor(255, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
   }
 
   std::unique_ptr<kl::test::XvfbDisplay> mDisplay;

@@ -80,6 +80,42 @@ TEST_F(X11Window, MouseReachesTheControlsAndChangesShowOnScreen)
   EXPECT_TRUE(ColorNear(ScreenPixel(200, 150), COLOR_GREEN));
 }
 
+// Each frame sends the server only the rectangles it repainted: after frames that changed
+// controls far apart, one at a time and together, the window shows what sending all of the last
+// frame shows (an unmap and map makes the window copy all of it again).
+TEST_F(X11Window, SendingOnlyTheRepaintedRectanglesShowsWhatSendingAllShows)
+{
+  auto* right = static_cast<ProbeControl*>(G().AttachControl(new ProbeControl(IRECT(800, 400, 1000, 550), COLOR_BLUE)));
+  auto* middle = static_cast<ProbeControl*>(G().AttachControl(new ProbeControl(IRECT(500, 40, 620, 130), COLOR_WHITE)));
+  ASSERT_TRUE(Pump());
+  const auto change = [](ProbeControl* probe, const IColor& color) {
+    probe->mColor = color;
+    probe->SetDirty(false);
+  };
+  change(mProbe, COLOR_GREEN);
+  ASSERT_TRUE(Pump(100ms));
+  change(right, COLOR_YELLOW);
+  ASSERT_TRUE(Pump(100ms));
+  change(middle, COLOR_ORANGE);
+  change(mProbe, COLOR_BLUE);
+  ASSERT_TRUE(Pump(100ms));
+  const std::vector<uint32_t> sentByPieces = ScreenShot(G().Width(), G().Height());
+  ASSERT_FALSE(sentByPieces.empty()) << "no screenshot";
+  const auto at = [&](int x, int y) { return sentByPieces[static_cast<std::size_t>(y * G().Width() + x)]; };
+  EXPECT_EQ(at(200, 150), 0x0000ffu);
+  EXPECT_EQ(at(900, 470), 0xffff00u);
+  EXPECT_EQ(at(560, 80), 0xff7f00u);
+
+  ASSERT_EQ(Tool({"xdotool", "search", "--name", "KestroLumenfold", "windowunmap", "--sync", "windowmap", "--sync"}), 0);
+  ASSERT_TRUE(Pump());
+  const std::vector<uint32_t> sentWhole = ScreenShot(G().Width(), G().Height());
+  ASSERT_EQ(sentWhole.size(), sentByPieces.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < sentWhole.size(); ++i)
+    differing += sentWhole[i] != sentByPieces[i];
+  EXPECT_EQ(differing, 0u) << "pixels that differ from a full copy of the frame";
+}
+
 TEST_F(X11Window, TypedTextReachesTheTextEntryAsUtf8)
 {
   G().CreateTextEntry(*mProbe, IText(16), IRECT(100, 300, 500, 330), "", kNoValIdx);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "TestPlugin.h"
+#include "platform/iplug/FxpPreset.h"
 
 namespace
 {
@@ -195,5 +196,47 @@ TEST_F(FxpPresetTest, SavingIntoAMissingFolderFailsAndCreatesNothing)
 {
   TestPlugin plugin;
   EXPECT_FALSE(plugin.SavePresetAsFXP(PathOf("missing/preset.fxp").c_str()));
+  EXPECT_TRUE(std::filesystem::is_empty(mDir));
+}
+
+TEST_F(FxpPresetTest, LoadSaysWhyAFileIsNoPresetAndNeverWaitsForOne)
+{
+  const Bytes good = ReadFile(SaveReferencePreset());
+  Bytes otherPlugin = good;
+  SetBigEndianAt(otherPlugin, 16, iplug::FourCC("Othr"));
+  WriteFile(PathOf("other.fxp"), otherPlugin);
+  WriteFile(PathOf("random.fxp"), Bytes{0x9f, 0x03, 0x5c, 0xe1, 0x77, 0x00, 0x41, 0xb2});
+  std::ofstream(PathOf("state.json")) << "{\"params\":{\"Gain\":-6.0},\"version\":\"1.0.4\"}";
+  std::ofstream(PathOf("huge.fxp"));
+  std::filesystem::resize_file(PathOf("huge.fxp"), iplug::kMaxFxpPresetBytes + 1);
+  // Nobody writes into the FIFO: an open that waited for a writer would never return.
+  ASSERT_EQ(mkfifo(PathOf("fifo.fxp").c_str(), 0600), 0);
+  const std::pair<const char*, const char*> cases[] = {
+    {"random.fxp", "it is not an FXP preset"},  {"state.json", "it is not an FXP preset"},
+    {"other.fxp", "it is a preset of another plug-in"}, {"fifo.fxp", "it is not a regular file"},
+    {"huge.fxp", "it is larger than 4 MB"},     {"missing.fxp", "No such file or directory"},
+  };
+  for (const auto& [name, reason] : cases)
+  {
+    TestPlugin target;
+    std::string failure;
+    EXPECT_FALSE(target.LoadPresetFromFXP(PathOf(name).c_str(), &failure)) << name;
+    EXPECT_EQ(failure, reason) << name;
+    EXPECT_EQ(target.GetParam(TestPlugin::kGain)->Value(), 0.0) << name;
+  }
+}
+
+// The hidden name that the preset waits under still fits the folder's limit of 255 bytes.
+TEST_F(FxpPresetTest, SavesUnderNamesOfEveryLengthTheFolderTakes)
+{
+  TestPlugin plug;
+  for (const std::size_t length : {std::size_t{241}, std::size_t{248}, std::size_t{255}})
+  {
+    const std::string path = PathOf((std::string(length - 4, 'p') + ".fxp").c_str());
+    std::string failure;
+    EXPECT_TRUE(plug.SavePresetAsFXP(path.c_str(), &failure)) << length << ": " << failure;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << length;
+    std::filesystem::remove(path);
+  }
   EXPECT_TRUE(std::filesystem::is_empty(mDir));
 }

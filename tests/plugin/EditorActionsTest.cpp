@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "EditorHarness.h"
@@ -75,6 +76,26 @@ TEST(EditorActions, CancelledLoadSendsNothingAndForgetsThePath)
   // The cancelled prompt emptied the stored path, so SAVE proposes no name.
   editor.ClickCentre(kSave);
   EXPECT_STREQ(editor.ui().GetLastFileDialogProposal(), "");
+}
+
+// A LOAD or SAVE that cannot be done names the file and the reason, and changes nothing.
+TEST(EditorActions, FailedLoadAndSaveSayWhichFileAndWhy)
+{
+  TemporaryFolder folder;
+  const std::string text = folder.PathOf("notes.fxp");
+  std::ofstream(text) << "not a preset";
+  EditorHarness editor;
+  editor.Set(kParamOutputGain, -5.0);
+
+  editor.ui().QueueFileDialogAnswer(text.c_str());
+  editor.ClickCentre(kLoad);
+  EXPECT_STREQ(editor.ui().GetLastMessageBox(), "notes.fxp\nIt is not an FXP preset");
+  EXPECT_EQ(editor.Value(kParamOutputGain), -5.0);
+  editor.ui().DismissMessageBox();
+
+  editor.ui().QueueFileDialogAnswer(folder.PathOf("missing/mix.fxp").c_str());
+  editor.ClickCentre(kSave);
+  EXPECT_STREQ(editor.ui().GetLastMessageBox(), ("mix.fxp\nNo folder " + folder.PathOf("missing")).c_str());
 }
 
 TEST(EditorActions, HelpSwitchesTooltipsOnAndOff)

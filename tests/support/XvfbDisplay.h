@@ -39,7 +39,7 @@ inline std::optional<std::filesystem::path> findOnPath(const std::string& name)
 class XvfbDisplay
 {
 public:
-  XvfbDisplay(int width, int height)
+  XvfbDisplay(int width, int height, int depth = 24)
   {
     const auto xvfb = findOnPath("Xvfb");
     if (!xvfb)
@@ -54,7 +54,7 @@ public:
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::vector<std::string> args = {xvfb->string(), "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args)
@@ -74,10 +74,16 @@ public:
     close(fds[0]);
   }
 
-  ~XvfbDisplay()
+  ~XvfbDisplay() { stop(); }
+
+  // Ends the server, as when it goes away under its clients.
+  void stop()
   {
+    if (mPid <= 0)
+      return;
     kill(mPid, SIGTERM);
     waitpid(mPid, nullptr, 0);
+    mPid = -1;
   }
 
   XvfbDisplay(const XvfbDisplay&) = delete;
