@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/ParamLookup.h"
-#include "host/PluginParams.h"
-#include "host/SettingsFile.h"
+#include "host/cli/ParamLookup.h"
+#include "host/cli/PluginParams.h"
+#include "host/cli/SettingsFile.h"
 #include "platform/iplug/MakePlug.h"
 #include "plugin/KestroLumenfold.h"
 

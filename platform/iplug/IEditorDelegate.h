@@ -29,7 +29,7 @@ public:
   // Delivered synchronously; the data is not copied.
   virtual void SendArbitraryMsgFromUI(int msgTag, int ctrlTag = kNoTag, int dataSize = 0, const void* data = nullptr);
   // Pushes a value into the open editor's controls linked to the parameter (all but the one
-  // the mouse holds); nothing without an editor.
+  // the mouse holds); nothing without an editor, as here: the plug-in base has one.
   virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
   // The open editor's graphics context, or null.
   virtual igraphics::IGraphics* GetUI() { return nullptr; }

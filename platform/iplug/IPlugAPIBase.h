@@ -6,16 +6,11 @@
 #include <string>
 
 #include "platform/iplug/IEditorDelegate.h"
+#include "platform/iplug/IEditorView.h"
 #include "platform/iplug/IPluginBase.h"
 
 namespace iplug
 {
-
-namespace igraphics
-{
-class IGraphics;
-class IGraphicsWindow;
-} // namespace igraphics
 
 // The plug-in's conversation with its host and its editor: parameter-change hooks, editor
 // messages, the idle timer, the editor's two functions and the editor's life.
@@ -49,8 +44,10 @@ public:
                               const void* data = nullptr) override;
   // An edit in the editor: sets the parameter and notifies the plug-in on the calling thread.
   void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+  // Into the open editor; nothing without one.
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override;
   // The open editor's graphics context, or null.
-  igraphics::IGraphics* GetUI() override { return mGraphics.get(); }
+  igraphics::IGraphics* GetUI() override { return mEditor ? mEditor->GetUI() : nullptr; }
 
   // The 20 ms user-interface timer: brings the open editor up to date with parameter changes
   // made by the host or by a restore (edits from the editor are not echoed), then OnIdle.
@@ -61,7 +58,7 @@ public:
   bool OpenEditor(bool window);
   // Destroys the graphics context with its controls, then calls OnUIClose.
   void CloseEditor();
-  bool EditorIsOpen() const { return mGraphics != nullptr; }
+  bool EditorIsOpen() const { return mEditor != nullptr; }
   // Why the last OpenEditor failed, or why the window ended without the user closing it.
   const char* GetEditorError() const { return mEditorError.c_str(); }
   // Window: handles its events and due frames; false once it ended (closed by the user, or its
@@ -81,23 +78,14 @@ public:
 protected:
   // Calls OnParamChange for every parameter: the parameter-reset notification.
   void OnParamReset(EParamSource source) override;
+  // The open editor, or null.
+  IEditorView* GetEditorView() { return mEditor.get(); }
 
 private:
-  struct GraphicsDeleter
-  {
-    void operator()(igraphics::IGraphics* graphics) const;
-  };
-  struct WindowDeleter
-  {
-    void operator()(igraphics::IGraphicsWindow* window) const;
-  };
-
   bool SetParameterValue(int paramIdx, double normalizedValue);
   void MarkChangedForUI(int paramIdx);
-  void InstallFilePrompt();
 
-  std::unique_ptr<igraphics::IGraphics, GraphicsDeleter> mGraphics;
-  std::unique_ptr<igraphics::IGraphicsWindow, WindowDeleter> mWindow;
+  std::unique_ptr<IEditorView> mEditor;
   // Set by any thread that changes a parameter behind the editor's back; drained by OnTimer.
   std::unique_ptr<std::atomic<bool>[]> mChangedForUI;
   IHostFilePrompt* mFilePrompt = nullptr;

@@ -1,31 +1,25 @@
-#include <filesystem>
-
-#include "platform/igraphics/IGraphics.h"
-#include "platform/igraphics/IGraphicsWindow.h"
+#include "platform/iplug/IParam.h"
 #include "platform/iplug/IPlugAPIBase.h"
 
 namespace iplug
 {
 
-void IPlugAPIBase::GraphicsDeleter::operator()(igraphics::IGraphics* graphics) const
-{
-  delete graphics;
-}
-
-void IPlugAPIBase::WindowDeleter::operator()(igraphics::IGraphicsWindow* window) const
-{
-  delete window;
-}
-
 IPlugAPIBase::~IPlugAPIBase()
 {
-  mWindow.reset();
-  mGraphics.reset();
+  mEditor.reset();
+}
+
+void IPlugAPIBase::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
+{
+  const IParam* param = GetParam(paramIdx);
+  if (!mEditor || !param)
+    return;
+  mEditor->SetControlValueFromDelegate(paramIdx, normalized ? value : param->ToNormalized(value));
 }
 
 void IPlugAPIBase::OnTimer()
 {
-  if (mGraphics)
+  if (mEditor)
     for (int i = 0; i < NParams(); ++i)
       if (mChangedForUI[static_cast<std::size_t>(i)].exchange(false, std::memory_order_acq_rel))
         SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized(), true);
@@ -35,82 +29,56 @@ void IPlugAPIBase::OnTimer()
 void IPlugAPIBase::SetEditorFilePrompt(IHostFilePrompt* prompt)
 {
   mFilePrompt = prompt;
-  if (mGraphics)
-    InstallFilePrompt();
-}
-
-void IPlugAPIBase::InstallFilePrompt()
-{
-  // A window asks the user itself.
-  if (mWindow)
-    return;
-  IHostFilePrompt* prompt = mFilePrompt;
-  if (!prompt)
-  {
-    mGraphics->SetFileDialogHandler(nullptr);
-    return;
-  }
-  mGraphics->SetFileDialogHandler([prompt](igraphics::EFileAction action, const char* ext, std::string& path) {
-    std::string chosen;
-    if (!prompt->AnswerFilePrompt(action == igraphics::EFileAction::Save, ext, path.c_str(), chosen))
-      return false;
-    path = chosen;
-    return true;
-  });
+  if (mEditor)
+    mEditor->SetFilePrompt(prompt);
 }
 
 bool IPlugAPIBase::OpenEditor(bool window)
 {
-  if (mGraphics)
+  if (mEditor)
     return true;
   mEditorError.clear();
-  if (!mMakeGraphicsFunc)
+  const EditorViewFactory makeEditorView = GetEditorViewFactory();
+  if (!mMakeGraphicsFunc || !makeEditorView)
   {
     mEditorError = "the plug-in has no editor";
     return false;
   }
-  mGraphics.reset(mMakeGraphicsFunc());
-  if (!mGraphics)
+  igraphics::IGraphics* graphics = mMakeGraphicsFunc();
+  if (!graphics)
   {
     mEditorError = "the editor could not be created";
     return false;
   }
-  if (window)
-  {
-    mWindow.reset(igraphics::MakeGraphicsWindow(*mGraphics, GetPluginName(), mEditorError).release());
-    if (!mWindow)
-    {
-      mGraphics.reset();
-      return false;
-    }
-  }
-  InstallFilePrompt();
+  mEditor = makeEditorView(graphics, window, GetPluginName(), mEditorError);
+  if (!mEditor)
+    return false;
+  mEditor->SetFilePrompt(mFilePrompt);
   // Host changes made while no editor was open are in the values OnUIOpen pushes.
   for (int i = 0; i < NParams(); ++i)
     mChangedForUI[static_cast<std::size_t>(i)].store(false, std::memory_order_relaxed);
   if (mLayoutFunc)
-    mLayoutFunc(mGraphics.get());
+    mLayoutFunc(mEditor->GetUI());
   OnUIOpen();
-  mGraphics->RenderFrame();
+  mEditor->RenderFrame();
   return true;
 }
 
 void IPlugAPIBase::CloseEditor()
 {
-  if (!mGraphics)
+  if (!mEditor)
     return;
-  mWindow.reset();
-  mGraphics.reset();
+  mEditor.reset();
   OnUIClose();
 }
 
 bool IPlugAPIBase::ProcessEditorWindow(int timeoutMs)
 {
-  if (!mWindow)
+  if (!mEditor)
     return false;
-  if (mWindow->ProcessEvents(timeoutMs))
+  if (mEditor->ProcessWindow(timeoutMs))
     return true;
-  mEditorError = mWindow->LostReason();
+  mEditorError = mEditor->LostReason();
   return false;
 }
 

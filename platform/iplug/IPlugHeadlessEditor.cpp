@@ -1,4 +1,3 @@
-#include "platform/igraphics/IGraphics.h"
 #include "platform/iplug/IPlugHeadless.h"
 
 namespace iplug
@@ -31,57 +30,41 @@ const char* IPlugHeadless::HostEditorError() const
 
 bool IPlugHeadless::HostEditorRenderFrame()
 {
-  igraphics::IGraphics* ui = GetUI();
-  if (!ui)
+  IEditorView* editor = GetEditorView();
+  if (!editor)
     return false;
-  ui->RenderFrame();
+  editor->RenderFrame();
   return true;
 }
 
 bool IPlugHeadless::HostEditorWritePNG(const char* path)
 {
-  const igraphics::IGraphics* ui = GetUI();
-  return ui && ui->WritePNG(path);
+  const IEditorView* editor = GetEditorView();
+  return editor && editor->WritePNG(path);
 }
 
 bool IPlugHeadless::HostEditorMouseEvent(const IHostMouseEvent& event)
 {
-  igraphics::IGraphics* ui = GetUI();
-  if (!ui)
-    return false;
-  const igraphics::IMouseMod mod(event.left, event.right, event.shift, event.control, event.alt);
-  switch (event.type)
-  {
-    case IHostMouseEvent::kDown: ui->OnMouseDown(event.x, event.y, mod); break;
-    case IHostMouseEvent::kUp: ui->OnMouseUp(event.x, event.y, mod); break;
-    case IHostMouseEvent::kDrag: ui->OnMouseDrag(event.x, event.y, event.dX, event.dY, mod); break;
-    case IHostMouseEvent::kDoubleClick: ui->OnMouseDblClick(event.x, event.y, mod); break;
-    case IHostMouseEvent::kWheel: ui->OnMouseWheel(event.x, event.y, mod, event.wheel); break;
-    case IHostMouseEvent::kMove: ui->OnMouseOver(event.x, event.y, mod); break;
-    case IHostMouseEvent::kLeave: ui->OnMouseOut(); break;
-    default: return false;
-  }
-  return true;
+  IEditorView* editor = GetEditorView();
+  return editor && editor->MouseEvent(event);
 }
 
 bool IPlugHeadless::HostEditorKey(int key, const char* utf8)
 {
-  igraphics::IGraphics* ui = GetUI();
-  if (!ui || key < static_cast<int>(igraphics::EKey::Char) || key > static_cast<int>(igraphics::EKey::SelectAll))
-    return false;
-  return ui->OnKeyDown(static_cast<igraphics::EKey>(key), utf8);
+  IEditorView* editor = GetEditorView();
+  return editor && editor->Key(key, utf8);
 }
 
 bool IPlugHeadless::HostEditorChooseMenuItem(int index)
 {
-  igraphics::IGraphics* ui = GetUI();
-  return ui && ui->ChoosePopupMenuItem(index);
+  IEditorView* editor = GetEditorView();
+  return editor && editor->ChooseMenuItem(index);
 }
 
 bool IPlugHeadless::HostEditorAnswerTextEntry(const char* text)
 {
-  igraphics::IGraphics* ui = GetUI();
-  return ui && ui->CommitTextEntry(text);
+  IEditorView* editor = GetEditorView();
+  return editor && editor->AnswerTextEntry(text);
 }
 
 void IPlugHeadless::HostEditorSetFilePrompt(IHostFilePrompt* prompt)
@@ -91,10 +74,10 @@ void IPlugHeadless::HostEditorSetFilePrompt(IHostFilePrompt* prompt)
 
 bool IPlugHeadless::HostEditorSetClockMs(double nowMs)
 {
-  igraphics::IGraphics* ui = GetUI();
-  if (!ui)
+  IEditorView* editor = GetEditorView();
+  if (!editor)
     return false;
-  ui->SetClock([nowMs] { return nowMs; });
+  editor->SetClockMs(nowMs);
   return true;
 }
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "../plugin/EngineHarness.h"
 #include "platform/igraphics/IGraphics.h"
+#include "support/EngineHarness.h"
 
 // The audio thread processes while the user-interface thread opens and closes the editor, ticks
 // the 20 ms timer (the editor feed and, under a stopped Logic, the module refresh), draws frames

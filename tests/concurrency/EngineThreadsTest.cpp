@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "../plugin/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 // The audio thread processes while the user-interface thread edits parameters, re-orders the
 // chain, resets meters, restores a state and reads meters, module read-outs and the spectrum.

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "../plugin/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 // The chain reads the order while the editor writes a new one: it must see the old order or the
 // new one, never a mix that runs one module twice and skips another.

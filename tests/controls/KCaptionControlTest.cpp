@@ -120,9 +120,9 @@ TEST_F(Captions, ContextMenuTogglesStatesMessagesAndLight)
 
     ASSERT_EQ(mScene.mDelegate.mMessages.size(), 1u);
     const auto& msg = mScene.mDelegate.mMessages[0];
-    EXPECT_EQ(msg.tag, s.tag);
+    EXPECT_EQ(msg.msgTag, s.tag);
     EXPECT_EQ(msg.ctrlTag, kTime);
-    EXPECT_EQ(msg.data, std::vector<uint8_t>{s.state});
+    EXPECT_EQ(msg.data, std::string(1, static_cast<char>(s.state)));
     EXPECT_EQ(ColorDistance(Light(), s.light), 0);
   }
   EXPECT_EQ(mActions, 0);
@@ -136,7 +136,7 @@ TEST_F(Captions, UnboundReadOutSendsWithControlTagMinusOne)
   mScene.mGraphics.ChoosePopupMenuItem(1);
 
   ASSERT_EQ(mScene.mDelegate.mMessages.size(), 1u);
-  EXPECT_EQ(mScene.mDelegate.mMessages[0].tag, kMsgTagSendToAll);
+  EXPECT_EQ(mScene.mDelegate.mMessages[0].msgTag, kMsgTagSendToAll);
   EXPECT_EQ(mScene.mDelegate.mMessages[0].ctrlTag, -1);
 }
 

@@ -100,9 +100,9 @@ TEST_F(SharedKnob, LightFollowsTheStates)
     mScene.mDelegate.mMessages.clear();
     mScene.mGraphics.ChoosePopupMenuItem(s.pick);
     ASSERT_EQ(mScene.mDelegate.mMessages.size(), 1u);
-    EXPECT_EQ(mScene.mDelegate.mMessages[0].tag, s.tag);
+    EXPECT_EQ(mScene.mDelegate.mMessages[0].msgTag, s.tag);
     EXPECT_EQ(mScene.mDelegate.mMessages[0].ctrlTag, kGain);
-    EXPECT_EQ(mScene.mDelegate.mMessages[0].data, std::vector<uint8_t>{s.state});
+    EXPECT_EQ(mScene.mDelegate.mMessages[0].data, std::string(1, static_cast<char>(s.state)));
     EXPECT_EQ(ColorDistance(Light(), s.light), 0) << s.pick;
   }
 }

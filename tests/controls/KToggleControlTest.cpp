@@ -56,9 +56,9 @@ TEST_F(SharedToggle, RightClickMenuAndLight)
 
   mScene.mGraphics.ChoosePopupMenuItem(0);
   ASSERT_EQ(mScene.mDelegate.mMessages.size(), 1u);
-  EXPECT_EQ(mScene.mDelegate.mMessages[0].tag, kMsgTagSendToGroup);
+  EXPECT_EQ(mScene.mDelegate.mMessages[0].msgTag, kMsgTagSendToGroup);
   EXPECT_EQ(mScene.mDelegate.mMessages[0].ctrlTag, kSwitch);
-  EXPECT_EQ(mScene.mDelegate.mMessages[0].data, std::vector<uint8_t>{1});
+  EXPECT_EQ(mScene.mDelegate.mMessages[0].data, std::string(1, '\1'));
   mScene.mGraphics.DrawAll();
   EXPECT_EQ(ColorDistance(mScene.Pixel(253.f, 53.f), kAmber), 0);
 

@@ -17,11 +17,6 @@ const IMouseMod kLeft(true);
 const IMouseMod kRight(false, true);
 const IRECT kBox(20, 20, 180, 50);
 
-std::string Text(const std::vector<uint8_t>& data)
-{
-  return std::string(data.begin(), data.end());
-}
-
 // Group parameter 3: an enum with the display texts A, B and C, no unit.
 class GroupControlTest : public ::testing::Test
 {
@@ -81,10 +76,10 @@ TEST_F(GroupControlTest, EditRenamesTheSelectedGroupAndSendsAllNamesAsValues)
   EXPECT_STREQ(group->GetStr(), "Drums");
 
   ASSERT_FALSE(scene.mDelegate.mMessages.empty());
-  const RecordingDelegate::Message& sent = scene.mDelegate.mMessages.back();
-  EXPECT_EQ(sent.tag, kMsgTagSendToGroup);
+  const kl::test::SentMessage& sent = scene.mDelegate.mMessages.back();
+  EXPECT_EQ(sent.msgTag, kMsgTagSendToGroup);
   EXPECT_EQ(sent.ctrlTag, kParam);
-  EXPECT_EQ(Text(sent.data), std::string("\0\0Drums\0\0\0\0\0\0\0", 14)) << "nine names, each NUL-terminated";
+  EXPECT_EQ(sent.data, std::string("\0\0Drums\0\0\0\0\0\0\0", 14)) << "nine names, each NUL-terminated";
 
   scene.Click(100, 35);
   EXPECT_EQ(MenuTexts(), (std::vector<std::string>{"A", "B", "Drums"}));
@@ -147,10 +142,10 @@ TEST(EditBoxControl, AnEntrySendsItsTextWithItsOwnLengthAndChangesNoParameter)
     scene.mGraphics.OnMouseDblClick(100, y, kLeft);
     ASSERT_NE(scene.mGraphics.GetPendingTextEntry(), nullptr);
     scene.mGraphics.CommitTextEntry("hi");
-    const RecordingDelegate::Message& sent = scene.mDelegate.mMessages.back();
-    EXPECT_EQ(sent.tag, kMsgTagEditText);
+    const kl::test::SentMessage& sent = scene.mDelegate.mMessages.back();
+    EXPECT_EQ(sent.msgTag, kMsgTagEditText);
     EXPECT_EQ(sent.ctrlTag, paramIdx);
-    EXPECT_EQ(Text(sent.data), std::string("hi\0", 3));
+    EXPECT_EQ(sent.data, std::string("hi\0", 3));
   }
   EXPECT_TRUE(scene.mDelegate.mParamEdits.empty());
   EXPECT_STREQ(free->GetTextValue().c_str(), "hi");

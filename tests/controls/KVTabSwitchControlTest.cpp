@@ -30,7 +30,7 @@ std::vector<int32_t> OrderMessages(const RecordingDelegate& delegate, std::vecto
   std::vector<int32_t> all;
   for (const auto& msg : delegate.mMessages)
   {
-    if (msg.tag != kMsgTagModuleOrder)
+    if (msg.msgTag != kMsgTagModuleOrder)
       continue;
     EXPECT_EQ(msg.data.size(), 16u);
     int32_t order[4] = {};

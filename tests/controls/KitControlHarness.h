@@ -1,64 +1,15 @@
 #pragma once
 
 #include <cmath>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/IVStyle.h"
-#include "platform/iplug/IEditorDelegate.h"
-#include "platform/iplug/IParam.h"
+#include "support/ColorProbes.h"
+#include "support/MouseClick.h"
+#include "support/RecordingDelegate.h"
 
-// A plug-in stand-in behind the controls under test: it owns a few parameters and records the
-// parameter edits and arbitrary messages the controls send.
-class RecordingDelegate : public iplug::IEditorDelegate
-{
-public:
-  struct Message
-  {
-    int tag;
-    int ctrlTag;
-    std::vector<uint8_t> data;
-  };
-
-  iplug::IParam& AddParam(int paramIdx)
-  {
-    if (static_cast<int>(mParams.size()) <= paramIdx)
-      mParams.resize(paramIdx + 1);
-    mParams[paramIdx] = std::make_unique<iplug::IParam>();
-    return *mParams[paramIdx];
-  }
-
-  iplug::IParam* GetParam(int paramIdx) override
-  {
-    if (paramIdx < 0 || paramIdx >= static_cast<int>(mParams.size()))
-      return nullptr;
-    return mParams[paramIdx].get();
-  }
-
-  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override
-  {
-    mParamEdits.emplace_back(paramIdx, normalizedValue);
-    if (iplug::IParam* param = GetParam(paramIdx))
-      param->SetNormalized(normalizedValue);
-  }
-
-  void SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSize, const void* data) override
-  {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    mMessages.push_back({msgTag, ctrlTag, bytes ? std::vector<uint8_t>(bytes, bytes + dataSize) : std::vector<uint8_t>()});
-  }
-
-  std::vector<Message> mMessages;
-  std::vector<std::pair<int, double>> mParamEdits;
-
-private:
-  std::vector<std::unique_ptr<iplug::IParam>> mParams;
-};
+using kl::test::RecordingDelegate;
 
 // A small off-screen editor: one graphics context over the recording delegate.
 class KitScene
@@ -85,8 +36,7 @@ public:
 
   void Click(float x, float y, const iplug::igraphics::IMouseMod& mod = iplug::igraphics::IMouseMod(true))
   {
-    mGraphics.OnMouseDown(x, y, mod);
-    mGraphics.OnMouseUp(x, y, mod);
+    kl::test::Click(mGraphics, x, y, mod);
   }
 
   // Press at the start, drag in steps along the straight line, release at the end.
@@ -131,15 +81,7 @@ public:
   iplug::igraphics::IGraphics mGraphics;
 };
 
-// Colour distance for pixel probes: the largest difference of the four channels.
-inline int ColorDistance(const iplug::igraphics::IColor& a, const iplug::igraphics::IColor& b)
-{
-  const int d[] = {std::abs(a.A - b.A), std::abs(a.R - b.R), std::abs(a.G - b.G), std::abs(a.B - b.B)};
-  int largest = 0;
-  for (int v : d)
-    largest = v > largest ? v : largest;
-  return largest;
-}
+using kl::test::ColorDistance;
 
 // Colours of a meter's parts that pixel probes tell apart: a black lane, green, yellow and red zones.
 namespace meter_colours

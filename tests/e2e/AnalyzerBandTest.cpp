@@ -1,6 +1,6 @@
 #include "dsp/eqBand.h"
 #include "e2e/RunProgram.h"
-#include "host/TestAudioFiles.h"
+#include "support/TestAudioFiles.h"
 #include "plugin/Constants.h"
 
 #include <gtest/gtest.h>

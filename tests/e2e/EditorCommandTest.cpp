@@ -1,7 +1,7 @@
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
-#include "host/TestAudioFiles.h"
+#include "support/TestAudioFiles.h"
 #include "plugin/Constants.h"
 
 #include <gmock/gmock.h>

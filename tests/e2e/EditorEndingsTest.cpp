@@ -4,7 +4,7 @@
 
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
-#include "host/TestAudioFiles.h"
+#include "support/TestAudioFiles.h"
 #include "support/XvfbDisplay.h"
 
 #include <gmock/gmock.h>
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "support/X11Connection.h"
 
@@ -193,7 +195,13 @@ TEST_F(EditorDisplay, ThatGoesAwayEndsTheSessionKeepingTheState)
   display.stop();
   const ProgramRun run = program.wait(kWatchdog);
   EXPECT_EQ(run.exitCode, 1) << "not ended before the watchdog (-1), or ended otherwise: " << run.err;
-  EXPECT_EQ(run.err, "kestrolumenfold: lost the connection to X display \"" + display.name() + "\"\n") << run.err;
+  // Xlib may add notes of its own about what it read from the dying connection.
+  std::string ours;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with("Xlib: "))
+      ours += line + "\n";
+  EXPECT_EQ(ours, "kestrolumenfold: lost the connection to X display \"" + display.name() + "\"\n") << run.err;
   EXPECT_TRUE(std::filesystem::exists(state));
 }
 

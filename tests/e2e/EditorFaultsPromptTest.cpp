@@ -1,5 +1,5 @@
 #include "e2e/RunProgram.h"
-#include "host/TestAudioFiles.h"
+#include "support/ScratchFolder.h"
 #include "plugin/Constants.h"
 
 #include <gtest/gtest.h>

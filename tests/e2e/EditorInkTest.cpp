@@ -1,6 +1,6 @@
 #include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
-#include "host/TestAudioFiles.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
-#include "host/TestAudioFiles.h"
+#include "support/ScratchFolder.h"
 #include "plugin/Constants.h"
 #include "support/XvfbDisplay.h"
 

@@ -105,7 +105,7 @@ TEST(LayerOrder, RuleAllowsOnlyEarlierFoldersAndTheSharedVocabulary)
     {"plugin", "editor/MainGUI.h", true},
     {"plugin", "formats/FormatExport.h", false},
     {"formats", "plugin/Identity.h", true},
-    {"formats", "host/Render.h", false},
+    {"formats", "host/session/Render.h", false},
     {"host", "formats/Vst3Factory.h", true},
     {"host", "ebur128.h", true},
   };

@@ -2,7 +2,7 @@
 // in every container, empty audio included.
 
 #include "e2e/RunProgram.h"
-#include "host/TestAudioFiles.h"
+#include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "e2e/RunProgram.h"
-#include "host/TestAudioFiles.h"
+#include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

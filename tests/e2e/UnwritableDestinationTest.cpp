@@ -3,7 +3,7 @@
 
 #include "e2e/RunProgram.h"
 #include "e2e/TmpfsMount.h"
-#include "host/TestAudioFiles.h"
+#include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -60,8 +60,8 @@ TEST_F(AnalyzerDrawTest, DotAndSumSitWhereFrequencyAndGainPutThem)
   Render();
   SavePNG("analyzer-bell-1k-6dB");
 
-  EXPECT_TRUE(IsNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
-  EXPECT_TRUE(IsNear(Pixel(775.424f + 4.f, 225.6f - 2.f), COLOR_RED, 2));
+  EXPECT_TRUE(ColorNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
+  EXPECT_TRUE(ColorNear(Pixel(775.424f + 4.f, 225.6f - 2.f), COLOR_RED, 2));
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).MW(), 775.424f, 1e-2);
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).MH(), 225.6f, 1e-2);
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).W(), 12.f, 1e-3);
@@ -98,7 +98,7 @@ TEST_F(AnalyzerDrawTest, MutedBandIsLightenedAndLeftOutOfTheSum)
     EXPECT_GT(c.G, kBackground.G + 20);
     EXPECT_LT(c.R - c.G, 30);
   }
-  EXPECT_TRUE(IsNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
+  EXPECT_TRUE(ColorNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
 }
 
 TEST_F(AnalyzerDrawTest, BandWithABrokenResponseDrawsNothing)
@@ -119,7 +119,7 @@ TEST_F(AnalyzerDrawTest, BandWithABrokenResponseDrawsNothing)
   // Unmuted it breaks the sum as well; the rest is still drawn.
   broken.SetMute(false);
   mGraphics->DrawAll();
-  EXPECT_TRUE(IsNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
+  EXPECT_TRUE(ColorNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
   const int row = BestRow(*mGraphics, 700, [](const IColor& c) { return c.R - c.B; });
   EXPECT_NEAR(row + 0.5f, YOf(LevelAt(mDelegate.mBands[0], 700)), 1.5f);
 }
@@ -162,13 +162,13 @@ TEST_F(AnalyzerDrawTest, DotsAndMarksShowWholeAtThePlotsEdge)
   const float cy = YOf(0.0);
   // The mark's light disc right of the "M", past the plot and the control.
   EXPECT_GT(cx + 15.f + 7.f, kPlotR);
-  EXPECT_TRUE(IsNear(Pixel(cx + 15.f + 7.f, cy + 15.f), COLOR_LIGHT_GRAY, 3));
+  EXPECT_TRUE(ColorNear(Pixel(cx + 15.f + 7.f, cy + 15.f), COLOR_LIGHT_GRAY, 3));
 
   Click(cx, cy);
   mGraphics->DrawAll();
   SavePNG("analyzer-edge-dot");
   EXPECT_GT(cx + 10.f, kPlotR);
-  EXPECT_TRUE(IsNear(Pixel(cx + 10.f, cy), COLOR_RED, 2));
+  EXPECT_TRUE(ColorNear(Pixel(cx + 10.f, cy), COLOR_RED, 2));
 }
 
 TEST_F(AnalyzerDrawTest, ListenModeDarkensBesideTheDot)
@@ -228,7 +228,7 @@ TEST_F(AnalyzerDrawTest, SelectedBandGetsItsEditorAndTooltip)
   EXPECT_NEAR(qSlider.T, 213.6f, 1e-2);
   EXPECT_FALSE(mAnalyzer->GetBandEditorControl(Analyzer::kTargetSatAmount)->GetRECT().L == 0.f);
   // The dot's tooltip box beside the pointer.
-  EXPECT_TRUE(IsNear(Pixel(775.424f + 11.f, 225.6f + 11.f), COLOR_DARK_GRAY, 3));
+  EXPECT_TRUE(ColorNear(Pixel(775.424f + 11.f, 225.6f + 11.f), COLOR_DARK_GRAY, 3));
 }
 
 // The lightest pixel of a region.

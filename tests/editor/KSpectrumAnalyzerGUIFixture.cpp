@@ -1,9 +1,9 @@
 #include "KSpectrumAnalyzerGUIFixture.h"
 
+#include "support/MouseClick.h"
 #include "support/TestPictures.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 using namespace iplug::igraphics;
@@ -133,8 +133,7 @@ void AnalyzerTest::Hover(float x, float y)
 void AnalyzerTest::Click(float x, float y)
 {
   Hover(x, y);
-  mGraphics->OnMouseDown(x, y, kLeft);
-  mGraphics->OnMouseUp(x, y, kLeft);
+  kl::test::Click(*mGraphics, x, y, kLeft);
 }
 
 void AnalyzerTest::DoubleClick(float x, float y)
@@ -184,12 +183,6 @@ float AnalyzerTest::YOf(double dB)
 void AnalyzerTest::SavePNG(const char* name) const
 {
   SaveTestPicture(*mGraphics, name);
-}
-
-bool IsNear(const IColor& actual, const IColor& expected, int tolerance)
-{
-  return std::abs(actual.A - expected.A) <= tolerance && std::abs(actual.R - expected.R) <= tolerance &&
-         std::abs(actual.G - expected.G) <= tolerance && std::abs(actual.B - expected.B) <= tolerance;
 }
 
 } // namespace analyzertest

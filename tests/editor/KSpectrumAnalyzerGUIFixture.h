@@ -11,6 +11,7 @@
 #include "editor/KSpectrumAnalyzerGUI.h"
 #include "platform/igraphics/IGraphics.h"
 #include "plugin/Constants.h"
+#include "support/ColorProbes.h"
 
 namespace analyzertest
 {
@@ -90,6 +91,6 @@ protected:
   KSpectrumAnalyzerGUI* mAnalyzer = nullptr;
 };
 
-bool IsNear(const iplug::igraphics::IColor& actual, const iplug::igraphics::IColor& expected, int tolerance);
+using kl::test::ColorNear;
 
 } // namespace analyzertest

@@ -7,28 +7,13 @@
 #include "editor/MainGUI.h"
 #include "platform/igraphics/IControl.h"
 #include "plugin/Constants.h"
+#include "support/MouseClick.h"
+#include "support/RecordingDelegate.h"
 
 using namespace iplug::igraphics;
 
 namespace
 {
-struct SentMessage
-{
-  int msgTag;
-  int ctrlTag;
-  std::string data;
-};
-
-class MessageLog : public iplug::IEditorDelegate
-{
-public:
-  void SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSize, const void* data) override
-  {
-    mSent.push_back({msgTag, ctrlTag, data ? std::string(static_cast<const char*>(data), dataSize) : ""});
-  }
-  std::vector<SentMessage> mSent;
-};
-
 bool Near(const IRECT& a, const IRECT& b)
 {
   return std::abs(a.L - b.L) < 0.01f && std::abs(a.T - b.T) < 0.01f && std::abs(a.R - b.R) < 0.01f &&
@@ -55,8 +40,7 @@ protected:
   void ClickCentreOf(const IControl* control)
   {
     const IRECT r = control->GetRECT();
-    dots.OnMouseDown(r.MW(), r.MH(), IMouseMod(true));
-    dots.OnMouseUp(r.MW(), r.MH(), IMouseMod(true));
+    kl::test::Click(dots, r.MW(), r.MH());
   }
 
   IControl* Dot(int n) const { return dots.GetControlWithTag(kCtrlTagDotFirst + n - 1); }
@@ -64,7 +48,7 @@ protected:
   iplug::IEditorDelegate layoutDelegate;
   IGraphics layoutGraphics;
   MainGUI gui;
-  MessageLog log;
+  kl::test::RecordingDelegate log;
   IGraphics status;
   IGraphics dots;
 };
@@ -101,24 +85,24 @@ TEST_F(DotsPanelTest, ADotReportsItsIndexAndStateAndTheButtonsTouchNoDot)
 {
   ClickCentreOf(Dot(5));
   EXPECT_EQ(gui.mDotStates[4], 1);
-  ASSERT_EQ(log.mSent.size(), 1u);
-  EXPECT_EQ(log.mSent[0].msgTag, kMsgTagDotSwitch);
-  EXPECT_EQ(log.mSent[0].ctrlTag, 4);
-  EXPECT_EQ(log.mSent[0].data, std::string(1, '\1'));
+  ASSERT_EQ(log.mMessages.size(), 1u);
+  EXPECT_EQ(log.mMessages[0].msgTag, kMsgTagDotSwitch);
+  EXPECT_EQ(log.mMessages[0].ctrlTag, 4);
+  EXPECT_EQ(log.mMessages[0].data, std::string(1, '\1'));
 
   ClickCentreOf(Dot(5));
   EXPECT_EQ(gui.mDotStates[4], 0);
-  EXPECT_EQ(log.mSent.back().data, std::string(1, '\0'));
+  EXPECT_EQ(log.mMessages.back().data, std::string(1, '\0'));
 
-  log.mSent.clear();
+  log.mMessages.clear();
   status.OnMouseDown(180, 26, IMouseMod(true));
   status.OnMouseUp(180, 26, IMouseMod(true));
   status.OnMouseDown(275, 26, IMouseMod(true));
   status.OnMouseUp(275, 26, IMouseMod(true));
-  ASSERT_EQ(log.mSent.size(), 2u);
-  EXPECT_EQ(log.mSent[0].msgTag, kMsgTagDotsAll);
-  EXPECT_EQ(log.mSent[0].ctrlTag, kNoTag);
-  EXPECT_EQ(log.mSent[1].msgTag, kMsgTagDotsNone);
+  ASSERT_EQ(log.mMessages.size(), 2u);
+  EXPECT_EQ(log.mMessages[0].msgTag, kMsgTagDotsAll);
+  EXPECT_EQ(log.mMessages[0].ctrlTag, kNoTag);
+  EXPECT_EQ(log.mMessages[1].msgTag, kMsgTagDotsNone);
   for (int n = 1; n <= kNumDots; ++n)
     EXPECT_EQ(Dot(n)->GetValue(), 0.0) << "dot " << n;
 }

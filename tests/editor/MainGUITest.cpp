@@ -7,30 +7,14 @@
 #include "controls/KVTabSwitchControl.h"
 #include "editor/MainGUI.h"
 #include "plugin/Constants.h"
+#include "support/MouseClick.h"
+#include "support/RecordingDelegate.h"
 
 using namespace iplug::igraphics;
 
 namespace
 {
-struct Message
-{
-  int msgTag;
-  int ctrlTag;
-  int dataSize;
-  std::string data;
-};
-
-// Records what the editor sends; owns no parameters, so bound controls show their defaults.
-class RecordingDelegate : public iplug::IEditorDelegate
-{
-public:
-  void SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSize, const void* data) override
-  {
-    mMessages.push_back({msgTag, ctrlTag, dataSize,
-                         data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(dataSize)) : ""});
-  }
-  std::vector<Message> mMessages;
-};
+using kl::test::RecordingDelegate;
 
 // The layout on a bare graphics context, before any editor feed.
 class MainGUITest : public testing::Test
@@ -42,13 +26,7 @@ protected:
   {
   }
 
-  void Click(float x, float y)
-  {
-    IMouseMod mod;
-    mod.L = true;
-    graphics.OnMouseDown(x, y, mod);
-    graphics.OnMouseUp(x, y, mod);
-  }
+  void Click(float x, float y) { kl::test::Click(graphics, x, y); }
 
   KVTabSwitchControl& Tabs() { return *static_cast<KVTabSwitchControl*>(graphics.GetControlWithTag(kCtrlTagModuleTabs)); }
 

@@ -1,8 +1,8 @@
-#include "host/HostSession.h"
 #include "host/ModulePaths.h"
-#include "host/ParamLookup.h"
-#include "host/PluginInstance.h"
-#include "host/PluginParams.h"
+#include "host/cli/ParamLookup.h"
+#include "host/cli/PluginParams.h"
+#include "host/session/HostSession.h"
+#include "host/session/PluginInstance.h"
 #include "platform/iplug/IParam.h"
 
 #include <gtest/gtest.h>

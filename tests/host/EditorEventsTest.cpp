@@ -1,6 +1,6 @@
-#include "host/EditorEvents.h"
-#include "host/HostError.h"
-#include "host/TestAudioFiles.h"
+#include "host/editor/EditorEvents.h"
+#include "host/output/HostError.h"
+#include "support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/EncoderProbe.h"
+#include "host/output/EncoderProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "host/FormatEntries.h"
+#include "host/session/FormatEntries.h"
 #include "host/ModulePaths.h"
-#include "host/FormatIdentity.h"
-#include "host/PluginInstance.h"
+#include "host/session/FormatIdentity.h"
+#include "host/session/PluginInstance.h"
 #include "platform/iplug/Config.h"
 #include "platform/iplug/IParam.h"
 

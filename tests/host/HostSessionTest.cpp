@@ -1,5 +1,5 @@
 #include "host/FakePlugin.h"
-#include "host/HostSession.h"
+#include "host/session/HostSession.h"
 
 #include <gtest/gtest.h>
 

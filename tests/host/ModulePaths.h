@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/FormatModule.h"
+#include "host/session/FormatModule.h"
 
 #include <filesystem>
 

@@ -1,7 +1,8 @@
-#include "host/AudioFile.h"
-#include "host/HostError.h"
-#include "host/OutputFile.h"
+#include "host/audio/AudioFile.h"
+#include "host/output/HostError.h"
+#include "host/output/OutputFile.h"
 #include "platform/iplug/OutputFile.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,62 +17,53 @@ namespace
 class WriteOutputFile : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    mDir = std::filesystem::temp_directory_path() /
-           (std::string("kl_replace_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(mDir);
-    std::filesystem::create_directories(mDir);
-  }
-  void TearDown() override { std::filesystem::remove_all(mDir); }
-
   static std::string Read(const std::filesystem::path& path)
   {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
-  std::filesystem::path mDir;
+  kl::test::ScratchFolder mFolder;
 };
 
 } // namespace
 
 TEST_F(WriteOutputFile, ReplacesTheWholeFileAndLeavesNoTemporaryFile)
 {
-  const auto path = mDir / "state.json";
+  const auto path = mFolder.path() / "state.json";
   std::ofstream(path) << "an older and much longer document";
   const std::string text = "{\"new\":1}";
   kl::host::writeOutputFile(path, text.data(), text.size());
   EXPECT_EQ(Read(path), text);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(WriteOutputFile, AMissingFolderIsAnErrorAndCreatesNothing)
 {
   const std::string text = "x";
-  EXPECT_THROW(kl::host::writeOutputFile(mDir / "missing" / "state.json", text.data(), text.size()),
+  EXPECT_THROW(kl::host::writeOutputFile(mFolder.path() / "missing" / "state.json", text.data(), text.size()),
                kl::host::UsageError);
-  EXPECT_TRUE(std::filesystem::is_empty(mDir));
+  EXPECT_TRUE(std::filesystem::is_empty(mFolder.path()));
 }
 
 // libsndfile writes no FLAC file for no audio; what does not read back is not put in place.
 TEST_F(WriteOutputFile, AnAudioFileThatDoesNotReadBackLeavesTheDestinationAsItWas)
 {
-  const auto path = mDir / "mix.flac";
+  const auto path = mFolder.path() / "mix.flac";
   std::ofstream(path) << "the old mix";
   {
     kl::host::AudioFileWriter writer(path, kl::host::AudioFormat{48000, 2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
     EXPECT_THROW(writer.commit(), kl::host::HostError);
   }
   EXPECT_EQ(Read(path), "the old mix");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator()), 1);
 }
 
 // A file with hard links is rewritten in place; one stopped halfway gets its old bytes back.
 TEST_F(WriteOutputFile, AHardLinkedFileIsWholeBeforeAndAfterARewrite)
 {
-  const auto path = mDir / "mix.fxp";
-  const auto link = mDir / "link.fxp";
+  const auto path = mFolder.path() / "mix.fxp";
+  const auto link = mFolder.path() / "link.fxp";
   const std::string old = "the preset that was there";
   std::ofstream(path) << old;
   std::filesystem::create_hard_link(path, link);
@@ -94,10 +86,10 @@ TEST_F(WriteOutputFile, AHardLinkedFileIsWholeBeforeAndAfterARewrite)
 // The check before any work refuses what the output would refuse, and leaves nothing behind.
 TEST_F(WriteOutputFile, RequireWritableOutputRefusesWithoutWriting)
 {
-  std::filesystem::create_directory(mDir / "folder");
+  std::filesystem::create_directory(mFolder.path() / "folder");
   const std::pair<std::filesystem::path, const char*> refused[] = {
-    {mDir / "missing" / "a.fxp", "no folder"},
-    {mDir / "folder", "it is a folder"},
+    {mFolder.path() / "missing" / "a.fxp", "no folder"},
+    {mFolder.path() / "folder", "it is a folder"},
     {"/proc/a.fxp", "cannot write /proc/a.fxp"},
   };
   for (const auto& [path, reason] : refused)
@@ -113,6 +105,6 @@ TEST_F(WriteOutputFile, RequireWritableOutputRefusesWithoutWriting)
       EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
     }
   }
-  iplug::RequireWritableOutput(mDir / "new.fxp");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+  iplug::RequireWritableOutput(mFolder.path() / "new.fxp");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator()), 1);
 }

@@ -1,5 +1,5 @@
-#include "host/HostError.h"
-#include "host/ParamLookup.h"
+#include "host/cli/ParamLookup.h"
+#include "host/output/HostError.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "host/ProgressBar.h"
+#include "host/output/ProgressBar.h"
 
 #include <gtest/gtest.h>
 

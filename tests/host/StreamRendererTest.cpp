@@ -1,8 +1,8 @@
-#include "host/AudioFile.h"
 #include "host/FakePlugin.h"
-#include "host/HostSession.h"
-#include "host/StreamRenderer.h"
-#include "host/TestAudioFiles.h"
+#include "host/audio/AudioFile.h"
+#include "host/session/HostSession.h"
+#include "host/session/StreamRenderer.h"
+#include "support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "GraphicsFixture.h"
+#include "support/ScratchFolder.h"
 
 namespace kl_test
 {
@@ -13,15 +14,12 @@ class BadInputTest : public GraphicsTest
 protected:
   BadInputTest()
   {
-    mFolder = std::filesystem::temp_directory_path() / ("kl-fonts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(mFolder);
     std::ofstream(mFolder / "Damaged.ttf") << "this is not a font";
     std::ofstream(mFolder / "Empty.ttf");
-    G().SetResourcePath(mFolder.c_str());
+    G().SetResourcePath(mFolder.path().c_str());
   }
-  ~BadInputTest() override { std::filesystem::remove_all(mFolder); }
 
-  std::filesystem::path mFolder;
+  kl::test::ScratchFolder mFolder;
 };
 
 TEST_F(BadInputTest, MissingOrDamagedFontsFailToLoadAndTextFallsBack)

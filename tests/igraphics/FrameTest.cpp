@@ -237,16 +237,16 @@ TEST_F(FrameTest, ParameterIsSentThenPeersFollowThenTheActionRuns)
   G().AttachControl(editor);
   editor->SetActionFunction([&](IControl* c) {
     order.push_back("action sees peer " + std::to_string(peer->GetValue()) + " sent " +
-                    std::to_string(mDelegate.mSent.size()));
+                    std::to_string(mDelegate.mParamEdits.size()));
     EXPECT_EQ(c, editor);
   });
   editor->SetValue(0.75);
   editor->SetDirty(true);
   EXPECT_EQ(order, (std::vector<std::string>{"action sees peer 0.750000 sent 1"}));
-  EXPECT_EQ(mDelegate.mSent, (std::vector<std::pair<int, double>>{{0, 0.75}}));
+  EXPECT_EQ(mDelegate.mParamEdits, (std::vector<std::pair<int, double>>{{0, 0.75}}));
   editor->SetValue(0.25);
   editor->SetDirty(false);
-  EXPECT_EQ(mDelegate.mSent.size(), 1u);
+  EXPECT_EQ(mDelegate.mParamEdits.size(), 1u);
   EXPECT_DOUBLE_EQ(peer->GetValue(), 0.75);
 }
 

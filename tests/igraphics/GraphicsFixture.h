@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,8 +11,9 @@
 #include "platform/igraphics/IGraphics.h"
 
 #include <cairo.h>
-#include "platform/iplug/IEditorDelegate.h"
 #include "platform/iplug/IParam.h"
+#include "support/ColorProbes.h"
+#include "support/RecordingDelegate.h"
 #include "support/TestPictures.h"
 
 namespace kl_test
@@ -21,7 +21,7 @@ namespace kl_test
 
 using namespace iplug::igraphics;
 
-// The recording delegate's parameters, by index.
+// The parameters behind the controls under test, by index.
 enum
 {
   kGain,
@@ -29,45 +29,20 @@ enum
   kBypass
 };
 
-// A delegate with a few parameters that records what the controls send.
-class RecordingDelegate : public iplug::IEditorDelegate
+// A recording delegate that owns the parameters above.
+class GainModeBypassDelegate : public kl::test::RecordingDelegate
 {
 public:
-  RecordingDelegate()
+  GainModeBypassDelegate()
   {
-    mParams.push_back(std::make_unique<iplug::IParam>());
-    mParams.back()->InitDouble("Gain", 0.0, -24.0, 24.0, 0.1, "dB");
-    mParams.push_back(std::make_unique<iplug::IParam>());
-    mParams.back()->InitEnum("Mode", 0, 3);
-    mParams.back()->SetDisplayText(0, "Normal");
-    mParams.back()->SetDisplayText(1, "Dual");
-    mParams.back()->SetDisplayText(2, "Triple");
-    mParams.push_back(std::make_unique<iplug::IParam>());
-    mParams.back()->InitBool("Bypass", false);
+    AddParam(kGain).InitDouble("Gain", 0.0, -24.0, 24.0, 0.1, "dB");
+    iplug::IParam& mode = AddParam(kMode);
+    mode.InitEnum("Mode", 0, 3);
+    mode.SetDisplayText(0, "Normal");
+    mode.SetDisplayText(1, "Dual");
+    mode.SetDisplayText(2, "Triple");
+    AddParam(kBypass).InitBool("Bypass", false);
   }
-
-  iplug::IParam* GetParam(int paramIdx) override
-  {
-    if (paramIdx < 0 || paramIdx >= static_cast<int>(mParams.size()))
-      return nullptr;
-    return mParams[static_cast<std::size_t>(paramIdx)].get();
-  }
-  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override
-  {
-    mSent.emplace_back(paramIdx, normalizedValue);
-    if (iplug::IParam* param = GetParam(paramIdx))
-      param->SetNormalized(normalizedValue);
-  }
-  void SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int, const void*) override
-  {
-    mMessages.emplace_back(msgTag, ctrlTag);
-  }
-  IGraphics* GetUI() override { return mUI; }
-
-  std::vector<std::unique_ptr<iplug::IParam>> mParams;
-  std::vector<std::pair<int, double>> mSent;
-  std::vector<std::pair<int, int>> mMessages;
-  IGraphics* mUI = nullptr;
 };
 
 // A plain control that fills its rectangle and records the mouse events it gets.
@@ -149,21 +124,11 @@ protected:
   bool Painted(int x, int y) const { return mGraphics->GetPixel(x, y).A > 0; }
   void Save(const char* name) { SaveTestPicture(G(), name); }
 
-  RecordingDelegate mDelegate;
+  GainModeBypassDelegate mDelegate;
   double mNowMs = 1000.0;
   std::unique_ptr<IGraphics> mGraphics;
 };
 
-// Channel distance within tolerance, alpha included.
-inline ::testing::AssertionResult ColorNear(const IColor& actual, const IColor& expected, int tolerance = 2)
-{
-  const bool ok = std::abs(actual.A - expected.A) <= tolerance && std::abs(actual.R - expected.R) <= tolerance &&
-                  std::abs(actual.G - expected.G) <= tolerance && std::abs(actual.B - expected.B) <= tolerance;
-  if (ok)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << actual.A << ", " << actual.R << ", " << actual.G << ", "
-                                       << actual.B << ") expected (" << expected.A << ", " << expected.R << ", "
-                                       << expected.G << ", " << expected.B << ")";
-}
+using kl::test::ColorNear;
 
 } // namespace kl_test

@@ -88,7 +88,7 @@ TEST_F(PromptsTest, DismissedMenuAndDisabledItemsLeaveEverythingAsItWas)
   G().CreatePopupMenu(*target, other, IRECT(100, 100, 200, 120), 0);
   G().DismissPopupMenu();
   EXPECT_EQ(target->mMenuResults, (std::vector<int>{-100, -100, -100, -100}));
-  EXPECT_TRUE(mDelegate.mSent.empty());
+  EXPECT_TRUE(mDelegate.mParamEdits.empty());
   EXPECT_EQ(menu.GetChosenItemIdx(), -1);
   EXPECT_TRUE(target->mEvents.empty());
 }
@@ -123,11 +123,11 @@ TEST_F(PromptsTest, TextEntryOnAParameterAppliesTheNumberAndCancelChangesNothing
 
   G().CancelTextEntry();
   EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
-  EXPECT_TRUE(mDelegate.mSent.empty());
+  EXPECT_TRUE(mDelegate.mParamEdits.empty());
 
   knob->PromptUserInput(valueArea, 0);
   EXPECT_TRUE(G().CommitTextEntry("not a number"));
-  EXPECT_TRUE(mDelegate.mSent.empty());
+  EXPECT_TRUE(mDelegate.mParamEdits.empty());
 
   knob->PromptUserInput(valueArea, 0);
   EXPECT_TRUE(G().CommitTextEntry("6"));
@@ -269,12 +269,12 @@ TEST_P(TextEntryCommit, SetsOnlyAValueTheTextNames)
   EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
   if (c.value)
   {
-    ASSERT_EQ(mDelegate.mSent.size(), 1u);
+    ASSERT_EQ(mDelegate.mParamEdits.size(), 1u);
     EXPECT_NEAR(param.Value(), *c.value, 1e-9);
   }
   else
   {
-    EXPECT_TRUE(mDelegate.mSent.empty());
+    EXPECT_TRUE(mDelegate.mParamEdits.empty());
     EXPECT_EQ(param.Value(), 1.0);
   }
 }
@@ -319,13 +319,13 @@ TEST_F(PromptsTest, AChosenItemSetsTheValueBehindItsPlaceNotItsText)
   ASSERT_TRUE(G().ChoosePopupMenuItem(2));
   EXPECT_EQ(Mode(), 2.0);
 
-  mDelegate.mParams.push_back(std::make_unique<iplug::IParam>());
-  iplug::IParam& reversed = *mDelegate.mParams.back();
+  constexpr int kReversed = kBypass + 1;
+  iplug::IParam& reversed = mDelegate.AddParam(kReversed);
   reversed.InitEnum("Reversed", 0, 3);
   reversed.SetDisplayText(2, "Last");
   reversed.SetDisplayText(1, "Middle");
   reversed.SetDisplayText(0, "First");
-  auto* prompted = new PromptTarget(IRECT(300, 100, 400, 200), COLOR_RED, static_cast<int>(mDelegate.mParams.size()) - 1);
+  auto* prompted = new PromptTarget(IRECT(300, 100, 400, 200), COLOR_RED, kReversed);
   G().AttachControl(prompted);
   prompted->DisablePrompt(false);
   prompted->PromptUserInput(0);
@@ -349,12 +349,12 @@ TEST_F(PromptsTest, TheSecondPressOfTheOpeningDoubleClickChoosesNothing)
   G().OnMousePress(151, 591, IMouseMod(true));
   G().OnMouseUp(151, 591, IMouseMod(true));
   EXPECT_NE(G().GetPendingPopupMenu(), nullptr) << "the menu stays for the user to see";
-  EXPECT_TRUE(mDelegate.mSent.empty());
+  EXPECT_TRUE(mDelegate.mParamEdits.empty());
 
   mNowMs += kDoubleClickIntervalMs;
   G().OnMousePress(150, 590, IMouseMod(true));
   EXPECT_EQ(G().GetPendingPopupMenu(), nullptr);
-  EXPECT_EQ(mDelegate.mSent.size(), 1u);
+  EXPECT_EQ(mDelegate.mParamEdits.size(), 1u);
 }
 
 TEST_F(PromptsTest, UnboundTextEntryGoesToTheControlInsteadOfAParameter)
@@ -366,7 +366,7 @@ TEST_F(PromptsTest, UnboundTextEntryGoesToTheControlInsteadOfAParameter)
   G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "", kNoValIdx);
   G().CommitTextEntry("Bass");
   EXPECT_EQ(target->mTexts, (std::vector<std::string>{"Drums", "Bass"}));
-  EXPECT_TRUE(mDelegate.mSent.empty());
+  EXPECT_TRUE(mDelegate.mParamEdits.empty());
 }
 
 TEST_F(PromptsTest, MessageBoxIsShownInsideTheWindowAndHoldsTheMouseUntilOk)

@@ -1,6 +1,7 @@
 #include "GraphicsFixture.h"
 #include "platform/igraphics/IControls.h"
 #include "platform/igraphics/ValueText.h"
+#include "support/MouseClick.h"
 
 namespace kl_test
 {
@@ -10,11 +11,7 @@ namespace
 class StockBehaviourTest : public GraphicsTest
 {
 protected:
-  void Click(float x, float y)
-  {
-    G().OnMouseDown(x, y, IMouseMod(true));
-    G().OnMouseUp(x, y, IMouseMod(true));
-  }
+  void Click(float x, float y) { kl::test::Click(G(), x, y); }
   void Drag(float x, float y, float dY, const IMouseMod& mod = IMouseMod(true))
   {
     G().OnMouseDown(x, y, mod);

@@ -5,16 +5,15 @@
 
 #include "igraphics/GraphicsFixture.h"
 #include "platform/igraphics/IGraphicsWindow.h"
+#include "support/ScratchFolder.h"
 #include "support/XvfbDisplay.h"
 
 #include <cairo.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -81,11 +80,11 @@ protected:
   // could be taken.
   std::vector<uint32_t> ScreenShot(int width, int height)
   {
-    const std::string path = (std::filesystem::temp_directory_path() / ("kl-x11-shot-" + std::to_string(getpid()) + ".png")).string();
+    const kl::test::ScratchFolder folder;
+    const std::string path = folder.PathOf("shot.png");
     if (Tool({"import", "-window", "root", path}) != 0)
       return {};
     cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
-    std::filesystem::remove(path);
     std::vector<uint32_t> pixels;
     if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(shot) >= width &&
         cairo_image_surface_get_height(shot) >= height)

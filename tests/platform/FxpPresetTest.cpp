@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,37 +11,18 @@
 
 #include "TestPlugin.h"
 #include "platform/iplug/FxpPreset.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using kl::test::Bytes;
+using kl::test::ReadFile;
+using kl::test::WriteFile;
 
 class FxpPresetTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    mDir = std::filesystem::temp_directory_path() / (std::string("kl_fxp_") + info->name());
-    std::filesystem::create_directories(mDir);
-  }
-
-  void TearDown() override { std::filesystem::remove_all(mDir); }
-
-  std::string PathOf(const char* name) const { return (mDir / name).string(); }
-
-  static Bytes ReadFile(const std::string& path)
-  {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-
-  static void WriteFile(const std::string& path, const Bytes& bytes)
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
   static int32_t BigEndianAt(const Bytes& bytes, std::size_t offset)
   {
     uint32_t value = 0;
@@ -65,12 +45,12 @@ protected:
     source.GetParam(TestPlugin::kGain)->Set(-6.0);
     source.GetParam(TestPlugin::kMode)->Set(2.0);
     source.GetParam(TestPlugin::kSwitch)->Set(1.0);
-    const std::string path = PathOf("reference.fxp");
+    const std::string path = mFolder.PathOf("reference.fxp");
     EXPECT_TRUE(source.SavePresetAsFXP(path.c_str()));
     return path;
   }
 
-  std::filesystem::path mDir;
+  kl::test::ScratchFolder mFolder;
 };
 } // namespace
 
@@ -104,7 +84,7 @@ TEST_F(FxpPresetTest, LoadRestoresTheStateAndBecomesTheCurrentPreset)
   EXPECT_EQ(target.mChanges.front().source, iplug::kPresetRecall);
 
   // Saving again writes the same file.
-  const std::string again = PathOf("again.fxp");
+  const std::string again = mFolder.PathOf("again.fxp");
   ASSERT_TRUE(target.SavePresetAsFXP(again.c_str()));
   EXPECT_EQ(ReadFile(again), ReadFile(path));
 }
@@ -113,7 +93,7 @@ TEST_F(FxpPresetTest, LongNamesAreCutToFit)
 {
   TestPlugin source;
   source.MakePresetFromNamedParams("A preset name far longer than the file allows", 0);
-  const std::string path = PathOf("long.fxp");
+  const std::string path = mFolder.PathOf("long.fxp");
   ASSERT_TRUE(source.SavePresetAsFXP(path.c_str()));
   TestPlugin target;
   ASSERT_TRUE(target.LoadPresetFromFXP(path.c_str()));
@@ -152,7 +132,7 @@ TEST_F(FxpPresetTest, DamagedFilesAreRejectedAndChangeNothing)
   {
     Bytes damaged = good;
     c.damage(damaged);
-    const std::string path = PathOf("damaged.fxp");
+    const std::string path = mFolder.PathOf("damaged.fxp");
     WriteFile(path, damaged);
 
     TestPlugin target;
@@ -168,10 +148,10 @@ TEST_F(FxpPresetTest, DamagedFilesAreRejectedAndChangeNothing)
 TEST_F(FxpPresetTest, MissingFilesAndUnwritablePathsFail)
 {
   TestPlugin plug;
-  EXPECT_FALSE(plug.LoadPresetFromFXP(PathOf("missing.fxp").c_str()));
+  EXPECT_FALSE(plug.LoadPresetFromFXP(mFolder.PathOf("missing.fxp").c_str()));
   EXPECT_FALSE(plug.LoadPresetFromFXP(nullptr));
-  EXPECT_FALSE(plug.LoadPresetFromFXP(mDir.string().c_str())) << "a folder is not a preset";
-  EXPECT_FALSE(plug.SavePresetAsFXP((mDir / "no" / "such" / "folder.fxp").string().c_str()));
+  EXPECT_FALSE(plug.LoadPresetFromFXP(mFolder.path().string().c_str())) << "a folder is not a preset";
+  EXPECT_FALSE(plug.SavePresetAsFXP((mFolder.path() / "no" / "such" / "folder.fxp").string().c_str()));
   EXPECT_FALSE(plug.SavePresetAsFXP(nullptr));
 }
 
@@ -186,7 +166,7 @@ TEST_F(FxpPresetTest, SavingReplacesAPresetWholeAndLeavesNoTemporaryFile)
   TestPlugin target;
   ASSERT_TRUE(target.LoadPresetFromFXP(path.c_str()));
   EXPECT_EQ(target.GetParam(TestPlugin::kGain)->Value(), 3.0);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator()), 1);
   // Readable by others like any new file, not private like a temporary one.
   EXPECT_NE(std::filesystem::status(path).permissions() & std::filesystem::perms::others_read, std::filesystem::perms::none);
   umask(previousMask);
@@ -195,8 +175,8 @@ TEST_F(FxpPresetTest, SavingReplacesAPresetWholeAndLeavesNoTemporaryFile)
 TEST_F(FxpPresetTest, SavingIntoAMissingFolderFailsAndCreatesNothing)
 {
   TestPlugin plugin;
-  EXPECT_FALSE(plugin.SavePresetAsFXP(PathOf("missing/preset.fxp").c_str()));
-  EXPECT_TRUE(std::filesystem::is_empty(mDir));
+  EXPECT_FALSE(plugin.SavePresetAsFXP(mFolder.PathOf("missing/preset.fxp").c_str()));
+  EXPECT_TRUE(std::filesystem::is_empty(mFolder.path()));
 }
 
 TEST_F(FxpPresetTest, LoadSaysWhyAFileIsNoPresetAndNeverWaitsForOne)
@@ -204,13 +184,13 @@ TEST_F(FxpPresetTest, LoadSaysWhyAFileIsNoPresetAndNeverWaitsForOne)
   const Bytes good = ReadFile(SaveReferencePreset());
   Bytes otherPlugin = good;
   SetBigEndianAt(otherPlugin, 16, iplug::FourCC("Othr"));
-  WriteFile(PathOf("other.fxp"), otherPlugin);
-  WriteFile(PathOf("random.fxp"), Bytes{0x9f, 0x03, 0x5c, 0xe1, 0x77, 0x00, 0x41, 0xb2});
-  std::ofstream(PathOf("state.json")) << "{\"params\":{\"Gain\":-6.0},\"version\":\"1.0.4\"}";
-  std::ofstream(PathOf("huge.fxp"));
-  std::filesystem::resize_file(PathOf("huge.fxp"), iplug::kMaxFxpPresetBytes + 1);
+  WriteFile(mFolder.PathOf("other.fxp"), otherPlugin);
+  WriteFile(mFolder.PathOf("random.fxp"), Bytes{0x9f, 0x03, 0x5c, 0xe1, 0x77, 0x00, 0x41, 0xb2});
+  std::ofstream(mFolder.PathOf("state.json")) << "{\"params\":{\"Gain\":-6.0},\"version\":\"1.0.4\"}";
+  std::ofstream(mFolder.PathOf("huge.fxp"));
+  std::filesystem::resize_file(mFolder.PathOf("huge.fxp"), iplug::kMaxFxpPresetBytes + 1);
   // Nobody writes into the FIFO: an open that waited for a writer would never return.
-  ASSERT_EQ(mkfifo(PathOf("fifo.fxp").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(mFolder.PathOf("fifo.fxp").c_str(), 0600), 0);
   const std::pair<const char*, const char*> cases[] = {
     {"random.fxp", "it is not an FXP preset"},  {"state.json", "it is not an FXP preset"},
     {"other.fxp", "it is a preset of another plug-in"}, {"fifo.fxp", "it is not a regular file"},
@@ -220,7 +200,7 @@ TEST_F(FxpPresetTest, LoadSaysWhyAFileIsNoPresetAndNeverWaitsForOne)
   {
     TestPlugin target;
     std::string failure;
-    EXPECT_FALSE(target.LoadPresetFromFXP(PathOf(name).c_str(), &failure)) << name;
+    EXPECT_FALSE(target.LoadPresetFromFXP(mFolder.PathOf(name).c_str(), &failure)) << name;
     EXPECT_EQ(failure, reason) << name;
     EXPECT_EQ(target.GetParam(TestPlugin::kGain)->Value(), 0.0) << name;
   }
@@ -232,11 +212,11 @@ TEST_F(FxpPresetTest, SavesUnderNamesOfEveryLengthTheFolderTakes)
   TestPlugin plug;
   for (const std::size_t length : {std::size_t{241}, std::size_t{248}, std::size_t{255}})
   {
-    const std::string path = PathOf((std::string(length - 4, 'p') + ".fxp").c_str());
+    const std::string path = mFolder.PathOf(std::string(length - 4, 'p') + ".fxp");
     std::string failure;
     EXPECT_TRUE(plug.SavePresetAsFXP(path.c_str(), &failure)) << length << ": " << failure;
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << length;
     std::filesystem::remove(path);
   }
-  EXPECT_TRUE(std::filesystem::is_empty(mDir));
+  EXPECT_TRUE(std::filesystem::is_empty(mFolder.path()));
 }

@@ -6,6 +6,7 @@
 
 #include "EditorHarness.h"
 #include "StateTestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ const IRECT kHelp(972.889f, 546.f, 1052.889f, 578.f);
 
 TEST(EditorActions, SaveThenLoadThroughTheFilePromptRoundTripsAPreset)
 {
-  TemporaryFolder folder;
+  kl::test::ScratchFolder folder;
   const std::string path = folder.PathOf("mix.fxp");
   EditorHarness editor;
 
@@ -46,7 +47,7 @@ TEST(EditorActions, SaveThenLoadThroughTheFilePromptRoundTripsAPreset)
 
 TEST(EditorActions, SaveProposesTheLastFileInItsFolder)
 {
-  TemporaryFolder folder;
+  kl::test::ScratchFolder folder;
   const std::string path = folder.PathOf("song.fxp");
   EditorHarness editor;
 
@@ -62,7 +63,7 @@ TEST(EditorActions, SaveProposesTheLastFileInItsFolder)
 
 TEST(EditorActions, CancelledLoadSendsNothingAndForgetsThePath)
 {
-  TemporaryFolder folder;
+  kl::test::ScratchFolder folder;
   const std::string path = folder.PathOf("a.fxp");
   EditorHarness editor;
   editor.ui().QueueFileDialogAnswer(path.c_str());
@@ -81,7 +82,7 @@ TEST(EditorActions, CancelledLoadSendsNothingAndForgetsThePath)
 // A LOAD or SAVE that cannot be done names the file and the reason, and changes nothing.
 TEST(EditorActions, FailedLoadAndSaveSayWhichFileAndWhy)
 {
-  TemporaryFolder folder;
+  kl::test::ScratchFolder folder;
   const std::string text = folder.PathOf("notes.fxp");
   std::ofstream(text) << "not a preset";
   EditorHarness editor;

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "EngineHarness.h"
 #include "controls/KCaptionControl.h"
 #include "controls/KVTabSwitchControl.h"
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
+#include "support/EngineHarness.h"
+#include "support/MouseClick.h"
 
 using iplug::igraphics::IColor;
 using iplug::igraphics::IControl;
@@ -55,8 +56,7 @@ public:
   void Click(float x, float y, IMouseMod mod = IMouseMod())
   {
     mod.L = true;
-    ui().OnMouseDown(x, y, mod);
-    ui().OnMouseUp(x, y, mod);
+    kl::test::Click(ui(), x, y, mod);
     // Presses far apart in time: no two clicks make a double-click.
     mClockMs += 1000.0;
   }

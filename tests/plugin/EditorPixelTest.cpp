@@ -4,16 +4,11 @@
 #include <numbers>
 
 #include "EditorHarness.h"
+#include "support/ColorProbes.h"
 
 namespace
 {
-::testing::AssertionResult NearColor(const IColor& actual, int r, int g, int b, int tolerance = 12)
-{
-  if (std::abs(actual.R - r) <= tolerance && std::abs(actual.G - g) <= tolerance && std::abs(actual.B - b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << actual.R << ", " << actual.G << ", " << actual.B << ") is not (" << r
-                                       << ", " << g << ", " << b << ")";
-}
+using kl::test::ColorNear;
 
 // The default state at 1080 by 600, after the first tick.
 class EditorPixels : public testing::Test
@@ -31,52 +26,53 @@ TEST_F(EditorPixels, FooterCells)
   EXPECT_EQ(editor.ui().Width(), 1080);
   EXPECT_EQ(editor.ui().Height(), 600);
   // The empty third cell and the margin show the dark panel.
-  EXPECT_TRUE(NearColor(Pixel(677.f, 562.f), 32, 32, 32, 2));
-  EXPECT_TRUE(NearColor(Pixel(4.f, 596.f), 32, 32, 32, 2));
+  EXPECT_TRUE(ColorNear(Pixel(677.f, 562.f), IColor(255, 32, 32, 32), 2));
+  EXPECT_TRUE(ColorNear(Pixel(4.f, 596.f), IColor(255, 32, 32, 32), 2));
   // SYNC. is on by default: amber at half opacity over the panel; BYPASS is off: the panel.
-  EXPECT_TRUE(NearColor(Pixel(508.f, 551.f), 143, 118, 49));
-  EXPECT_TRUE(NearColor(Pixel(389.f, 551.f), 32, 32, 32, 4));
+  EXPECT_TRUE(ColorNear(Pixel(508.f, 551.f), IColor(255, 143, 118, 49), 12));
+  EXPECT_TRUE(ColorNear(Pixel(389.f, 551.f), IColor(255, 32, 32, 32), 4));
   // LOAD, SAVE and HELP are dark grey buttons.
   for (const float left : {736.444f, 854.667f, 972.889f})
-    EXPECT_TRUE(NearColor(Pixel(left + 5.f, 550.f), 70, 70, 70)) << left;
+    EXPECT_TRUE(ColorNear(Pixel(left + 5.f, 550.f), IColor(255, 70, 70, 70), 12)) << left;
 }
 
 TEST_F(EditorPixels, TabsShowTheSelectedModuleInAmber)
 {
   // Four tabs of 162.2 pixels from x = 375.2; the equalizer's (first) is selected.
-  EXPECT_TRUE(NearColor(Pixel(390.f, 14.f), 255, 205, 67));
+  EXPECT_TRUE(ColorNear(Pixel(390.f, 14.f), IColor(255, 255, 205, 67), 12));
   for (int position = 1; position < 4; ++position)
-    EXPECT_TRUE(NearColor(Pixel(375.2f + 162.2f * static_cast<float>(position) + 15.f, 14.f), 127, 127, 127))
+    EXPECT_TRUE(ColorNear(Pixel(375.2f + 162.2f * static_cast<float>(position) + 15.f, 14.f),
+                          IColor(255, 127, 127, 127), 12))
       << position;
   // Below the strip, between the tabs and the page, the panel shows.
-  EXPECT_TRUE(NearColor(Pixel(700.f, 46.f), 32, 32, 32, 2));
+  EXPECT_TRUE(ColorNear(Pixel(700.f, 46.f), IColor(255, 32, 32, 32), 2));
 
   // A click selects the limiter's tab, which shows amber while the pointer still rests on it.
   editor.ui().OnMouseOver(375.2f + 162.2f * 3.5f, 26.f, IMouseMod());
   editor.Click(375.2f + 162.2f * 3.5f, 26.f);
   editor.Frame();
-  EXPECT_TRUE(NearColor(Pixel(375.2f + 162.2f * 3.f + 15.f, 14.f), 255, 205, 67));
-  EXPECT_TRUE(NearColor(Pixel(390.f, 14.f), 127, 127, 127));
+  EXPECT_TRUE(ColorNear(Pixel(375.2f + 162.2f * 3.f + 15.f, 14.f), IColor(255, 255, 205, 67), 12));
+  EXPECT_TRUE(ColorNear(Pixel(390.f, 14.f), IColor(255, 127, 127, 127), 12));
 }
 
 TEST_F(EditorPixels, LoudnessReadOutFramesAndBoxes)
 {
   // Frame colours of the four input read-outs, on their left edges.
-  EXPECT_TRUE(NearColor(Pixel(47.f, 100.f), 255, 205, 67, 40));
-  EXPECT_TRUE(NearColor(Pixel(181.f, 100.f), 205, 255, 67, 40));
-  EXPECT_TRUE(NearColor(Pixel(47.f, 190.f), 255, 67, 205, 40));
-  EXPECT_TRUE(NearColor(Pixel(181.f, 190.f), 67, 255, 255, 40));
+  EXPECT_TRUE(ColorNear(Pixel(47.f, 100.f), IColor(255, 255, 205, 67), 40));
+  EXPECT_TRUE(ColorNear(Pixel(181.f, 100.f), IColor(255, 205, 255, 67), 40));
+  EXPECT_TRUE(ColorNear(Pixel(47.f, 190.f), IColor(255, 255, 67, 205), 40));
+  EXPECT_TRUE(ColorNear(Pixel(181.f, 190.f), IColor(255, 67, 255, 255), 40));
   // RESET's amber frame: the button from the row's 8 + 48 pixel inset, its shape 0.9 of that.
-  EXPECT_TRUE(NearColor(Pixel(74.f, 500.f), 255, 205, 67, 40));
-  EXPECT_TRUE(NearColor(Pixel(68.f, 500.f), 32, 32, 32, 2));
-  EXPECT_TRUE(NearColor(Pixel(80.f, 500.f), 32, 32, 32, 2));
+  EXPECT_TRUE(ColorNear(Pixel(74.f, 500.f), IColor(255, 255, 205, 67), 40));
+  EXPECT_TRUE(ColorNear(Pixel(68.f, 500.f), IColor(255, 32, 32, 32), 2));
+  EXPECT_TRUE(ColorNear(Pixel(80.f, 500.f), IColor(255, 32, 32, 32), 2));
 }
 
 TEST_F(EditorPixels, FaderHandlesFollowTheGains)
 {
   auto handleY = [this](float x) {
     for (int y = 44; y < 532; ++y)
-      if (NearColor(Pixel(x, static_cast<float>(y)), 255, 205, 67, 30))
+      if (ColorNear(Pixel(x, static_cast<float>(y)), IColor(255, 255, 205, 67), 30))
         return y;
     return -1;
   };
@@ -100,7 +96,9 @@ TEST_F(EditorPixels, EachTabShowsItsPageInThePageRectangle)
   const IRECT softClip(659.6f, 480.f, 739.6f, 528.f);
   const IRECT rms(859.85f, 454.f, 939.85f, 502.f);
   // Near the bottom-left corner: the RMS toggle's label takes the top of its rectangle.
-  auto pressed = [this](const IRECT& r) { return NearColor(Pixel(r.L + 8.f, r.B - 6.f), 143, 118, 49); };
+  auto pressed = [this](const IRECT& r) {
+    return ColorNear(Pixel(r.L + 8.f, r.B - 6.f), IColor(255, 143, 118, 49), 12);
+  };
   ASSERT_EQ(editor.Value(kParamSoftClip), 1.0);
   ASSERT_EQ(editor.Value(kParamCompRms), 1.0);
 
@@ -115,7 +113,7 @@ TEST_F(EditorPixels, EachTabShowsItsPageInThePageRectangle)
   EXPECT_FALSE(pressed(softClip));
   EXPECT_TRUE(pressed(rms));
   // Outside the page, beside the faders, only the panel.
-  EXPECT_TRUE(NearColor(Pixel(377.f, 300.f), 32, 32, 32, 2));
+  EXPECT_TRUE(ColorNear(Pixel(377.f, 300.f), IColor(255, 32, 32, 32), 2));
 }
 
 // A point of a page's input arc meter (the left half of the meter area, which spans the page

@@ -4,16 +4,18 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "StateTestSupport.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using kl::test::Bytes;
+using kl::test::ReadFile;
+using kl::test::WriteFile;
 
 const ModuleOrder kDefaultOrder{kModuleEqualizer, kModuleCompressor, kModuleClipper, kModuleLimiter};
 
@@ -25,18 +27,6 @@ bool SendModuleOrder(KestroLumenfold& plug, const std::array<int32_t, 5>& ids, i
 bool SendPath(KestroLumenfold& plug, int msgTag, const std::string& path)
 {
   return plug.OnMessage(msgTag, iplug::kNoTag, static_cast<int>(path.size()) + 1, path.c_str());
-}
-
-Bytes ReadFile(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes)
-{
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 } // namespace
 
@@ -103,7 +93,7 @@ TEST(Messages, OtherTagsChangeNothingAndAreAnswered)
 
 TEST(Messages, SaveThenLoadPresetRoundTripsTheState)
 {
-  const TemporaryFolder folder;
+  const kl::test::ScratchFolder folder;
   const std::string path = folder.PathOf("mastering.fxp");
   const auto plug = MakeKestroLumenfold();
   plug->GetParam(kParamCompRatio)->Set(6.5);
@@ -127,7 +117,7 @@ TEST(Messages, SaveThenLoadPresetRoundTripsTheState)
 
 TEST(Messages, PathWithoutItsNulWithinTheDataIsIgnored)
 {
-  const TemporaryFolder folder;
+  const kl::test::ScratchFolder folder;
   const std::string path = folder.PathOf("preset.fxp");
   const auto plug = MakeKestroLumenfold();
 
@@ -147,7 +137,7 @@ TEST(Messages, PathWithoutItsNulWithinTheDataIsIgnored)
 
 TEST(Messages, DamagedPresetFileChangesNothing)
 {
-  const TemporaryFolder folder;
+  const kl::test::ScratchFolder folder;
   const std::string goodPath = folder.PathOf("good.fxp");
   {
     const auto source = MakeKestroLumenfold();

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace
 {

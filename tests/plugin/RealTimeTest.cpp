@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/AllocationCounter.h"
-#include "EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace
 {

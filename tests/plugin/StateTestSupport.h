@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,23 +52,4 @@ struct PluginSnapshot
   }
 
   bool operator==(const PluginSnapshot&) const = default;
-};
-
-// A folder of its own for the files one test writes, removed with it.
-class TemporaryFolder
-{
-public:
-  TemporaryFolder()
-  {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kl_state_XXXXXX").string();
-    mPath = ::mkdtemp(pattern.data());
-  }
-  ~TemporaryFolder() { std::filesystem::remove_all(mPath); }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  std::string PathOf(const std::string& name) const { return (mPath / name).string(); }
-
-private:
-  std::filesystem::path mPath;
 };

@@ -1,0 +1,77 @@
+#include "host/audio/LoudnessMeter.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kl::host
+{
+
+namespace
+{
+
+std::optional<double> finite(double value)
+{
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+template <typename Measure>
+std::optional<double> measured(ebur128_state* state, Measure measure)
+{
+  double value = 0.0;
+  return measure(state, &value) == EBUR128_SUCCESS ? finite(value) : std::nullopt;
+}
+
+} // namespace
+
+LoudnessMeter::LoudnessMeter(int channels, int sampleRate)
+  : mState(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRate),
+                        EBUR128_MODE_S | EBUR128_MODE_I))
+  , mChannels(channels)
+{
+  mTruePeak.SetUp(channels, sampleRate);
+  // A single channel is measured as the centre speaker.
+  if (mState && channels == 1)
+    ebur128_set_channel(mState, 0, EBUR128_CENTER);
+}
+
+LoudnessMeter::~LoudnessMeter()
+{
+  if (mState)
+    ebur128_destroy(&mState);
+}
+
+void LoudnessMeter::add(const double* interleaved, int64_t frames)
+{
+  if (!mState || frames <= 0)
+    return;
+  const auto samples = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
+  const auto isFinite = [](double x) { return std::isfinite(x); };
+  if (!std::all_of(interleaved, interleaved + samples, isFinite))
+  {
+    // One NaN would stay in the measurement's filters for good: it is measured as silence.
+    mFiniteCopy.assign(interleaved, interleaved + samples);
+    std::replace_if(mFiniteCopy.begin(), mFiniteCopy.end(), [&](double x) { return !isFinite(x); }, 0.0);
+    interleaved = mFiniteCopy.data();
+  }
+  ebur128_add_frames_double(mState, interleaved, static_cast<size_t>(frames));
+  mTruePeak.Add(interleaved, static_cast<int>(frames));
+}
+
+LoudnessReading LoudnessMeter::reading() const
+{
+  LoudnessReading reading;
+  if (!mState)
+    return reading;
+  reading.momentary = measured(mState, ebur128_loudness_momentary);
+  reading.shortTerm = measured(mState, ebur128_loudness_shortterm);
+  reading.integrated = measured(mState, ebur128_loudness_global);
+  double peak = 0.0;
+  for (int c = 0; c < mTruePeak.GetNumChannels(); ++c)
+    peak = std::max(peak, mTruePeak.GetPeak(c));
+  reading.truePeak = peak > 0.0 ? finite(20.0 * std::log10(peak)) : std::nullopt;
+  return reading;
+}
+
+} // namespace kl::host

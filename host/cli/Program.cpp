@@ -1,0 +1,131 @@
+#include "host/cli/Program.h"
+
+#include "host/audio/TestSignal.h"
+#include "host/cli/CommandLine.h"
+#include "host/cli/HelpText.h"
+#include "host/cli/PluginParams.h"
+#include "host/output/CommandOutput.h"
+#include "host/output/HostError.h"
+#include "host/output/Interruption.h"
+#include "host/session/FormatIdentity.h"
+#include "host/session/PluginInstance.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace kl::host
+{
+
+namespace
+{
+
+void run(const HelpCommand& command, std::ostream& out, std::ostream&)
+{
+  out << helpText(command.command);
+}
+
+void run(const VersionCommand&, std::ostream& out, std::ostream&)
+{
+  out << versionText();
+}
+
+void run(const InfoCommand& command, std::ostream& out, std::ostream&)
+{
+  nlohmann::ordered_json identities = nlohmann::ordered_json::array();
+  for (Format format : kAllFormats)
+  {
+    if (command.format && *command.format != format)
+      continue;
+    const auto modulePath = findModule(format);
+    nlohmann::ordered_json identity = readIdentity(format, FormatModule(modulePath));
+    const PluginInstance instance(format, modulePath);
+    identity["instance"] = readInstanceIdentity(instance.plugin());
+    identities.push_back(std::move(identity));
+  }
+  if (command.json)
+    out << (command.format ? identities.front() : identities).dump(2) << '\n';
+  else
+    for (const auto& identity : identities)
+    {
+      out << "[" << identity["format"].get<std::string>() << "]\n";
+      printFlattened(out, identity);
+    }
+}
+
+void run(const ParamsCommand& command, std::ostream& out, std::ostream&)
+{
+  PluginInstance instance(command.format, findModule(command.format));
+  const auto params = describeParams(instance.plugin());
+  if (command.json)
+    out << paramsJson(params).dump(2) << '\n';
+  else
+    printParamsTable(out, params);
+}
+
+void run(const RenderCommand& command, std::ostream& out, std::ostream& err)
+{
+  const RenderOptions& options = command.options;
+  const RenderSummary summary = render(options, stderr);
+  // Audio on standard output leaves the report to standard error.
+  std::ostream& report = options.output == "-" ? err : out;
+  if (options.json)
+    report << renderJson(options, summary).dump(2) << '\n';
+  else if (!options.quiet)
+    printRenderSummary(report, options, summary);
+  for (const std::string& warning : summary.warnings)
+    err << "kestrolumenfold WARN: " << warning << '\n';
+}
+
+void run(const TestSignalCommand& command, std::ostream&, std::ostream&)
+{
+  writeTestSignal(command.output, command.sampleRate, command.seconds);
+}
+
+void run(const EditorCommand& command, std::ostream&, std::ostream&)
+{
+  runEditor(command.options);
+}
+
+// A signal ends the program as the shell expects of a program that it stopped.
+int interruptedStatus(std::ostream& err)
+{
+  err << "kestrolumenfold: interrupted\n";
+  return 128 + receivedSignal();
+}
+
+} // namespace
+
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+  const InterruptionHandlers interruptions;
+  try
+  {
+    const Command command = parseCommandLine(args);
+    std::visit([&](const auto& c) { run(c, out, err); }, command);
+  }
+  catch (const UsageError& e)
+  {
+    if (receivedSignal() != 0)
+      return interruptedStatus(err);
+    err << "kestrolumenfold: " << e.what() << '\n';
+    return 2;
+  }
+  catch (const std::exception& e)
+  {
+    if (receivedSignal() != 0)
+      return interruptedStatus(err);
+    err << "kestrolumenfold: " << e.what() << '\n';
+    return 1;
+  }
+  // A report that did not reach its file (a full disk, a closed pipe) is a failure.
+  errno = 0;
+  if (!out.flush())
+  {
+    err << "kestrolumenfold: cannot write the report" << (errno ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+} // namespace kl::host

@@ -1,0 +1,118 @@
+#include "host/editor/HeadlessEditor.h"
+
+#include "host/editor/EditorScript.h"
+#include "host/output/HostError.h"
+#include "host/output/Interruption.h"
+#include "host/session/ChannelBuffers.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace kl::host
+{
+
+namespace
+{
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kTimerMs = HostSession::kTimerPeriodSeconds * 1000.0;
+
+} // namespace
+
+HeadlessEditor::HeadlessEditor(HostSession& session, LoopedInput& input, int blockSize, const std::filesystem::path& png)
+  : mPng(png)
+  , mSession(session)
+  , mInput(input)
+  , mBlockSize(blockSize)
+{
+  mOutput = std::make_unique<OutputFile>(png);
+  if (!mSession.plugin().HostOpenEditor(false))
+    throw HostError("the plug-in's editor could not be opened");
+  mNextFrameMs = kFrameMs;
+}
+
+HeadlessEditor::~HeadlessEditor()
+{
+  mSession.plugin().HostCloseEditor();
+}
+
+void HeadlessEditor::play()
+{
+  ChannelBuffers inputs(mInput.channels(), mBlockSize);
+  ChannelBuffers outputs(mInput.channels(), mBlockSize);
+  const double startMs = mClockMs;
+  for (int64_t done = 0; done < mInput.frames();)
+  {
+    const auto frames = static_cast<int>(std::min<int64_t>(mBlockSize, mInput.frames() - done));
+    mInput.next(inputs.pointers(), frames);
+    throwIfInterrupted();
+    mSession.process(inputs.pointers(), outputs.pointers(), frames);
+    done += frames;
+    drawFramesUpTo(startMs + 1000.0 * static_cast<double>(done) / mInput.sampleRate());
+  }
+}
+
+void HeadlessEditor::idle(int ms)
+{
+  const double endMs = mClockMs + ms;
+  for (double tickMs = mClockMs + kTimerMs; tickMs <= endMs; tickMs += kTimerMs)
+  {
+    throwIfInterrupted();
+    drawFramesUpTo(tickMs);
+    mSession.plugin().HostTimerTick();
+  }
+  drawFramesUpTo(endMs);
+}
+
+void HeadlessEditor::drawFramesUpTo(double clockMs)
+{
+  for (; mNextFrameMs <= clockMs; mNextFrameMs += kFrameMs)
+  {
+    mClockMs = mNextFrameMs;
+    drawFrame();
+  }
+  mClockMs = clockMs;
+}
+
+void HeadlessEditor::drawFrame()
+{
+  mSession.plugin().HostEditorSetClockMs(mClockMs);
+  mSession.plugin().HostEditorRenderFrame();
+}
+
+void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile)
+{
+  // Each action takes one frame of the user's time; the frame drawn after it shows its effect.
+  EditorScript script(mSession.plugin(), eventsFile.string(), [this](int ms) { idle(ms); },
+                      [this] { drawFramesUpTo(mClockMs + kFrameMs); });
+  script.play(events);
+}
+
+// The editor writes its picture to a path: a scratch file of ours, whose bytes then go to the
+// output file, wherever and whatever that is.
+void HeadlessEditor::writePng()
+{
+  drawFrame();
+  std::string scratch = (std::filesystem::temp_directory_path() / "kestrolumenfold-editor-XXXXXX").string();
+  const int fd = mkstemp(scratch.data());
+  if (fd < 0)
+    throw HostError("cannot write " + mPng.string() + ": no scratch file");
+  close(fd);
+  std::string bytes;
+  if (mSession.plugin().HostEditorWritePNG(scratch.c_str()))
+  {
+    std::ifstream file(scratch, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::error_code ignored;
+  std::filesystem::remove(scratch, ignored);
+  if (bytes.empty())
+    throw HostError("cannot write " + mPng.string());
+  mOutput->write(bytes.data(), bytes.size());
+  throwIfInterrupted();
+  mOutput->commit();
+}
+
+} // namespace kl::host

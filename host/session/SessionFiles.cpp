@@ -1,0 +1,137 @@
+#include "host/session/SessionFiles.h"
+
+#include "host/output/HostError.h"
+#include "host/output/OutputFile.h"
+#include "host/session/BoundedRead.h"
+#include "platform/iplug/Config.h"
+#include "platform/iplug/FxpPreset.h"
+#include "platform/iplug/IPlugConstants.h"
+#include "plugin/Constants.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace kl::host
+{
+
+namespace
+{
+
+// The plug-in's state chunk holds its document as a 32-bit length followed by the text.
+constexpr size_t kLengthSize = sizeof(int32_t);
+
+void sendPathMessage(HostSession& session, int msgTag, const std::filesystem::path& path)
+{
+  const std::string text = path.string();
+  session.plugin().HostSendMessageFromUI(msgTag, iplug::kNoTag, static_cast<int>(text.size()) + 1, text.c_str());
+}
+
+std::string sizeRefusal(const char* what, const std::filesystem::path& path)
+{
+  return std::string(what) + " " + path.string() + " is larger than " + std::to_string(kMaxSessionFileBytes / (1024 * 1024)) +
+         " MB; it cannot be a " + what + " of this plug-in";
+}
+
+bool tooLarge(const std::filesystem::path& path)
+{
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return !error && size > kMaxSessionFileBytes;
+}
+
+// A private folder for the plug-in to save into, removed with its contents.
+class PrivateFolder
+{
+public:
+  PrivateFolder()
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrolumenfold-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw HostError(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+    mPath = pattern;
+  }
+  ~PrivateFolder()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(mPath, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::filesystem::path& path() const { return mPath; }
+
+private:
+  std::filesystem::path mPath;
+};
+
+} // namespace
+
+std::vector<uint8_t> readStateFile(const std::filesystem::path& path)
+{
+  if (tooLarge(path))
+    throw UsageError(sizeRefusal("state", path));
+  const std::optional<std::string> text = readBounded(path, kMaxSessionFileBytes);
+  if (!text)
+    throw UsageError("cannot read state " + path.string());
+  if (text->size() > kMaxSessionFileBytes)
+    throw UsageError(sizeRefusal("state", path));
+
+  const auto length = static_cast<int32_t>(text->size());
+  std::vector<uint8_t> state(kLengthSize + text->size());
+  std::memcpy(state.data(), &length, kLengthSize);
+  std::memcpy(state.data() + kLengthSize, text->data(), text->size());
+  return state;
+}
+
+void restoreState(HostSession& session, const std::vector<uint8_t>& state, const std::filesystem::path& path)
+{
+  if (!session.restoreState(state))
+    throw UsageError("state " + path.string() + " is damaged or not a state of this plug-in; nothing was rendered");
+}
+
+void writeStateFile(HostSession& session, const std::filesystem::path& path)
+{
+  const std::vector<uint8_t> state = session.saveState();
+  int32_t length = -1;
+  if (state.size() >= kLengthSize)
+    std::memcpy(&length, state.data(), kLengthSize);
+  if (length < 0 || static_cast<size_t>(length) > state.size() - kLengthSize)
+    throw HostError("the plug-in saved a state without its document");
+
+  writeOutputFile(path, state.data() + kLengthSize, static_cast<std::size_t>(length));
+}
+
+void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path)
+{
+  if (tooLarge(path))
+    throw UsageError(sizeRefusal("preset", path));
+  std::string failure;
+  const std::optional<iplug::FxpChunkPreset> preset =
+    iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID, &failure);
+  if (!preset)
+    throw UsageError("preset " + path.string() + " cannot be read or is not a preset of this plug-in: " + failure);
+  if (!scratch.HostSetState(preset->chunk.GetData(), preset->chunk.Size()))
+    throw UsageError("preset " + path.string() + " holds a damaged state; nothing was rendered");
+}
+
+void loadPreset(HostSession& session, const std::filesystem::path& path)
+{
+  sendPathMessage(session, kMsgTagLoadPreset, path);
+}
+
+void savePreset(HostSession& session, const std::filesystem::path& path)
+{
+  const PrivateFolder folder;
+  const std::filesystem::path saved = folder.path() / "preset.fxp";
+  sendPathMessage(session, kMsgTagSavePreset, saved);
+  const std::optional<std::string> bytes =
+    std::filesystem::is_regular_file(saved) ? readBounded(saved, kMaxSessionFileBytes) : std::nullopt;
+  if (!bytes || bytes->size() > kMaxSessionFileBytes)
+    throw HostError("cannot write preset " + path.string() + ": the plug-in saved no preset");
+  writeOutputFile(path, bytes->data(), bytes->size());
+}
+
+} // namespace kl::host

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "host/session/HostSession.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace kl::host
+{
+
+// The files a render restores before processing and keeps after it: the plug-in's JSON state
+// document and FXP presets.
+
+// A state is a few kilobytes and a preset little more; anything far larger is refused unread.
+constexpr std::uintmax_t kMaxSessionFileBytes = 4 * 1024 * 1024;
+
+// The document, framed as the plug-in's state chunk. Throws UsageError when it cannot be read or
+// is larger than kMaxSessionFileBytes.
+std::vector<uint8_t> readStateFile(const std::filesystem::path& path);
+// Throws UsageError when the plug-in rejects the document; it then keeps its state.
+void restoreState(HostSession& session, const std::vector<uint8_t>& state, const std::filesystem::path& path);
+// Writes the plug-in's state document. Throws HostError when it cannot.
+void writeStateFile(HostSession& session, const std::filesystem::path& path);
+
+// The editor's LOAD tells only its user, so a preset is first tried on a fresh instance of the same
+// plug-in. Throws UsageError when the file is not a sound preset of it or is larger than
+// kMaxSessionFileBytes.
+void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path);
+// As the editor's LOAD and SAVE buttons do it, through the editor's messages.
+void loadPreset(HostSession& session, const std::filesystem::path& path);
+// The plug-in saves into a folder of our own; the file is then written as an OutputFile, so a
+// link, a device or a file's permissions are treated as for any output. Throws HostError when no
+// file was written.
+void savePreset(HostSession& session, const std::filesystem::path& path);
+
+} // namespace kl::host

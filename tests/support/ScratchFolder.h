@@ -1,0 +1,45 @@
+#pragma once
+
+// A fresh folder for one test, removed with everything in it afterwards.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kl::test
+{
+
+class ScratchFolder
+{
+public:
+  ScratchFolder()
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kl-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a scratch folder");
+    mPath = pattern;
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(mPath); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::filesystem::path operator/(const std::string& name) const { return mPath / name; }
+  std::string PathOf(const std::string& name) const { return (mPath / name).string(); }
+  const std::filesystem::path& path() const { return mPath; }
+
+  std::vector<std::string> entries() const
+  {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mPath))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+private:
+  std::filesystem::path mPath;
+};
+
+} // namespace kl::test
