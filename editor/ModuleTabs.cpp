@@ -15,7 +15,8 @@ namespace
 void ShowTagged(IGraphics& ui, std::initializer_list<int> tags, bool show)
 {
   for (const int tag : tags)
-    ui.GetControlWithTag(tag)->Hide(!show);
+    if (IControl* control = ui.GetControlWithTag(tag))
+      control->Hide(!show);
 }
 
 void ShowGroup(IGraphics& ui, const char* group, bool show)
