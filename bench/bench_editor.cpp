@@ -3,7 +3,8 @@
 #include "bench/BenchEngine.h"
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "controls/KSharedControl.h"
 
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

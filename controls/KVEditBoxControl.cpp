@@ -4,7 +4,7 @@
 
 #include "platform/igraphics/IGraphics.h"
 #include "platform/iplug/IParam.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

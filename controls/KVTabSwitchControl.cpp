@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "plugin/Constants.h"
 #include "platform/igraphics/IGraphics.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "plugin/Constants.h"
+#include "vocabulary/PluginName.h"
 
 std::string AboutText()
 {

@@ -5,7 +5,7 @@
 
 #include "editor/AnalyzerStyles.h"
 #include "platform/igraphics/IGraphics.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
 
 using namespace iplug::igraphics;
 

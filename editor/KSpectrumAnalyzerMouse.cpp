@@ -2,7 +2,7 @@
 
 #include "editor/AnalyzerAxes.h"
 #include "editor/KSpectrumAnalyzerGUI.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
 
 using namespace iplug::igraphics;
 

@@ -5,7 +5,8 @@
 #include "controls/KVTabSwitchControl.h"
 #include "editor/ModuleTabs.h"
 #include "editor/Palette.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

@@ -6,7 +6,7 @@
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/IVStyle.h"
 #include "platform/iplug/WDLString.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 // The editor's layout: builds every control of one editor opening on its graphics context.
 // The owner keeps it until the context has destroyed its controls, whose actions refer to it

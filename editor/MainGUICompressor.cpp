@@ -5,7 +5,9 @@
 #include "controls/KCaptionControl.h"
 #include "controls/KThresholdKnobControl.h"
 #include "editor/PageMeters.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 
@@ -16,7 +18,6 @@ constexpr int kStripColumns = 8;
 constexpr float kKnobInset = 4.f;
 // Distance of a centred column control's top from the strip's top.
 constexpr float kColumnControlTop = 26.f;
-const char* const kGroup = "compressor";
 
 // The strip under the meters, cut into eight equal columns.
 class BottomStrip
@@ -47,7 +48,7 @@ private:
 void Attach(IGraphics* pGraphics, IControl* control, const char* tooltip, int tag = kNoTag)
 {
   control->SetTooltip(tooltip);
-  pGraphics->AttachControl(control, tag, kGroup);
+  pGraphics->AttachControl(control, tag, kPageGroupCompressor);
 }
 } // namespace
 
@@ -56,11 +57,11 @@ void MainGUI::DrawComp(IGraphics* pGraphics)
   const IRECT& p = mPageRect;
   const BottomStrip strip(p, mLargeButtonRect);
 
-  AttachBypassToggle(pGraphics, kParamCompBypass, kCtrlTagCompBypass, kGroup);
+  AttachBypassToggle(pGraphics, kParamCompBypass, kCtrlTagCompBypass, kPageGroupCompressor);
 
   const IRECT upper(p.L, p.T + mButtonRect.H(), p.R, p.B - kStripHeight);
   AttachPageMeters(pGraphics, upper, mMeterStyle,
-                   {kGroup, kCtrlTagCompInputMeter, kCtrlTagCompGRMeter,
+                   {kPageGroupCompressor, kCtrlTagCompInputMeter, kCtrlTagCompGRMeter,
                     "Shows the compressor input level, this level is the sum of the active dots on the left",
                     "Shows the amount of gain reduction being applied by the compressor to the selected dots on the left"});
 

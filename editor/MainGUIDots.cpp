@@ -3,7 +3,7 @@
 #include "controls/KDotSwitchMeter.h"
 #include "editor/MainGUI.h"
 #include "platform/igraphics/IControls.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

@@ -4,7 +4,9 @@
 
 #include "controls/KCaptionControl.h"
 #include "editor/PageMeters.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 
@@ -45,8 +47,8 @@ void MainGUI::DrawClip(IGraphics* pGraphics)
 {
   DrawDynamicsPage(
     pGraphics,
-    {"clipper", kParamClipBypass, kCtrlTagClipBypass,
-     {"clipper", kCtrlTagClipInputMeter, kCtrlTagClipGRMeter,
+    {kPageGroupClipper, kParamClipBypass, kCtrlTagClipBypass,
+     {kPageGroupClipper, kCtrlTagClipInputMeter, kCtrlTagClipGRMeter,
       "Shows the clipper input level, this level is the sum of the active dots on the left",
       "Shows the amount of gain reduction being applied by the clipper to the selected dots on the left"},
      kParamClipGain, "Increases input gain to the clipper increasing amount of saturation"});
@@ -54,15 +56,15 @@ void MainGUI::DrawClip(IGraphics* pGraphics)
   IControl* softClip =
     new IVToggleControl(BottomSetting(mPageRect, mLargeButtonRect), kParamSoftClip, "", mToggleStyle, "OFF", "ON");
   softClip->SetTooltip("Activates soft clipping, when active saturation is more natural and follows the analog behavior");
-  pGraphics->AttachControl(softClip, kNoTag, "clipper");
+  pGraphics->AttachControl(softClip, kNoTag, kPageGroupClipper);
 }
 
 void MainGUI::DrawLimit(IGraphics* pGraphics)
 {
   DrawDynamicsPage(
     pGraphics,
-    {"limiter", kParamLimitBypass, kCtrlTagLimitBypass,
-     {"limiter", kCtrlTagLimitInputMeter, kCtrlTagLimitGRMeter,
+    {kPageGroupLimiter, kParamLimitBypass, kCtrlTagLimitBypass,
+     {kPageGroupLimiter, kCtrlTagLimitInputMeter, kCtrlTagLimitGRMeter,
       "Shows the limiter input level, this level is the sum of the active dots on the left",
       "Shows the amount of gain reduction being applied by the limiter to the selected dots on the left"},
      kParamLimitGain, "Increases input gain to the limiter increasing amount of gain reduction"});
@@ -72,9 +74,9 @@ void MainGUI::DrawLimit(IGraphics* pGraphics)
   IControl* division = new KCaptionControl(release, kParamLimitRelease, mSmallText, mToggleStyle, true, "Release");
   division->SetTooltip(
     "Sets the release time for the limiter using musical time divisions. The tempo is auto synced with your DAW.");
-  pGraphics->AttachControl(division, kCtrlTagLimitReleaseSync, "limiter");
+  pGraphics->AttachControl(division, kCtrlTagLimitReleaseSync, kPageGroupLimiter);
 
   IControl* ms = new KCaptionControl(release, kParamLimitReleaseMs, mSmallText, mToggleStyle, true, "Release");
   ms->SetTooltip("Sets the release time for the limiter in milliseconds.");
-  pGraphics->AttachControl(ms, kCtrlTagLimitReleaseMs, "limiter");
+  pGraphics->AttachControl(ms, kCtrlTagLimitReleaseMs, kPageGroupLimiter);
 }

@@ -3,7 +3,9 @@
 #include "platform/igraphics/IControls.h"
 
 #include "editor/KSpectrumAnalyzerGUI.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 
@@ -18,11 +20,11 @@ constexpr int kMagnitudesPerFrame = 8192;
 void MainGUI::DrawEQ(IGraphics* pGraphics)
 {
   const IRECT& p = mPageRect;
-  AttachBypassToggle(pGraphics, kParamEqBypass, kCtrlTagEqBypass, "eq");
+  AttachBypassToggle(pGraphics, kParamEqBypass, kCtrlTagEqBypass, kPageGroupEqualizer);
 
   auto* analyzer = new KSpectrumAnalyzerGUI(IRECT(p.L, p.T + mButtonRect.H(), p.R, p.B), kNumEqBands * kEqBandSettings);
   analyzer->SetSpectrumIntegration(kInitialIntegrationMs);
   analyzer->SetSampleRate(kInitialSampleRate);
   analyzer->SetBlockSize(kMagnitudesPerFrame);
-  pGraphics->AttachControl(analyzer, kCtrlTagSpectrum, "eq");
+  pGraphics->AttachControl(analyzer, kCtrlTagSpectrum, kPageGroupEqualizer);
 }

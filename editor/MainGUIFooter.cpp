@@ -6,7 +6,8 @@
 
 #include "editor/AboutBox.h"
 #include "editor/PresetPaths.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

@@ -4,7 +4,7 @@
 
 #include "controls/KCaptionControl.h"
 #include "editor/Palette.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

@@ -4,7 +4,9 @@
 
 #include "controls/KVTabSwitchControl.h"
 #include "platform/iplug/IParam.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 
@@ -13,7 +15,8 @@ namespace
 void ShowTagged(IGraphics& ui, std::initializer_list<int> tags, bool show)
 {
   for (const int tag : tags)
-    ui.GetControlWithTag(tag)->Hide(!show);
+    if (IControl* control = ui.GetControlWithTag(tag))
+      control->Hide(!show);
 }
 
 void ShowGroup(IGraphics& ui, const char* group, bool show)
@@ -45,7 +48,7 @@ void ShowSelectedPage(KVTabSwitchControl& tabs)
   const std::vector<int>& order = tabs.mTabOrder;
   if (order.empty())
   {
-    ShowGroup(*ui, "eq", true);
+    ShowGroup(*ui, kPageGroupEqualizer, true);
     return;
   }
   // A position or a module id from outside may lie out of range: then no page shows.

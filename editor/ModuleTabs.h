@@ -4,9 +4,6 @@
 
 class KVTabSwitchControl;
 
-// Page group of each module, indexed by module id.
-inline constexpr const char* kModulePageGroups[] = {"eq", "compressor", "clipper", "limiter"};
-
 // The module tabs' action: tells the plug-in the selected tab position and shows that tab's page.
 void ModuleTabsAction(iplug::igraphics::IControl* pCaller);
 

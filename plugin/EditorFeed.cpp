@@ -29,11 +29,6 @@ double EditorValue(const iplug::IParam& param)
   value = std::clamp(value, param.GetMin(), param.GetMax());
   return std::clamp(param.GetShape().ValueToNormalized(value, param), 0.0, 1.0);
 }
-
-KVTabSwitchControl* ModuleTabs(IGraphics& ui)
-{
-  return static_cast<KVTabSwitchControl*>(ui.GetControlWithTag(kCtrlTagModuleTabs));
-}
 } // namespace
 
 int KestroLumenfold::ProcessingRate() const
@@ -46,14 +41,20 @@ void KestroLumenfold::OnUIOpen()
   if (mSampleRate.load() == 0)
     OnReset();
 
+  IGraphics* ui = GetUI();
+  if (ui)
+  {
+    mEditorControls = EditorControls(*ui);
+    ConnectAnalyzerBands();
+  }
+
   for (int i = 0; i < kNumParams; ++i)
     SendParameterValueFromDelegate(i, EditorValue(*GetParam(i)), true);
 
-  IGraphics* ui = GetUI();
   if (!ui)
     return;
 
-  if (KVTabSwitchControl* tabs = ModuleTabs(*ui))
+  if (KVTabSwitchControl* tabs = mEditorControls.moduleTabs)
   {
     const ModuleOrder order = GetModuleOrder();
     std::copy_n(order.begin(), std::min<std::size_t>(order.size(), tabs->mTabOrder.size()), tabs->mTabOrder.begin());
@@ -62,10 +63,30 @@ void KestroLumenfold::OnUIOpen()
     tabs->SetDirty(true);
   }
 
-  auto* analyzer = static_cast<KSpectrumAnalyzerGUI*>(ui->GetControlWithTag(kCtrlTagSpectrum));
-  analyzer->SetSampleRate(ProcessingRate());
-  analyzer->SetBlockSize(SpectrumFeed::kNumMagnitudes);
-  analyzer->SetDelegate(*ui);
+  if (KSpectrumAnalyzerGUI* analyzer = mEditorControls.analyzer)
+  {
+    analyzer->SetSampleRate(ProcessingRate());
+    analyzer->SetBlockSize(SpectrumFeed::kNumMagnitudes);
+    analyzer->SetDelegate(*ui);
+  }
+}
+
+void KestroLumenfold::ConnectAnalyzerBands()
+{
+  KSpectrumAnalyzerGUI* analyzer = mEditorControls.analyzer;
+  if (!analyzer)
+    return;
+  // The analyzer reads the engine's bands and edits them through their parameters, value index v
+  // being parameter v.
+  for (int band = 0; band < kNumEqBands; ++band)
+  {
+    analyzer->AddEqBand(mEqualizer->getBand(band));
+    for (int setting = 0; setting < kEqBandSettings; ++setting)
+    {
+      const int idx = EqParam(band, setting);
+      analyzer->SetParamIdx(idx, idx);
+    }
+  }
 }
 
 void KestroLumenfold::OnIdle()
@@ -80,31 +101,13 @@ void KestroLumenfold::OnIdle()
   IGraphics* ui = GetUI();
   if (!ui)
     return;
-  KVTabSwitchControl* tabs = ModuleTabs(*ui);
-  if (!tabs)
-    return;
-
-  const ModuleOrder order = GetModuleOrder();
-  std::vector<int>& shown = tabs->mTabOrder;
-  if (shown.size() >= order.size() && !std::equal(order.begin(), order.end(), shown.begin()))
-  {
-    std::copy(order.begin(), order.end(), shown.begin());
-    // The highlighted position now holds another module: its page shows, as after a click on
-    // that tab, without telling the plug-in what it already knows.
-    ShowSelectedPage(*tabs);
-    tabs->SetDirty(false);
-  }
-
-  // The selected position comes from a message; an order entry may name no module.
-  const int selected = mSelectedTab.load();
-  if (selected >= 0 && selected < static_cast<int>(shown.size()))
-    FeedTimeControls(*ui, shown[static_cast<std::size_t>(selected)]);
-
+  if (KVTabSwitchControl* tabs = mEditorControls.moduleTabs)
+    FeedModuleTabs(*ui, *tabs);
   FeedPageStates(*ui);
-  static_cast<KSpectrumAnalyzerGUI*>(ui->GetControlWithTag(kCtrlTagSpectrum))
-    ->SetInputMagnitude(SpectrumMagnitudes(), mSpectrum->GetSideMagnitudes());
-  FeedMeters(*ui);
-  FeedLoudness(*ui);
+  if (KSpectrumAnalyzerGUI* analyzer = mEditorControls.analyzer)
+    analyzer->SetInputMagnitude(SpectrumMagnitudes(), mSpectrum->GetSideMagnitudes());
+  FeedMeters();
+  FeedLoudness();
 }
 
 const double* KestroLumenfold::SpectrumMagnitudes()
@@ -130,9 +133,23 @@ void KestroLumenfold::RefreshWhileStopped()
   UpdateLimitParameters();
 }
 
-void KestroLumenfold::FeedTimeControls(IGraphics& ui, int shownModule)
+void KestroLumenfold::FeedModuleTabs(IGraphics& ui, KVTabSwitchControl& tabs)
 {
-  ShowTimeControls(ui, shownModule, Cached(kParamSyncTimes) != 0.0);
+  const ModuleOrder order = GetModuleOrder();
+  std::vector<int>& shown = tabs.mTabOrder;
+  if (shown.size() >= order.size() && !std::equal(order.begin(), order.end(), shown.begin()))
+  {
+    std::copy(order.begin(), order.end(), shown.begin());
+    // The highlighted position now holds another module: its page shows, as after a click on
+    // that tab, without telling the plug-in what it already knows.
+    ShowSelectedPage(tabs);
+    tabs.SetDirty(false);
+  }
+
+  // The selected position comes from a message; an order entry may name no module.
+  const int selected = mSelectedTab.load();
+  if (selected >= 0 && selected < static_cast<int>(shown.size()))
+    ShowTimeControls(ui, shown[static_cast<std::size_t>(selected)], Cached(kParamSyncTimes) != 0.0);
 }
 
 void KestroLumenfold::FeedPageStates(IGraphics& ui)
@@ -141,13 +158,12 @@ void KestroLumenfold::FeedPageStates(IGraphics& ui)
   {
     EModule module;
     int bypassParam;
-    int bypassTag;
   };
   static constexpr Page kPages[] = {
-    {kModuleClipper, kParamClipBypass, kCtrlTagClipBypass},
-    {kModuleEqualizer, kParamEqBypass, kCtrlTagEqBypass},
-    {kModuleCompressor, kParamCompBypass, kCtrlTagCompBypass},
-    {kModuleLimiter, kParamLimitBypass, kCtrlTagLimitBypass},
+    {kModuleClipper, kParamClipBypass},
+    {kModuleEqualizer, kParamEqBypass},
+    {kModuleCompressor, kParamCompBypass},
+    {kModuleLimiter, kParamLimitBypass},
   };
   const bool globalBypass = Cached(kParamGlobalBypass) != 0.0;
   for (const Page& page : kPages)
@@ -155,35 +171,40 @@ void KestroLumenfold::FeedPageStates(IGraphics& ui)
     const bool disabled = globalBypass || Cached(page.bypassParam) != 0.0;
     ui.ForControlInGroup(kModulePageGroups[page.module], [disabled](IControl* control) { control->SetDisabled(disabled); });
     // The bypass toggle stays live, so the module can be switched back on.
-    if (disabled)
-      ui.GetControlWithTag(page.bypassTag)->SetDisabled(false);
+    IControl* bypass = mEditorControls.bypassToggles[page.module];
+    if (disabled && bypass)
+      bypass->SetDisabled(false);
   }
 }
 
-void KestroLumenfold::FeedMeters(IGraphics& ui)
+void KestroLumenfold::FeedMeters()
 {
-  auto meter = [&ui](int tag, double db) { static_cast<KVMeter*>(ui.GetControlWithTag(tag))->SetValue(db); };
-  meter(kCtrlTagClipInputMeter, mClipper->getInputLevelDb());
-  meter(kCtrlTagClipGRMeter, mClipper->getGainReductionDb());
-  meter(kCtrlTagLimitInputMeter, mLimiter->getInputLevelDb());
-  meter(kCtrlTagLimitGRMeter, mLimiter->getGainReductionDb());
-  meter(kCtrlTagCompInputMeter, mComp->getInputLevelDb());
-  meter(kCtrlTagCompGRMeter, mComp->getGR(-1));
-  static_cast<KThresholdKnobControl*>(ui.GetControlWithTag(kCtrlTagCompThreshold))
-    ->SetMeterValue(mComp->getSideChainLevelDb());
+  auto meter = [](KVMeter* control, double db) {
+    if (control)
+      control->SetValue(db);
+  };
+  meter(mEditorControls.clipMeters.input, mClipper->getInputLevelDb());
+  meter(mEditorControls.clipMeters.gainReduction, mClipper->getGainReductionDb());
+  meter(mEditorControls.limitMeters.input, mLimiter->getInputLevelDb());
+  meter(mEditorControls.limitMeters.gainReduction, mLimiter->getGainReductionDb());
+  meter(mEditorControls.compMeters.input, mComp->getInputLevelDb());
+  meter(mEditorControls.compMeters.gainReduction, mComp->getGR(-1));
+  if (KThresholdKnobControl* threshold = mEditorControls.compThreshold)
+    threshold->SetMeterValue(mComp->getSideChainLevelDb());
 }
 
-void KestroLumenfold::FeedLoudness(IGraphics& ui)
+void KestroLumenfold::FeedLoudness()
 {
-  auto caption = [&ui](int tag, const std::string& text) {
-    static_cast<KCaptionControl*>(ui.GetControlWithTag(tag))->SetText(text.c_str());
+  auto caption = [this](ELoudnessMeter meter, const std::string& text) {
+    if (KCaptionControl* control = mEditorControls.loudnessReadOuts[meter])
+      control->SetText(text.c_str());
   };
-  caption(kCtrlTagInMomentary, LoudnessReadOut(mInMomentary.GetMaxInputLevel()));
-  caption(kCtrlTagInShortTerm, LoudnessReadOut(mInShortTerm.GetMaxInputLevel()));
-  caption(kCtrlTagInIntegrated, LoudnessReadOut(mInIntegrated.GetMaxInputLevel()));
-  caption(kCtrlTagInTruePeak, TruePeakReadOut(mInTruePeak.GetMaxInputLevel()));
-  caption(kCtrlTagOutMomentary, LoudnessReadOut(mOutMomentary.GetMaxInputLevel()));
-  caption(kCtrlTagOutShortTerm, LoudnessReadOut(mOutShortTerm.GetMaxInputLevel()));
-  caption(kCtrlTagOutIntegrated, LoudnessReadOut(mOutIntegrated.GetMaxInputLevel()));
-  caption(kCtrlTagOutTruePeak, TruePeakReadOut(mOutTruePeak.GetMaxInputLevel()));
+  caption(kMeterInMomentary, LoudnessReadOut(mInMomentary.GetMaxInputLevel()));
+  caption(kMeterInShortTerm, LoudnessReadOut(mInShortTerm.GetMaxInputLevel()));
+  caption(kMeterInIntegrated, LoudnessReadOut(mInIntegrated.GetMaxInputLevel()));
+  caption(kMeterInTruePeak, TruePeakReadOut(mInTruePeak.GetMaxInputLevel()));
+  caption(kMeterOutMomentary, LoudnessReadOut(mOutMomentary.GetMaxInputLevel()));
+  caption(kMeterOutShortTerm, LoudnessReadOut(mOutShortTerm.GetMaxInputLevel()));
+  caption(kMeterOutIntegrated, LoudnessReadOut(mOutIntegrated.GetMaxInputLevel()));
+  caption(kMeterOutTruePeak, TruePeakReadOut(mOutTruePeak.GetMaxInputLevel()));
 }

@@ -1,4 +1,3 @@
-#include "editor/KSpectrumAnalyzerGUI.h"
 #include "editor/MainGUI.h"
 #include "plugin/Identity.h"
 #include "plugin/KestroLumenfold.h"
@@ -32,22 +31,10 @@ IGraphics* KestroLumenfold::MakeEditorGraphics()
 void KestroLumenfold::LayoutEditor(IGraphics* pGraphics)
 {
   mMainGUI = std::make_unique<MainGUI>(pGraphics, "Kestro Lumenfold");
-
-  // The analyzer reads the engine's bands and edits them through their parameters, value index v
-  // being parameter v.
-  auto* analyzer = static_cast<KSpectrumAnalyzerGUI*>(pGraphics->GetControlWithTag(kCtrlTagSpectrum));
-  for (int band = 0; band < kNumEqBands; ++band)
-  {
-    analyzer->AddEqBand(mEqualizer->getBand(band));
-    for (int setting = 0; setting < kEqBandSettings; ++setting)
-    {
-      const int idx = EqParam(band, setting);
-      analyzer->SetParamIdx(idx, idx);
-    }
-  }
 }
 
 void KestroLumenfold::OnUIClose()
 {
+  mEditorControls = {};
   mMainGUI.reset();
 }

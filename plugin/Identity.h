@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/iplug/Config.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/PluginName.h"
 
 // What hosts see of the plug-in, the same in every format.
 namespace identity

@@ -14,8 +14,11 @@
 #include "dsp/equalizer.h"
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/OverSampler.h"
-#include "plugin/Constants.h"
+#include "plugin/EditorControls.h"
 #include "plugin/ModuleOrder.h"
+#include "vocabulary/Modules.h"
+#include "vocabulary/Parameters.h"
+#include "vocabulary/Tags.h"
 
 class MainGUI;
 
@@ -156,16 +159,20 @@ private:
   void LayoutEditor(iplug::igraphics::IGraphics* pGraphics);
   // The modules follow edits while a stopped host processes no audio.
   void RefreshWhileStopped();
-  void FeedTimeControls(iplug::igraphics::IGraphics& ui, int shownModule);
+  // Before the editor first shows the parameters' values.
+  void ConnectAnalyzerBands();
+  void FeedModuleTabs(iplug::igraphics::IGraphics& ui, KVTabSwitchControl& tabs);
   void FeedPageStates(iplug::igraphics::IGraphics& ui);
-  void FeedMeters(iplug::igraphics::IGraphics& ui);
-  void FeedLoudness(iplug::igraphics::IGraphics& ui);
+  void FeedMeters();
+  void FeedLoudness();
   // The analyzer's spectrum, read on the user-interface thread.
   const double* SpectrumMagnitudes();
   int ProcessingRate() const;
 
   // The layout of the open editor; released when the editor closes, after its controls.
   std::unique_ptr<MainGUI> mMainGUI;
+  // The fed controls of the open editor: found when it opens, emptied when it closes.
+  EditorControls mEditorControls;
   // Held by the audio thread for each block. The stopped-host refresh only tries it, so it never
   // changes a module under a running block, and the audio thread waits at most for one refresh.
   std::mutex mModuleSettingsLock;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "plugin/Constants.h"
+#include "vocabulary/Modules.h"
 
 // The module of each chain slot.
 using ModuleOrder = std::array<EModule, kNumModules>;

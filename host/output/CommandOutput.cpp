@@ -1,7 +1,7 @@
 #include "host/output/CommandOutput.h"
 
 #include "host/output/NumberText.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
 
 #include <cstdio>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "platform/iplug/Config.h"
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "host/cli/PluginParams.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/SessionFiles.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 namespace kl::host
 {

@@ -1,8 +1,6 @@
 #include "platform/igraphics/IVKnobControl.h"
 
-#include "platform/igraphics/DragGearing.h"
 #include "platform/igraphics/IGraphics.h"
-#include "platform/igraphics/ValueText.h"
 
 namespace iplug::igraphics
 {
@@ -18,18 +16,11 @@ constexpr float kHandleGap = 3.f;
 IVKnobControl::IVKnobControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                              bool valueIsEditable, bool valueInWidget, EDirection direction, double gearing,
                              float aMin, float aMax, float aAnchor)
-: IControl(bounds, paramIdx)
-, IVectorBase(style, false, valueInWidget)
-, mValueIsEditable(valueIsEditable)
-, mDirection(direction)
-, mGearing(gearing > 0.0 ? gearing : DEFAULT_GEARING)
+: IVDragControlBase(bounds, paramIdx, label, style, valueIsEditable, valueInWidget, direction, gearing)
 , mAngle1(aMin)
 , mAngle2(aMax)
 , mAnchorAngle(aAnchor)
 {
-  AttachIControl(this, label);
-  mShape = EVShape::Ellipse;
-  DisablePrompt(!valueIsEditable);
 }
 
 void IVKnobControl::OnResize()
@@ -88,47 +79,9 @@ void IVKnobControl::DrawPointer(IGraphics& g, float angle, float cx, float cy, f
   g.PathStroke(GetColor(EVColor::kFR), mStyle.pointerWidth, mStyle.pointerStrokeOptions, &mBlend);
 }
 
-void IVKnobControl::OnMouseDown(float x, float y, const IMouseMod&)
+float IVKnobControl::GetTravel() const
 {
-  if (mValueIsEditable && mStyle.showValue && mValueBounds.Contains(x, y))
-  {
-    PromptUserInput(mValueBounds, 0);
-    return;
-  }
-  mMouseDown = true;
-  SetDirty(false);
-}
-
-void IVKnobControl::OnMouseUp(float, float, const IMouseMod&)
-{
-  mMouseDown = false;
-  SetDirty(false);
-}
-
-void IVKnobControl::OnMouseDrag(float, float, float dX, float dY, const IMouseMod& mod)
-{
-  if (!mMouseDown)
-    return;
-  const float length = mDirection == EDirection::Vertical ? mWidgetBounds.H() : mWidgetBounds.W();
-  SetValue(GetValue() + DragDelta(mDirection, dX, dY, length, mGearing, mod));
-  SetDirty(true);
-}
-
-void IVKnobControl::OnMouseWheel(float, float, const IMouseMod& mod, float d)
-{
-  SetValue(GetValue() + WheelDelta(d, mod));
-  SetDirty(true);
-}
-
-void IVKnobControl::SetDirty(bool triggerAction, int valIdx)
-{
-  UpdateValueStr();
-  IControl::SetDirty(triggerAction, valIdx);
-}
-
-void IVKnobControl::UpdateValueStr()
-{
-  mValueStr.Set(ValueText(*this, 0).c_str());
+  return mDirection == EDirection::Vertical ? mWidgetBounds.H() : mWidgetBounds.W();
 }
 
 } // namespace iplug::igraphics

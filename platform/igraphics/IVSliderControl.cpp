@@ -1,8 +1,6 @@
 #include "platform/igraphics/IVSliderControl.h"
 
-#include "platform/igraphics/DragGearing.h"
 #include "platform/igraphics/IGraphics.h"
-#include "platform/igraphics/ValueText.h"
 
 namespace iplug::igraphics
 {
@@ -10,20 +8,13 @@ namespace iplug::igraphics
 IVSliderControl::IVSliderControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                                  bool valueIsEditable, EDirection direction, double gearing, float handleSize,
                                  float trackSize, bool handleInsideTrack, float handleXOffset, float handleYOffset)
-: IControl(bounds, paramIdx)
-, IVectorBase(style)
-, mValueIsEditable(valueIsEditable)
-, mDirection(direction)
-, mGearing(gearing > 0.0 ? gearing : DEFAULT_GEARING)
+: IVDragControlBase(bounds, paramIdx, label, style, valueIsEditable, false, direction, gearing)
 , mHandleSize(handleSize)
 , mTrackSize(trackSize)
 , mHandleInsideTrack(handleInsideTrack)
 , mHandleXOffset(handleXOffset)
 , mHandleYOffset(handleYOffset)
 {
-  AttachIControl(this, label);
-  mShape = EVShape::Ellipse;
-  DisablePrompt(!valueIsEditable);
 }
 
 void IVSliderControl::OnResize()
@@ -85,47 +76,9 @@ void IVSliderControl::DrawHandle(IGraphics& g, const IRECT& bounds)
   DrawPressableShape(g, mShape, bounds, mMouseDown, mMouseIsOver, false);
 }
 
-void IVSliderControl::OnMouseDown(float x, float y, const IMouseMod&)
+float IVSliderControl::GetTravel() const
 {
-  if (mValueIsEditable && mStyle.showValue && mValueBounds.Contains(x, y))
-  {
-    PromptUserInput(mValueBounds, 0);
-    return;
-  }
-  mMouseDown = true;
-  SetDirty(false);
-}
-
-void IVSliderControl::OnMouseUp(float, float, const IMouseMod&)
-{
-  mMouseDown = false;
-  SetDirty(false);
-}
-
-void IVSliderControl::OnMouseDrag(float, float, float dX, float dY, const IMouseMod& mod)
-{
-  if (!mMouseDown)
-    return;
-  const float length = mDirection == EDirection::Vertical ? mTrackBounds.H() : mTrackBounds.W();
-  SetValue(GetValue() + DragDelta(mDirection, dX, dY, length, mGearing, mod));
-  SetDirty(true);
-}
-
-void IVSliderControl::OnMouseWheel(float, float, const IMouseMod& mod, float d)
-{
-  SetValue(GetValue() + WheelDelta(d, mod));
-  SetDirty(true);
-}
-
-void IVSliderControl::SetDirty(bool triggerAction, int valIdx)
-{
-  UpdateValueStr();
-  IControl::SetDirty(triggerAction, valIdx);
-}
-
-void IVSliderControl::UpdateValueStr()
-{
-  mValueStr.Set(ValueText(*this, 0).c_str());
+  return mDirection == EDirection::Vertical ? mTrackBounds.H() : mTrackBounds.W();
 }
 
 } // namespace iplug::igraphics

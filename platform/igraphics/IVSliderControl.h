@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/igraphics/IVectorBase.h"
+#include "platform/igraphics/IVDragControlBase.h"
 
 namespace iplug::igraphics
 {
 
 // A fader: dragging along the track changes the value by the track's length over the gearing.
-class IVSliderControl : public IControl, public IVectorBase
+class IVSliderControl : public IVDragControlBase
 {
 public:
   IVSliderControl(const IRECT& bounds, int paramIdx = kNoParameter, const char* label = "",
@@ -20,26 +20,18 @@ public:
   virtual void DrawTrack(IGraphics& g, const IRECT& filledArea);
   virtual void DrawHandle(IGraphics& g, const IRECT& bounds);
   void OnResize() override;
-  void OnMouseDown(float x, float y, const IMouseMod& mod) override;
-  void OnMouseUp(float x, float y, const IMouseMod& mod) override;
-  void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
-  void OnMouseWheel(float x, float y, const IMouseMod& mod, float d) override;
-  void SetDirty(bool triggerAction = true, int valIdx = kNoValIdx) override;
 
 protected:
-  void UpdateValueStr();
+  // The track's length.
+  float GetTravel() const override;
   IRECT HandleBounds() const;
 
-  bool mValueIsEditable;
-  EDirection mDirection;
-  double mGearing;
   float mHandleSize;
   float mTrackSize;
   bool mHandleInsideTrack;
   float mHandleXOffset;
   float mHandleYOffset;
   IRECT mTrackBounds;
-  bool mMouseDown = false;
 };
 
 } // namespace iplug::igraphics

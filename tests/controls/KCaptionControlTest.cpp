@@ -7,7 +7,7 @@
 
 #include "KitControlHarness.h"
 #include "SharedMenuProbe.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 using iplug::IParam;

@@ -4,7 +4,7 @@
 
 #include "KitControlHarness.h"
 #include "SharedMenuProbe.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 using namespace shared_menu;

@@ -7,7 +7,7 @@
 #include "controls/KVDisplayControl.h"
 #include "controls/KVEditBoxControl.h"
 #include "controls/KVGroupControl.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "KitControlHarness.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 

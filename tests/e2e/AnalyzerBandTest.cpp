@@ -1,7 +1,7 @@
 #include "dsp/eqBand.h"
 #include "e2e/RunProgram.h"
 #include "support/TestAudioFiles.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

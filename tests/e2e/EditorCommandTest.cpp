@@ -2,7 +2,7 @@
 #include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
 #include "support/TestAudioFiles.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "e2e/RunProgram.h"
 #include "support/ScratchFolder.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

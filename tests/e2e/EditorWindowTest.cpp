@@ -1,8 +1,8 @@
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
 #include "support/ScratchFolder.h"
-#include "plugin/Constants.h"
 #include "support/XvfbDisplay.h"
+#include "vocabulary/Parameters.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "support/MouseClick.h"
 #include "support/TestPictures.h"
+#include "vocabulary/Tags.h"
 
 #include <cmath>
 #include <string>

@@ -10,7 +10,7 @@
 
 #include "editor/KSpectrumAnalyzerGUI.h"
 #include "platform/igraphics/IGraphics.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Parameters.h"
 #include "support/ColorProbes.h"
 
 namespace analyzertest

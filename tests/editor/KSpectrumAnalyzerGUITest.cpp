@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "KSpectrumAnalyzerGUIFixture.h"
+#include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
 using Analyzer = KSpectrumAnalyzerGUI;

@@ -6,7 +6,7 @@
 
 #include "editor/MainGUI.h"
 #include "platform/igraphics/IControl.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 #include "support/MouseClick.h"
 #include "support/RecordingDelegate.h"
 

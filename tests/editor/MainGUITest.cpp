@@ -6,7 +6,7 @@
 
 #include "controls/KVTabSwitchControl.h"
 #include "editor/MainGUI.h"
-#include "plugin/Constants.h"
+#include "vocabulary/Tags.h"
 #include "support/MouseClick.h"
 #include "support/RecordingDelegate.h"
 

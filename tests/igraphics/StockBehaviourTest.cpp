@@ -1,5 +1,6 @@
 #include "GraphicsFixture.h"
 #include "platform/igraphics/IControls.h"
+#include "platform/igraphics/ValueText.h"
 #include "support/MouseClick.h"
 
 namespace kl_test
@@ -104,6 +105,54 @@ TEST_F(StockBehaviourTest, KnobAndSliderDragUpRaisesByTravelOverGearingAndFineIs
   Drag(220, 150, 50);
   EXPECT_NEAR(slider->GetValue(), 0.25, 1e-6);
   EXPECT_NEAR(knob->GetValue(), 0.25, 1e-6);
+}
+
+// What knobs and faders share: a press on the editable value text prompts for a value and starts
+// no drag; a press elsewhere draws pressed until the release; a drag along a horizontal control
+// and the wheel change the value; each change renews the value text.
+TEST_F(StockBehaviourTest, KnobAndSliderPressDragWheelAndValueText)
+{
+  const IVStyle style = DEFAULT_STYLE.WithShowLabel(false);
+  const IRECT bounds(100, 100, 300, 200);
+  const std::pair<const char*, std::function<IControl*()>> kinds[] = {
+    {"knob", [&] { return new IVKnobControl(bounds, kGain, "", style, true, false, EDirection::Horizontal, 1.0); }},
+    {"slider", [&] { return new IVSliderControl(bounds, kGain, "", style, true, EDirection::Horizontal, 1.0); }},
+  };
+  for (const auto& [kind, make] : kinds)
+  {
+    SCOPED_TRACE(kind);
+    G().RemoveAllControls();
+    IControl* control = G().AttachControl(make());
+    const auto& text = dynamic_cast<const IVectorBase&>(*control);
+    control->SetValueFromDelegate(0.5);
+    G().RenderFrame();
+    EXPECT_STREQ(text.GetValueStr(), "0.0 dB");
+
+    const IRECT valueText = bounds.GetFromBottom(6.f);
+    G().OnMouseDown(valueText.MW(), valueText.MH(), IMouseMod(true));
+    ASSERT_NE(G().GetPendingTextEntry(), nullptr);
+    G().OnMouseDrag(valueText.MW() + 50.f, valueText.MH(), 50.f, 0.f, IMouseMod(true));
+    G().OnMouseUp(valueText.MW() + 50.f, valueText.MH(), IMouseMod(true));
+    G().CancelTextEntry();
+    EXPECT_DOUBLE_EQ(control->GetValue(), 0.5);
+
+    G().RenderFrame();
+    G().OnMouseDown(bounds.MW(), bounds.MH() - 20.f, IMouseMod(true));
+    EXPECT_TRUE(control->IsDirty()) << "drawn pressed";
+    G().OnMouseDrag(bounds.MW() + 20.f, bounds.MH() - 20.f, 20.f, 0.f, IMouseMod(true));
+    const double dragged = control->GetValue();
+    EXPECT_GT(dragged, 0.5);
+    G().RenderFrame();
+    G().OnMouseUp(bounds.MW() + 20.f, bounds.MH() - 20.f, IMouseMod(true));
+    EXPECT_TRUE(control->IsDirty()) << "drawn released";
+    EXPECT_STREQ(text.GetValueStr(), ValueText(*control, 0).c_str());
+    EXPECT_STRNE(text.GetValueStr(), "0.0 dB");
+
+    G().OnMouseWheel(bounds.MW(), bounds.MH() - 20.f, IMouseMod(), -3.f);
+    EXPECT_NEAR(control->GetValue(), dragged - 0.03, 1e-9);
+    EXPECT_NEAR(mDelegate.GetParam(kGain)->GetNormalized(), dragged - 0.03, 0.003);
+    EXPECT_STREQ(text.GetValueStr(), ValueText(*control, 0).c_str());
+  }
 }
 
 TEST_F(StockBehaviourTest, KnobArcsStartAtTheAnchorAndThePointerShowsTheValue)

@@ -11,6 +11,7 @@
 #include "EditorHarness.h"
 #include "editor/KSpectrumAnalyzerGUI.h"
 #include "editor/ModuleTabs.h"
+#include "platform/igraphics/IPanelControl.h"
 #include "StateTestSupport.h"
 
 namespace
@@ -402,6 +403,44 @@ TEST(EditorFeed, BypassDisablesEveryPageButItsBypassToggle)
   EXPECT_FALSE(editor.Tagged(kCtrlTagCompInputMeter)->IsDisabled());
   editor.ClickCentre(editor.Tagged(kCtrlTagClipBypass)->GetRECT());
   EXPECT_EQ(editor.Value(kParamClipBypass), 0.0);
+}
+
+// A layout may leave a control the feed writes to without its tag, or put a control of another
+// kind under that tag: the feed skips it, and the editor plays, follows tab clicks, SYNC and
+// BYPASS, and feeds the rest.
+TEST(EditorFeed, ControlMissingOrOfAnotherKindUnderAFedTagIsSkipped)
+{
+  const int fedTags[] = {kCtrlTagModuleTabs,  kCtrlTagSpectrum,      kCtrlTagCompBypass,     kCtrlTagLimitInputMeter,
+                         kCtrlTagCompGRMeter, kCtrlTagCompThreshold, kCtrlTagInTruePeak,     kCtrlTagOutIntegrated,
+                         kCtrlTagCompAttackMs, kCtrlTagLimitReleaseSync};
+  for (const bool otherKind : {false, true})
+    for (const int tag : fedTags)
+    {
+      SCOPED_TRACE(testing::Message() << "tag " << tag << (otherKind ? " of another kind" : " missing"));
+      EditorHarness editor([tag, otherKind](IGraphics& ui) {
+        IControl* fed = ui.GetControlWithTag(tag);
+        const std::string group = fed->GetGroup();
+        fed->SetTagAndGroup(iplug::igraphics::kNoTag, group.c_str());
+        if (otherKind)
+          ui.AttachControl(new iplug::igraphics::IPanelControl(fed->GetRECT(), IColor()), tag, group.c_str());
+      });
+      editor.Play(1000.0, -12.0, 0.5);
+      editor.Tick();
+      for (int position = 3; position >= 0; --position)
+      {
+        editor.Click(TabX(position), kTabY);
+        editor.Tick();
+      }
+      editor.Click(540.f, 562.f);
+      editor.Click(421.778f, 562.f);
+      editor.Play(1000.0, -12.0, 0.5);
+      editor.Tick();
+
+      EXPECT_EQ(editor.CaptionText(kCtrlTagOutTruePeak), "-12.0");
+      EXPECT_TRUE(editor.GroupVisible("eq"));
+      EXPECT_FALSE(editor.Tagged(kCtrlTagEqBypass)->IsDisabled());
+      EXPECT_TRUE(editor.Tagged(kCtrlTagLimitReleaseMs)->IsDisabled());
+    }
 }
 
 TEST(EditorFeed, StoppedLogicFollowsBandEditsWithoutAudio)

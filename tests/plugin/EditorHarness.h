@@ -26,9 +26,16 @@ public:
   explicit EditorHarness(double sampleRate = 48000.0, const char* hostName = "Reaper")
   : EngineHarness(sampleRate, 512, 2, hostName)
   {
-    plug().HostOpenEditor(false);
-    // Every frame advances the animations by one frame period, whatever the wall clock does.
-    ui().SetClock([this] { return mClockMs; });
+    Open();
+  }
+  // The plug-in's layout, then changeLayout on it, before the editor opens.
+  explicit EditorHarness(const std::function<void(IGraphics&)>& changeLayout)
+  {
+    plug().mLayoutFunc = [layout = plug().mLayoutFunc, changeLayout](IGraphics* pGraphics) {
+      layout(pGraphics);
+      changeLayout(*pGraphics);
+    };
+    Open();
   }
   ~EditorHarness() { plug().HostCloseEditor(); }
 
@@ -109,6 +116,13 @@ public:
   }
 
 private:
+  void Open()
+  {
+    plug().HostOpenEditor(false);
+    // Every frame advances the animations by one frame period, whatever the wall clock does.
+    ui().SetClock([this] { return mClockMs; });
+  }
+
   double mClockMs = 0.0;
 };
 
