@@ -1,16 +1,16 @@
 #include "host/editor/Editor.h"
 
+#include "host/audio/LoopedInput.h"
+#include "host/audio/StreamedInput.h"
 #include "host/editor/EditorEvents.h"
 #include "host/editor/HeadlessEditor.h"
+#include "host/editor/WindowEditor.h"
 #include "host/output/HostError.h"
 #include "host/output/Interruption.h"
-#include "host/audio/LoopedInput.h"
 #include "host/output/OutputFile.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/SessionFiles.h"
 #include "host/session/SessionSetup.h"
-#include "host/audio/StreamedInput.h"
-#include "host/editor/WindowEditor.h"
 
 namespace kl::host
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "host/editor/EditorEvents.h"
-#include "host/session/HostSession.h"
-#include "host/output/OutputFile.h"
 #include "host/audio/StreamedInput.h"
+#include "host/editor/EditorEvents.h"
+#include "host/output/OutputFile.h"
+#include "host/session/HostSession.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,19 +1,21 @@
-#include "host/session/ChannelBuffers.h"
+#include "ModulePaths.h"
+#include "host/audio/LoopedInput.h"
+#include "host/audio/StreamedInput.h"
+#include "host/audio/TestSignal.h"
 #include "host/editor/EditorEvents.h"
 #include "host/editor/EditorScript.h"
 #include "host/editor/HeadlessEditor.h"
+#include "host/session/ChannelBuffers.h"
 #include "host/session/HostSession.h"
-#include "host/audio/LoopedInput.h"
 #include "host/session/PluginInstance.h"
-#include "host/audio/StreamedInput.h"
-#include "host/audio/TestSignal.h"
-#include "ModulePaths.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 #include "support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
+#include <functional>
 
 namespace
 {
@@ -31,12 +33,6 @@ struct PictureCase
   double seconds;
   const char* events;
 };
-
-std::string readBytes(const std::filesystem::path& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The editor as it was drawn before: the whole input in memory and every frame drawn, on the same
 // clock (20 ms timer ticks as the blocks pass, a frame every 1/60 s of audio, then of script time).
@@ -105,7 +101,7 @@ private:
 };
 
 template <typename Input>
-std::string picture(const std::filesystem::path& file, double seconds, const std::filesystem::path& png,
+kl::test::Bytes picture(const std::filesystem::path& file, double seconds, const std::filesystem::path& png,
                     const std::function<void(HostSession&, Input&)>& run)
 {
   Input input(file, seconds);
@@ -115,7 +111,7 @@ std::string picture(const std::filesystem::path& file, double seconds, const std
   session.setTempo(120.0);
   session.setupProcessing(input.sampleRate(), kBlockSize, input.channels());
   run(session, input);
-  return readBytes(png);
+  return kl::test::ReadFile(png);
 }
 
 class HeadlessEditorPicture : public testing::TestWithParam<PictureCase>
@@ -136,13 +132,13 @@ TEST_P(HeadlessEditorPicture, IsTheOneEveryFrameDrawnFromTheWholeInputGives)
   std::ofstream(mFolder / "events.txt") << c.events;
   const std::vector<EditorEvent> events = readEditorEvents(mFolder / "events.txt");
 
-  const std::string streamed = picture<StreamedInput>(file, c.seconds, mFolder / "streamed.png", [&](HostSession& session, StreamedInput& input) {
+  const kl::test::Bytes streamed = picture<StreamedInput>(file, c.seconds, mFolder / "streamed.png", [&](HostSession& session, StreamedInput& input) {
     HeadlessEditor editor(session, input, kBlockSize, mFolder / "streamed.png");
     editor.play();
     editor.run(events, mFolder / "events.txt");
     editor.writePng();
   });
-  const std::string whole = picture<LoopedInput>(file, c.seconds, mFolder / "whole.png", [&](HostSession& session, LoopedInput& input) {
+  const kl::test::Bytes whole = picture<LoopedInput>(file, c.seconds, mFolder / "whole.png", [&](HostSession& session, LoopedInput& input) {
     EveryFrameDrawn editor(session, input);
     editor.play();
     editor.run(events);
