@@ -12,8 +12,6 @@ namespace kl::host
 class LoopedInput
 {
 public:
-  static constexpr int kTestSignalRate = 48000;
-
   // Throws UsageError when the file cannot be read or holds no frames.
   LoopedInput(const std::filesystem::path& file, double seconds);
 
@@ -26,6 +24,8 @@ public:
   void next(double** outputs, int frames);
 
 private:
+  static constexpr int kReadFrames = 4096;
+
   int mSampleRate = 0;
   std::vector<std::vector<double>> mChannels;
   size_t mPosition = 0;

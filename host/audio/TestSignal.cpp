@@ -19,6 +19,7 @@ constexpr double kBeatSeconds = 0.5; // 120 beats per minute
 constexpr double kBarSeconds = 4.0 * kBeatSeconds;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kPeak = 0.5;
+constexpr int64_t kChunkFrames = 4096;
 
 // Root of the bass and the three notes of the pad, one chord per bar: Am, F, C, G.
 struct Chord
@@ -34,20 +35,6 @@ constexpr std::array<Chord, 4> kChords{{
 }};
 // One lead note per beat, from the A minor pentatonic scale.
 constexpr std::array<double, 8> kLead{440.00, 523.25, 587.33, 659.26, 587.33, 523.25, 440.00, 392.00};
-
-// Deterministic white noise in -1..1.
-class Noise
-{
-public:
-  double next()
-  {
-    mState = mState * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(mState >> 11) / static_cast<double>(1ULL << 52) - 1.0;
-  }
-
-private:
-  uint64_t mState = 0x4b657374726fULL;
-};
 
 double kick(double sinceBeat)
 {
@@ -66,17 +53,44 @@ double bass(double frequency, double sinceNote)
 
 } // namespace
 
-std::vector<double> makeTestSignal(int sampleRate, double seconds)
+TestSignal::TestSignal(int sampleRate, double seconds)
+  : mSampleRate(sampleRate)
+  , mFrames(static_cast<int64_t>(std::max(0.0, std::round(seconds * sampleRate))))
 {
-  const auto frames = static_cast<std::size_t>(std::max(0.0, std::round(seconds * sampleRate)));
-  if (frames == 0)
+  if (mFrames == 0)
     throw UsageError("--seconds is shorter than one frame of the test signal");
-  std::vector<double> samples(2 * frames, 0.0);
-  Noise noise;
-  double previousNoise = 0.0;
-  for (std::size_t i = 0; i < frames; ++i)
+  // The level is set by the loudest sample of the whole excerpt: one pass finds it.
+  std::vector<double> chunk(2 * kChunkFrames);
+  double peak = 0.0;
+  for (int64_t done = 0; done < mFrames;)
   {
-    const double t = static_cast<double>(i) / sampleRate;
+    const int64_t frames = std::min<int64_t>(kChunkFrames, mFrames - done);
+    generate(chunk.data(), frames);
+    for (int64_t i = 0; i < 2 * frames; ++i)
+      peak = std::max(peak, std::abs(chunk[static_cast<size_t>(i)]));
+    done += frames;
+  }
+  mScale = peak > 0.0 ? kPeak / peak : 1.0;
+  mPosition = 0;
+  mNoise = Noise();
+  mPreviousNoise = 0.0;
+}
+
+int64_t TestSignal::read(double* interleaved, int64_t frames)
+{
+  frames = std::clamp<int64_t>(frames, 0, mFrames - mPosition);
+  generate(interleaved, frames);
+  if (mScale != 1.0)
+    for (int64_t i = 0; i < 2 * frames; ++i)
+      interleaved[i] *= mScale;
+  return frames;
+}
+
+void TestSignal::generate(double* interleaved, int64_t frames)
+{
+  for (int64_t n = 0; n < frames; ++n, ++mPosition)
+  {
+    const double t = static_cast<double>(mPosition) / mSampleRate;
     const Chord& chord = kChords[static_cast<std::size_t>(t / kBarSeconds) % kChords.size()];
     const double sinceBeat = std::fmod(t, kBeatSeconds);
     const double sinceEighth = std::fmod(t, kBeatSeconds / 2.0);
@@ -94,33 +108,27 @@ std::vector<double> makeTestSignal(int sampleRate, double seconds)
     }
 
     // Differenced noise leans towards the highs, like a hat.
-    const double white = noise.next();
-    const double hat = offBeat ? 0.3 * std::exp(-(sinceBeat - kBeatSeconds / 2.0) / 0.02) * (white - previousNoise) : 0.0;
-    previousNoise = white;
+    const double white = mNoise.next();
+    const double hat = offBeat ? 0.3 * std::exp(-(sinceBeat - kBeatSeconds / 2.0) / 0.02) * (white - mPreviousNoise) : 0.0;
+    mPreviousNoise = white;
 
     const double leadNote = kLead[static_cast<std::size_t>(t / kBeatSeconds) % kLead.size()];
     const double vibrato = 1.0 + 0.004 * std::sin(kTwoPi * 5.0 * t);
     const double leadPhase = kTwoPi * leadNote * vibrato * t;
     const double lead = 0.12 * std::min(1.0, sinceBeat / 0.01) * (std::sin(leadPhase) + 0.3 * std::sin(2.0 * leadPhase));
 
-    samples[2 * i] = low + 0.06 * tremolo * padLeft + 0.7 * hat + 0.4 * lead;
-    samples[2 * i + 1] = low + 0.06 * tremolo * padRight + 0.3 * hat + 0.9 * lead;
+    interleaved[2 * n] = low + 0.06 * tremolo * padLeft + 0.7 * hat + 0.4 * lead;
+    interleaved[2 * n + 1] = low + 0.06 * tremolo * padRight + 0.3 * hat + 0.9 * lead;
   }
-
-  double peak = 0.0;
-  for (double x : samples)
-    peak = std::max(peak, std::abs(x));
-  if (peak > 0.0)
-    for (double& x : samples)
-      x *= kPeak / peak;
-  return samples;
 }
 
 void writeTestSignal(const std::filesystem::path& output, int sampleRate, double seconds)
 {
   AudioFileWriter writer(output, AudioFormat{sampleRate, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24});
-  const std::vector<double> samples = makeTestSignal(sampleRate, seconds);
-  writer.write(samples.data(), static_cast<int64_t>(samples.size() / 2));
+  TestSignal signal(sampleRate, seconds);
+  std::vector<double> chunk(2 * kChunkFrames);
+  while (const int64_t frames = signal.read(chunk.data(), kChunkFrames))
+    writer.write(chunk.data(), frames);
   writer.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "host/editor/Editor.h"
 
 #include "host/audio/LoopedInput.h"
+#include "host/audio/StreamedInput.h"
 #include "host/editor/EditorEvents.h"
 #include "host/editor/HeadlessEditor.h"
 #include "host/editor/WindowEditor.h"
@@ -14,15 +15,14 @@
 namespace kl::host
 {
 
-void runEditor(const EditorOptions& options)
+namespace
 {
-  const bool headless = !options.png.empty();
-  requireWritablePaths({options.png, options.saveState});
-  if (!headless)
-    requireDisplay();
-  const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
-  LoopedInput input(options.input, options.seconds);
 
+// Loads the plug-in, sets it up for the input and the options, runs the editor on the session and
+// saves the state. runEditor returns empty, or the line that says the window's display was lost.
+template <typename Input, typename RunEditor>
+void runSession(const EditorOptions& options, const Input& input, RunEditor runEditor)
+{
   const Format format = Format::Vst3;
   const auto modulePath = findModule(format);
   PluginInstance instance(format, modulePath);
@@ -33,25 +33,44 @@ void runEditor(const EditorOptions& options)
   session.setTempo(RenderOptions::kDefaultTempo);
   session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
   applySessionSetup(session, setup);
-
-  std::string windowLost;
-  if (headless)
-  {
-    HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
-    editor.play();
-    editor.run(events, options.events);
-    editor.writePng();
-  }
-  else
-  {
-    windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
-    rearmInterruption();
-  }
-
+  const std::string windowLost = runEditor(session);
   if (!options.saveState.empty())
     writeStateFile(session, options.saveState);
   if (!windowLost.empty())
     throw HostError(windowLost);
+}
+
+} // namespace
+
+void runEditor(const EditorOptions& options)
+{
+  const bool headless = !options.png.empty();
+  requireWritablePaths({options.png, options.saveState});
+  if (!headless)
+    requireDisplay();
+  const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
+
+  // Without a window the input is played once, as it is read; the window loops it from memory.
+  if (headless)
+  {
+    StreamedInput input(options.input, options.seconds);
+    runSession(options, input, [&](HostSession& session) {
+      HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
+      editor.play();
+      editor.run(events, options.events);
+      editor.writePng();
+      return std::string();
+    });
+  }
+  else
+  {
+    LoopedInput input(options.input, options.seconds);
+    runSession(options, input, [&](HostSession& session) {
+      std::string windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+      rearmInterruption();
+      return windowLost;
+    });
+  }
 }
 
 } // namespace kl::host

@@ -21,7 +21,7 @@ constexpr double kTimerMs = HostSession::kTimerPeriodSeconds * 1000.0;
 
 } // namespace
 
-HeadlessEditor::HeadlessEditor(HostSession& session, LoopedInput& input, int blockSize, const std::filesystem::path& png)
+HeadlessEditor::HeadlessEditor(HostSession& session, StreamedInput& input, int blockSize, const std::filesystem::path& png)
   : mPng(png)
   , mSession(session)
   , mInput(input)
@@ -43,10 +43,9 @@ void HeadlessEditor::play()
   ChannelBuffers inputs(mInput.channels(), mBlockSize);
   ChannelBuffers outputs(mInput.channels(), mBlockSize);
   const double startMs = mClockMs;
-  for (int64_t done = 0; done < mInput.frames();)
+  int64_t done = 0;
+  while (const int frames = mInput.next(inputs.pointers(), mBlockSize))
   {
-    const auto frames = static_cast<int>(std::min<int64_t>(mBlockSize, mInput.frames() - done));
-    mInput.next(inputs.pointers(), frames);
     throwIfInterrupted();
     mSession.process(inputs.pointers(), outputs.pointers(), frames);
     done += frames;
@@ -76,10 +75,12 @@ void HeadlessEditor::drawFramesUpTo(double clockMs)
   mClockMs = clockMs;
 }
 
+// Only the last frame's picture is kept; the frames before it leave pixels only where it does not
+// paint, so they are recorded.
 void HeadlessEditor::drawFrame()
 {
   mSession.plugin().HostEditorSetClockMs(mClockMs);
-  mSession.plugin().HostEditorRenderFrame();
+  mSession.plugin().HostEditorRecordFrame();
 }
 
 void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile)
@@ -94,7 +95,8 @@ void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::file
 // output file, wherever and whatever that is.
 void HeadlessEditor::writePng()
 {
-  drawFrame();
+  mSession.plugin().HostEditorSetClockMs(mClockMs);
+  mSession.plugin().HostEditorRenderFrame();
   std::string scratch = (std::filesystem::temp_directory_path() / "kestrolumenfold-editor-XXXXXX").string();
   const int fd = mkstemp(scratch.data());
   if (fd < 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/audio/LoopedInput.h"
+#include "host/audio/StreamedInput.h"
 #include "host/editor/EditorEvents.h"
 #include "host/output/OutputFile.h"
 #include "host/session/HostSession.h"
@@ -20,12 +20,12 @@ class HeadlessEditor
 public:
   // Takes the picture's output file first, so a place that takes no file is reported (UsageError)
   // before anything is played.
-  HeadlessEditor(HostSession& session, LoopedInput& input, int blockSize, const std::filesystem::path& png);
+  HeadlessEditor(HostSession& session, StreamedInput& input, int blockSize, const std::filesystem::path& png);
   ~HeadlessEditor(); // closes the editor; the output file stays as it was unless the picture was written
   HeadlessEditor(const HeadlessEditor&) = delete;
   HeadlessEditor& operator=(const HeadlessEditor&) = delete;
 
-  // Plays the input once through the plug-in.
+  // Plays the input through the plug-in, block by block as it is read.
   void play();
   void run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile);
   // Draws what changed and puts the picture in place. No partial file is left when it fails.
@@ -39,7 +39,7 @@ private:
   std::filesystem::path mPng;
   std::unique_ptr<OutputFile> mOutput;
   HostSession& mSession;
-  LoopedInput& mInput;
+  StreamedInput& mInput;
   int mBlockSize;
   double mClockMs = 0.0;
   double mNextFrameMs = 0.0;

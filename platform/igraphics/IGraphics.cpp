@@ -218,7 +218,14 @@ void IGraphics::AdvanceAnimations()
 
 IRECT IGraphics::RenderFrame()
 {
+  mRecordedFrames.PaintOnto(mSurface.get());
   return DrawFrame(mImageContext.get());
+}
+
+void IGraphics::RecordFrame()
+{
+  DrawFrame(mRecordedFrames.Begin(mSurface.get()));
+  mRecordedFrames.End(mFrameRects);
 }
 
 void IGraphics::DrawAll()
@@ -319,6 +326,7 @@ IColor IGraphics::GetPixel(int x, int y) const
 {
   if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
     return COLOR_TRANSPARENT;
+  mRecordedFrames.PaintOnto(mSurface.get());
   cairo_surface_flush(mSurface.get());
   const unsigned char* data = cairo_image_surface_get_data(mSurface.get());
   const int stride = cairo_image_surface_get_stride(mSurface.get());
@@ -337,6 +345,7 @@ bool IGraphics::WritePNG(const char* path) const
   // Written beside the target and renamed over it, so a failed write leaves no partial file.
   const std::filesystem::path target(path);
   const std::filesystem::path temporary = target.string() + ".partial";
+  mRecordedFrames.PaintOnto(mSurface.get());
   cairo_surface_flush(mSurface.get());
   std::error_code ec;
   if (cairo_surface_write_to_png(mSurface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS)

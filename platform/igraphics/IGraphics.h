@@ -9,6 +9,7 @@
 #include "platform/igraphics/IGraphicsStructs.h"
 #include "platform/igraphics/ILayer.h"
 #include "platform/igraphics/IPopupMenu.h"
+#include "platform/igraphics/RecordedFrames.h"
 #include "platform/iplug/IEditorDelegate.h"
 #include "platform/iplug/WDLString.h"
 
@@ -79,6 +80,10 @@ public:
   IRECT RenderFrame();
   // The same into a surface of the window's size that holds the previous frame.
   IRECT DrawFrame(cairo_t* target);
+  // The same for a frame whose picture may never be looked at: the controls change as they do in
+  // RenderFrame, but its pixels are made only where no later frame paints over them, when the
+  // off-screen image is next drawn or read.
+  void RecordFrame();
   // The rectangles the next frame would repaint, each pixel-aligned inside the window (none:
   // nothing to draw). They may overlap; their union is the dirty region.
   void GetDirtyRects(std::vector<IRECT>& rects) const;
@@ -285,6 +290,8 @@ private:
   std::vector<std::unique_ptr<Layer>> mLayers;
   // The rectangles the frame being drawn (or the last one) repaints.
   std::vector<IRECT> mFrameRects;
+  // Frames not yet in the off-screen image.
+  mutable RecordedFrames mRecordedFrames;
   // While a control draws into the window: its extent so far and the clip it set.
   bool mTracksInk = false;
   IRECT mInk;

@@ -56,6 +56,7 @@ public:
   std::string LostReason() const override { return mWindow ? mWindow->LostReason() : std::string(); }
 
   void RenderFrame() override { mGraphics->RenderFrame(); }
+  void RecordFrame() override { mGraphics->RecordFrame(); }
 
   bool WritePNG(const char* path) const override { return mGraphics->WritePNG(path); }
 

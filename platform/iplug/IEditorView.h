@@ -33,6 +33,8 @@ public:
   // Empty unless the window was lost: then one line saying so.
   virtual std::string LostReason() const = 0;
   virtual void RenderFrame() = 0;
+  // A frame whose pixels are made only where later frames leave them (IHostedPlugin::HostEditorRecordFrame).
+  virtual void RecordFrame() = 0;
   virtual bool WritePNG(const char* path) const = 0;
   // The host's input, as IHostedPlugin describes it; false when nothing took it.
   virtual bool MouseEvent(const IHostMouseEvent& event) = 0;

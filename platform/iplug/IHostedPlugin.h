@@ -125,6 +125,9 @@ public:
   virtual const char* HostEditorError() const { return ""; }
   // Draws what changed since the last frame.
   virtual bool HostEditorRenderFrame() { return false; }
+  // The same for a frame whose picture may never be looked at: the editor changes alike, the
+  // pixels are made only where a later frame does not paint over them, when they are needed.
+  virtual bool HostEditorRecordFrame() { return false; }
   // Writes the last frame as PNG; false when it cannot be written (no partial file is left).
   virtual bool HostEditorWritePNG(const char* /*path*/) { return false; }
   virtual bool HostEditorMouseEvent(const IHostMouseEvent& /*event*/) { return false; }

@@ -43,6 +43,7 @@ public:
   bool HostEditorProcessWindow(int timeoutMs) override;
   const char* HostEditorError() const override;
   bool HostEditorRenderFrame() override;
+  bool HostEditorRecordFrame() override;
   bool HostEditorWritePNG(const char* path) override;
   bool HostEditorMouseEvent(const IHostMouseEvent& event) override;
   bool HostEditorKey(int key, const char* utf8) override;

@@ -37,6 +37,15 @@ bool IPlugHeadless::HostEditorRenderFrame()
   return true;
 }
 
+bool IPlugHeadless::HostEditorRecordFrame()
+{
+  IEditorView* editor = GetEditorView();
+  if (!editor)
+    return false;
+  editor->RecordFrame();
+  return true;
+}
+
 bool IPlugHeadless::HostEditorWritePNG(const char* path)
 {
   const IEditorView* editor = GetEditorView();
