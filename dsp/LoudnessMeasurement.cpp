@@ -288,26 +288,40 @@ double LoudnessMeasurement::ReadShortTerm(double noReading)
     {
       const ShortTermEnergy* running = mState->shortTerm.get();
       if (running && running->Ready())
-      {
         value = running->Loudness();
-      }
       else
-      {
-        // The library leaves the value untouched when its mode has no short-term window.
-        ebur128_loudness_shortterm(mState->state, &value);
-      }
-      if (!running && (mMode & EBUR128_MODE_S) == EBUR128_MODE_S &&
-          static_cast<int>(mState->state->channels) <= ShortTermEnergy::kMaxChannels)
-      {
-        channels = static_cast<int>(mState->state->channels);
-        rate = static_cast<int>(mState->state->samplerate);
-      }
+        ebur128_loudness_shortterm(mState->state, &value); // untouched without a short-term window
+      channels = ShortTermEnergyWantedLocked();
+      rate = static_cast<int>(mState->state->samplerate);
     }
   }
   FreeRetired();
   if (channels > 0)
     AttachShortTermEnergy(channels, rate);
   return value;
+}
+
+void LoudnessMeasurement::FollowShortTerm()
+{
+  int channels = 0;
+  int rate = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    Retire(TakeIncomingLocked());
+    channels = ShortTermEnergyWantedLocked();
+    rate = channels > 0 ? static_cast<int>(mState->state->samplerate) : 0;
+  }
+  FreeRetired();
+  if (channels > 0)
+    AttachShortTermEnergy(channels, rate);
+}
+
+int LoudnessMeasurement::ShortTermEnergyWantedLocked() const
+{
+  if (!mState || mState->shortTerm || (mMode & EBUR128_MODE_S) != EBUR128_MODE_S)
+    return 0;
+  const auto channels = static_cast<int>(mState->state->channels);
+  return channels <= ShortTermEnergy::kMaxChannels ? channels : 0;
 }
 
 void LoudnessMeasurement::AttachShortTermEnergy(int channels, int rate)

@@ -74,6 +74,9 @@ public:
   // short-term window. Read from running sums once the state has them: the first reading of a
   // state makes them, and the audio thread feeds them with the state from then on.
   double ReadShortTerm(double noReading);
+  // Never on the audio thread: makes the running sums of the state measuring now, if its mode has
+  // a short-term window and it has none yet.
+  void FollowShortTerm();
 
 protected:
   // Guards the state; feeding only ever tries it.
@@ -103,6 +106,8 @@ private:
   // Hands a replaced state over to be freed off the audio thread; never waits or frees.
   void Retire(State* state);
   void FreeRetired();
+  // Under the lock: the channel count of the state measuring when it needs running sums, else 0.
+  int ShortTermEnergyWantedLocked() const;
   // Gives the running sums made for channels and rate to the state measuring, if it still is.
   void AttachShortTermEnergy(int channels, int rate);
   void ReservePending(int frames, int channels);

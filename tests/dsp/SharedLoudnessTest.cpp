@@ -215,9 +215,9 @@ TEST(SharedLoudness, ReadsWhatSeparateMeasurementsRead)
   }
 }
 
-// The short-term meter reads from running sums once it has read a state; the readings stay what
-// libebur128 reads from the same frames, through restarts and whether the sums started with the
-// state (a reading before its first frame) or caught up with it later.
+// The short-term meter reads from running sums once they are made for a state (by a reading or
+// by the editor opening); the readings stay what libebur128 reads from the same frames, through
+// restarts, whether the sums started with the state or caught up with it later.
 TEST(SharedLoudness, ShortTermReadsWhatTheLibraryReadsThroughRestarts)
 {
   constexpr int kRate = 48000;
@@ -230,7 +230,7 @@ TEST(SharedLoudness, ShortTermReadsWhatTheLibraryReadsThroughRestarts)
     return std::unique_ptr<ebur128_state, void (*)(ebur128_state*)>(state, [](ebur128_state* s) { ebur128_destroy(&s); });
   };
   auto library = reference();
-  meters.shortTerm.GetMaxInputLevel(); // before the first frame: the sums start with the state
+  meters.measurement.FollowShortTerm(); // before the first frame: the sums start with the state
 
   std::vector<double> left(kBlock), right(kBlock), interleaved(2 * kBlock);
   double* channels[] = {left.data(), right.data()};
@@ -248,7 +248,9 @@ TEST(SharedLoudness, ShortTermReadsWhatTheLibraryReadsThroughRestarts)
     ebur128_loudness_shortterm(library.get(), &expected);
     if (!SameReading(meters.shortTerm.GetMaxInputLevel(), expected) && mismatches++ < 3)
       ADD_FAILURE() << "after block " << block << ": " << meters.shortTerm.GetMaxInputLevel() << ", library " << expected;
-    // A restart with a reading before the next frame, then one fed on before it is read.
+    // A restart with a reading before the next frame, then one fed on before the sums are made.
+    if (block == 601)
+      meters.measurement.FollowShortTerm();
     if (block == 200 || block == 600)
     {
       meters.shortTerm.Reset();
