@@ -37,6 +37,8 @@ protected:
   {
     return mMeasurement->Read(noState, read);
   }
+  // The measurement's short-term loudness; noReading when there is none.
+  double ReadShortTerm(double noReading) { return mMeasurement->ReadShortTerm(noReading); }
 
 private:
   std::unique_ptr<LoudnessMeasurement> mOwned;

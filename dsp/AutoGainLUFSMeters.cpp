@@ -26,7 +26,7 @@ AutoGainLUFSShortTerm::AutoGainLUFSShortTerm() : AutoGainLUFS(EBUR128_MODE_S) {}
 
 double AutoGainLUFSShortTerm::GetMaxInputLevel()
 {
-  return ReadState(kNoReading, [](ebur128_state& s) { return ReadLoudness(s, ebur128_loudness_shortterm); });
+  return ReadShortTerm(kNoReading);
 }
 
 AutoGainLUFSIntegrated::AutoGainLUFSIntegrated() : AutoGainLUFS(EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM) {}

@@ -43,7 +43,9 @@ LoudnessMeasurement::State* LoudnessMeasurement::Make(int channels, int rate) co
     for (int ch = 0; ch < channels; ++ch)
       ebur128_set_channel(state, static_cast<unsigned>(ch), roles[ch]);
   }
-  return new State{state};
+  auto* made = new State;
+  made->state = state;
+  return made;
 }
 
 void LoudnessMeasurement::Destroy(State* held)
@@ -260,9 +262,79 @@ bool LoudnessMeasurement::HandOverPending()
   State* replaced = TakeIncomingLocked();
   if (mPendingCount > 0 && mState && Matches(*mState->state) &&
       static_cast<int>(mState->state->channels) == mPendingChannels)
-    ebur128_add_frames_double(mState->state, mPending.get(), static_cast<std::size_t>(mPendingCount));
+  {
+    const auto frames = static_cast<std::size_t>(mPendingCount);
+    ebur128_add_frames_double(mState->state, mPending.get(), frames);
+    mState->frames += frames;
+    if (mState->shortTerm)
+      mState->shortTerm->Add(mPending.get(), frames);
+  }
   mPendingCount = 0;
   lock.unlock();
   Retire(replaced);
   return true;
+}
+
+double LoudnessMeasurement::ReadShortTerm(double noReading)
+{
+  PrepareSpares();
+  double value = noReading;
+  int channels = 0;
+  int rate = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    Retire(TakeIncomingLocked());
+    if (mState && Matches(*mState->state))
+    {
+      const ShortTermEnergy* running = mState->shortTerm.get();
+      if (running && running->Ready())
+        value = running->Loudness();
+      else
+        ebur128_loudness_shortterm(mState->state, &value); // untouched without a short-term window
+      channels = ShortTermEnergyWantedLocked();
+      rate = static_cast<int>(mState->state->samplerate);
+    }
+  }
+  FreeRetired();
+  if (channels > 0)
+    AttachShortTermEnergy(channels, rate);
+  return value;
+}
+
+void LoudnessMeasurement::FollowShortTerm()
+{
+  int channels = 0;
+  int rate = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    Retire(TakeIncomingLocked());
+    channels = ShortTermEnergyWantedLocked();
+    rate = channels > 0 ? static_cast<int>(mState->state->samplerate) : 0;
+  }
+  FreeRetired();
+  if (channels > 0)
+    AttachShortTermEnergy(channels, rate);
+}
+
+int LoudnessMeasurement::ShortTermEnergyWantedLocked() const
+{
+  if (!mState || mState->shortTerm || (mMode & EBUR128_MODE_S) != EBUR128_MODE_S)
+    return 0;
+  const auto channels = static_cast<int>(mState->state->channels);
+  return channels <= ShortTermEnergy::kMaxChannels ? channels : 0;
+}
+
+void LoudnessMeasurement::AttachShortTermEnergy(int channels, int rate)
+{
+  // Made outside the lock, which the audio thread only ever tries.
+  auto running = std::make_unique<ShortTermEnergy>(channels, rate);
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mState && !mState->shortTerm && static_cast<int>(mState->state->channels) == channels &&
+        static_cast<long>(mState->state->samplerate) == rate)
+    {
+      running->SetStartedWithTheState(mState->frames == 0);
+      mState->shortTerm = std::move(running);
+    }
+  }
 }

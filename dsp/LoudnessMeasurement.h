@@ -1,9 +1,12 @@
 #pragma once
 
+#include "dsp/ShortTermEnergy.h"
+
 #include <ebur128.h>
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -67,6 +70,14 @@ public:
     return value;
   }
 
+  // The short-term loudness in LUFS; noReading without a state or when the mode has no
+  // short-term window. Read from running sums once the state has them: the first reading of a
+  // state makes them, and the audio thread feeds them with the state from then on.
+  double ReadShortTerm(double noReading);
+  // Never on the audio thread: makes the running sums of the state measuring now, if its mode has
+  // a short-term window and it has none yet.
+  void FollowShortTerm();
+
 protected:
   // Guards the state; feeding only ever tries it.
   std::mutex mMutex;
@@ -77,6 +88,9 @@ private:
   {
     ebur128_state* state = nullptr;
     State* next = nullptr;
+    // Frames the state was fed, and the running sums that follow them once a reading made them.
+    std::uint64_t frames = 0;
+    std::unique_ptr<ShortTermEnergy> shortTerm;
   };
   static constexpr int kMaxSpareChannels = 8;
 
@@ -92,6 +106,10 @@ private:
   // Hands a replaced state over to be freed off the audio thread; never waits or frees.
   void Retire(State* state);
   void FreeRetired();
+  // Under the lock: the channel count of the state measuring when it needs running sums, else 0.
+  int ShortTermEnergyWantedLocked() const;
+  // Gives the running sums made for channels and rate to the state measuring, if it still is.
+  void AttachShortTermEnergy(int channels, int rate);
   void ReservePending(int frames, int channels);
   bool HandOverPending();
   // Frames first..first+nFrames-1 of the channels, interleaved into out, with silence for

@@ -54,6 +54,11 @@ void KestroLumenfold::OnUIOpen()
   if (!ui)
     return;
 
+  // The editor reads the short-term loudness every tick: its running sums start here, with the
+  // measurements when nothing has played yet.
+  mInLoudness.FollowShortTerm();
+  mOutLoudness.FollowShortTerm();
+
   if (KVTabSwitchControl* tabs = mEditorControls.moduleTabs)
   {
     const ModuleOrder order = GetModuleOrder();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <cstdint>
 #include <vector>
@@ -214,6 +215,54 @@ TEST(SharedLoudness, ReadsWhatSeparateMeasurementsRead)
   }
 }
 
+// The short-term meter reads from running sums once they are made for a state (by a reading or
+// by the editor opening); the readings stay what libebur128 reads from the same frames, through
+// restarts, whether the sums started with the state or caught up with it later.
+TEST(SharedLoudness, ShortTermReadsWhatTheLibraryReadsThroughRestarts)
+{
+  constexpr int kRate = 48000;
+  constexpr int kBlock = 512;
+  const Signal signal = Stretches;
+  SharedMeters meters;
+  Start(meters, 2, kRate);
+  const auto reference = [] {
+    ebur128_state* state = ebur128_init(2, kRate, EBUR128_MODE_S);
+    return std::unique_ptr<ebur128_state, void (*)(ebur128_state*)>(state, [](ebur128_state* s) { ebur128_destroy(&s); });
+  };
+  auto library = reference();
+  meters.measurement.FollowShortTerm(); // before the first frame: the sums start with the state
+
+  std::vector<double> left(kBlock), right(kBlock), interleaved(2 * kBlock);
+  double* channels[] = {left.data(), right.data()};
+  int mismatches = 0;
+  for (long block = 0; block < 16 * kRate / kBlock; ++block)
+  {
+    for (int i = 0; i < kBlock; ++i)
+    {
+      left[i] = interleaved[2 * i] = signal(0, block * kBlock + i, kRate);
+      right[i] = interleaved[2 * i + 1] = signal(1, block * kBlock + i, kRate);
+    }
+    meters.Feed(channels, kBlock);
+    ebur128_add_frames_double(library.get(), interleaved.data(), kBlock);
+    double expected = 0.0;
+    ebur128_loudness_shortterm(library.get(), &expected);
+    if (!SameReading(meters.shortTerm.GetMaxInputLevel(), expected) && mismatches++ < 3)
+      ADD_FAILURE() << "after block " << block << ": " << meters.shortTerm.GetMaxInputLevel() << ", library " << expected;
+    // A restart with a reading before the next frame, then one fed on before the sums are made.
+    if (block == 601)
+      meters.measurement.FollowShortTerm();
+    if (block == 200 || block == 600)
+    {
+      meters.shortTerm.Reset();
+      library = reference();
+      if (block == 200)
+      {
+        EXPECT_EQ(meters.shortTerm.GetMaxInputLevel(), -std::numeric_limits<double>::infinity());
+      }
+    }
+  }
+}
+
 // What the audio thread does to a shared measurement, set-up done: feeding, restarts through
 // each meter in turn, a switch to one channel and back.
 TEST(SharedLoudness, AudioThreadWorkAllocatesNothing)
@@ -226,6 +275,7 @@ TEST(SharedLoudness, AudioThreadWorkAllocatesNothing)
     left[i] = right[i] = Tone(0, static_cast<long>(i), rate);
   double* channels[] = {left.data(), right.data()};
   meters.Feed(channels, static_cast<int>(left.size()));
+  meters.shortTerm.GetMaxInputLevel(); // the state's running sums are fed from now on
 
   const std::function<void()> steps[] = {
     [&] { meters.Feed(channels, static_cast<int>(left.size())); },
