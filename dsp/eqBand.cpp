@@ -272,41 +272,58 @@ double eqBand::GetMagAtFreq(double freq, bool dynamic) const
 
 void eqBand::GetMagsAtFreqs(const double* freqs, double* mags, int count, bool dynamic) const
 {
-  if (!mEnabled)
+  GetMagsAtFreqs(GetResponseSettings(dynamic), freqs, mags, count);
+}
+
+eqBand::ResponseSettings eqBand::GetResponseSettings(bool dynamic) const
+{
+  ResponseSettings settings;
+  settings.enabled = mEnabled;
+  settings.dynamic = dynamic;
+  if (!settings.enabled)
+    return settings;
+  const EFilterType type = mType;
+  const bool analog = mAnalogEmulation;
+  const double peak = mAppliedAnalogPeak;
+  const auto shown = [&](double value) { return analog ? modulate(value, mAnalogDeviation[0], peak) : value; };
+  settings.type = type;
+  settings.rate = mSampleRate;
+  settings.freq = shown(mFreq);
+  // Blocks never re-apply Tilt's fixed Q, so its slope drifts by the deviation alone.
+  settings.q = type != kFilterTilt ? shown(mQ) : analog ? modulate(kTiltQ, mAnalogDeviation[0], 0.0) : kTiltQ;
+  settings.gainDB = dynamic ? -mGainDB : mDynamic ? mDynamicGainDB.load() : shown(mGainDB);
+  return settings;
+}
+
+void eqBand::GetMagsAtFreqs(const ResponseSettings& settings, const double* freqs, double* mags, int count) const
+{
+  if (!settings.enabled)
   {
     std::fill(mags, mags + std::max(count, 0), 1.0);
     return;
   }
-  const EFilterType type = mType;
-  const int rate = mSampleRate;
-  const bool analog = mAnalogEmulation;
-  const double peak = mAppliedAnalogPeak;
-  const auto shown = [&](double value) { return analog ? modulate(value, mAnalogDeviation[0], peak) : value; };
-  // Blocks never re-apply Tilt's fixed Q, so its slope drifts by the deviation alone.
-  const double shownQ = type != kFilterTilt ? shown(mQ) : analog ? modulate(kTiltQ, mAnalogDeviation[0], 0.0) : kTiltQ;
-  double gainDB = mDynamic ? mDynamicGainDB.load() : shown(mGainDB);
-  if (dynamic)
-    gainDB = -mGainDB;
+  const EFilterType type = settings.type;
+  const int rate = settings.rate;
 
   std::lock_guard lock(mResponseMutex);
   Dsp::Filter& filter = *mResponseFilters[type];
   Dsp::Params params = filter.getDefaultParams();
   params[filter.findParamId(Dsp::idSampleRate)] = rate;
-  params[filter.findParamId(Dsp::idFrequency)] = shown(mFreq);
+  params[filter.findParamId(Dsp::idFrequency)] = settings.freq;
   if (const int order = shape(type).order; order > 0)
     params[filter.findParamId(Dsp::idOrder)] = order;
   if (const int gain = filter.findParamId(Dsp::idGain); gain >= 0)
-    params[gain] = gainDB;
-  if (const auto q = eqBandShapes::placeMainQ(filter, shownQ); q.index >= 0)
+    params[gain] = settings.gainDB;
+  if (const auto q = eqBandShapes::placeMainQ(filter, settings.q); q.index >= 0)
     params[q.index] = q.value;
   if (filter.getParams() != params)
     filter.setParams(params);
 
-  const double tiltScale = type == kFilterTilt ? dbToLinear(-0.5 * gainDB) : 1.0;
+  const double tiltScale = type == kFilterTilt ? dbToLinear(-0.5 * settings.gainDB) : 1.0;
   for (int i = 0; i < count; ++i)
   {
     const double magnitude = std::abs(filter.response(freqs[i] / rate));
-    if (dynamic)
+    if (settings.dynamic)
     {
       const double inverse = 1.0 / magnitude;
       mags[i] = inverse < kMaxInverseMagnitude ? inverse : kMaxInverseMagnitude;

@@ -91,6 +91,21 @@ public:
   double GetMagAtFreq(double freq, bool dynamic) const;
   // The same at count frequencies at once: the design is set up once for all of them.
   void GetMagsAtFreqs(const double* freqs, double* mags, int count, bool dynamic) const;
+  // What the drawn response depends on, read from the band at once: equal settings give equal
+  // magnitudes.
+  struct ResponseSettings
+  {
+    bool enabled = false;
+    bool dynamic = false;
+    EFilterType type = kFilterBell;
+    int rate = 0;
+    double freq = 0.0;
+    double q = 0.0;
+    double gainDB = 0.0;
+    bool operator==(const ResponseSettings&) const = default;
+  };
+  ResponseSettings GetResponseSettings(bool dynamic) const;
+  void GetMagsAtFreqs(const ResponseSettings& settings, const double* freqs, double* mags, int count) const;
   void EnableAnalogEmulation(bool enabled);
   bool IsAnalogEmulationEnabled() const;
   void EnableSaturation(bool enabled);

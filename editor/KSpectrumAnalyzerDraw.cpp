@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/Decibels.h"
 #include "editor/ColumnCurve.h"
 #include "editor/KSpectrumAnalyzerGUI.h"
 #include "platform/igraphics/IGraphics.h"
@@ -102,18 +101,15 @@ void KSpectrumAnalyzerGUI::DrawEqLine(IGraphics& g)
   mColumnFreqs.clear();
   for (int x = firstColumn; x < mPlotRect.R; ++x)
     mColumnFreqs.push_back(axes.ColumnFrequency(x));
-  const int columns = static_cast<int>(mColumnFreqs.size());
-  mColumnMags.resize(mColumnFreqs.size());
   mSumDB.assign(mColumnFreqs.size(), 0.0);
-  // One band's response in dB at every column, from the magnitudes just asked for.
-  const auto responseDB = [&](const eqBand& band, bool dynamic) {
-    band.GetMagsAtFreqs(mColumnFreqs.data(), mColumnMags.data(), columns, dynamic);
-    for (double& level : mColumnMags)
-      level = linearToDb(level);
+  mResponses.resize(2 * mBands.size());
+  // Index 2i holds band i's response, 2i + 1 its dynamic one.
+  const auto responseDB = [&](std::size_t i, bool dynamic) -> const std::vector<double>& {
+    return mResponses[2 * i + (dynamic ? 1 : 0)].Levels(*mBands[i], dynamic, mColumnFreqs);
   };
-  const auto addToSum = [&] {
+  const auto addToSum = [&](const std::vector<double>& levels) {
     for (std::size_t x = 0; x < mSumDB.size(); ++x)
-      mSumDB[x] += mColumnMags[x];
+      mSumDB[x] += levels[x];
   };
 
   const float midHeight = mPlotRect.MH();
@@ -125,13 +121,11 @@ void KSpectrumAnalyzerGUI::DrawEqLine(IGraphics& g)
       continue;
     const bool dynamic = band.IsDynamicEnabled() && band.GetGainDB() > eqBand::kNotApplicable;
     const bool heard = !band.IsMute();
-    responseDB(band, dynamic);
-    const bool traced = TraceColumns(g, axes, mColumnMags);
+    const std::vector<double>& shown = responseDB(i, dynamic);
+    const bool traced = TraceColumns(g, axes, shown);
     // The sum of what is heard; muted bands and the dynamic response are left out.
-    if (heard && dynamic)
-      responseDB(band, false);
     if (heard)
-      addToSum();
+      addToSum(dynamic ? responseDB(i, false) : shown);
     if (!traced)
       continue;
 

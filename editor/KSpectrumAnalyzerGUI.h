@@ -8,6 +8,7 @@
 #include "controls/KVGraphControl.h"
 #include "editor/AnalyzerAxes.h"
 #include "editor/BandEditorLayout.h"
+#include "editor/BandResponse.h"
 #include "editor/ColumnCurve.h"
 #include "dsp/eqBand.h"
 #include "platform/igraphics/IControl.h"
@@ -170,7 +171,7 @@ private:
   std::unique_ptr<iplug::igraphics::ITextControl> mTooltipText;
   // Scratch of the curve drawing, kept so that frames do not allocate.
   std::vector<double> mColumnFreqs;
-  std::vector<double> mColumnMags;
+  std::vector<BandResponse> mResponses;
   std::vector<double> mSumDB;
   std::vector<CurvePoint> mCurve;
   std::vector<CurvePoint> mThinnedCurve;
