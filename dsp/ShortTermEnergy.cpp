@@ -1,5 +1,6 @@
 #include "dsp/ShortTermEnergy.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -64,20 +65,28 @@ double ShortTermEnergy::Weighted(int channel, double x)
 
 void ShortTermEnergy::Add(const double* interleaved, std::size_t frames)
 {
-  for (std::size_t i = 0; i < frames; ++i)
+  const auto channels = static_cast<std::size_t>(mChannels);
+  for (std::size_t done = 0; done < frames;)
   {
-    double energy = 0.0;
-    for (int c = 0; c < mChannels; ++c)
-    {
-      const double y = Weighted(c, interleaved[i * static_cast<std::size_t>(mChannels) + static_cast<std::size_t>(c)]);
-      energy += y * y;
-    }
+    // The frames up to the end of the block being written; a block starts afresh at its first.
     const std::size_t block = mWrite / mBlockFrames;
-    if (mWrite % mBlockFrames == 0)
-      mBlockTotals[block] = 0.0;
-    mBlockTotals[block] += energy;
-    mEnergies[mWrite] = energy;
-    mWrite = mWrite + 1 == mWindowFrames ? 0 : mWrite + 1;
+    const std::size_t run = std::min(frames - done, (block + 1) * mBlockFrames - mWrite);
+    double total = mWrite % mBlockFrames == 0 ? 0.0 : mBlockTotals[block];
+    for (std::size_t i = done; i < done + run; ++i)
+    {
+      double energy = 0.0;
+      for (int c = 0; c < mChannels; ++c)
+      {
+        const double y = Weighted(c, interleaved[i * channels + static_cast<std::size_t>(c)]);
+        energy += y * y;
+      }
+      total += energy;
+      mEnergies[mWrite++] = energy;
+    }
+    mBlockTotals[block] = total;
+    if (mWrite == mWindowFrames)
+      mWrite = 0;
+    done += run;
   }
   mFed += frames;
   // As libebur128 does: a filter fading into denormals would slow every sample after.
