@@ -25,9 +25,6 @@ public:
   // Whether the state it follows had not been fed yet when this was first fed.
   void SetStartedWithTheState(bool started);
 
-  int GetNumChannels() const { return mChannels; }
-  int GetSampleRate() const { return mRate; }
-
   // Measures frames interleaved frames of the channel count. Never allocates.
   void Add(const double* interleaved, std::size_t frames);
   // Whether Loudness reads what libebur128 reads.

@@ -46,7 +46,6 @@ private:
   double mPreviousNoise = 0.0;
 };
 
-
 // Writes the excerpt as a 24-bit stereo WAV file. Throws UsageError when it cannot be written.
 void writeTestSignal(const std::filesystem::path& output, int sampleRate, double seconds);
 
