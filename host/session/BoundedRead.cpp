@@ -2,6 +2,8 @@
 
 #include "host/output/Interruption.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,24 +16,25 @@ std::optional<std::string> readBounded(const std::filesystem::path& path, std::u
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
-  std::string text(static_cast<std::size_t>(limit) + 1, '\0');
-  std::size_t done = 0;
+  // Grown as bytes arrive: a state file is a few kilobytes, the bound megabytes.
+  std::string text;
+  std::array<char, 64 * 1024> chunk;
+  const std::size_t wanted = static_cast<std::size_t>(limit) + 1;
   bool failed = false;
-  while (done < text.size())
+  while (text.size() < wanted)
   {
-    const ssize_t n = read(fd, text.data() + done, text.size() - done);
+    const ssize_t n = read(fd, chunk.data(), std::min(chunk.size(), wanted - text.size()));
     if (n < 0 && errno == EINTR && receivedSignal() == 0)
       continue;
     if (n < 0)
       failed = true;
     if (n <= 0)
       break;
-    done += static_cast<std::size_t>(n);
+    text.append(chunk.data(), static_cast<std::size_t>(n));
   }
   close(fd);
   if (failed)
     return std::nullopt;
-  text.resize(done);
   return text;
 }
 
