@@ -166,8 +166,8 @@ void KCaptionControl::PromptUserInput(int valIdx)
 
 void KCaptionControl::SetText(const std::string& text)
 {
+  // Read-outs are set on every tick; the text marks the caption dirty only when it changes.
   SetStr(text.c_str());
-  SetDirty(false);
 }
 
 void KCaptionControl::SetEnumDisplayOrder(int value, int position) { mEnumDisplayOrder.emplace_back(value, position); }

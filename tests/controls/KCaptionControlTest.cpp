@@ -308,6 +308,18 @@ TEST_F(Captions, UnboundDoubleClickEditsTheShownText)
   EXPECT_STREQ(caption->GetStr(), "-13.0");
 }
 
+// Read-outs are set on every timer tick: the same text again draws nothing.
+TEST_F(Captions, ReadOutRedrawsOnlyWhenItsTextChanges)
+{
+  KCaptionControl* caption = AttachCaption(kNoParameter);
+  caption->SetText("-14.2");
+  mScene.mGraphics.RenderFrame();
+  caption->SetText("-14.2");
+  EXPECT_TRUE(mScene.mGraphics.RenderFrame().Empty());
+  caption->SetText("-14.3");
+  EXPECT_FALSE(mScene.mGraphics.RenderFrame().Empty());
+}
+
 TEST_F(Captions, ActionConstructorRunsItsActionOnceAfterTextEntry)
 {
   int runs = 0;

@@ -250,6 +250,20 @@ TEST_F(FrameTest, AnimationBegunBeforeTheClockWentBackEndsAfterItsDuration)
   EXPECT_TRUE(G().RenderFrame().Empty());
 }
 
+// Editors restate whole pages' states on every timer tick: only a change is drawn.
+TEST_F(FrameTest, RestatedDisabledStateDrawsNothing)
+{
+  auto* button = new IVButtonControl(IRECT(600, 300, 700, 350), nullptr, "", DEFAULT_STYLE.WithDrawShadows(false));
+  G().AttachControl(button);
+  G().RenderFrame();
+  button->SetDisabled(false);
+  EXPECT_TRUE(G().RenderFrame().Empty());
+  button->SetDisabled(true);
+  EXPECT_FALSE(G().RenderFrame().Empty());
+  button->SetDisabled(true);
+  EXPECT_TRUE(G().RenderFrame().Empty());
+}
+
 TEST_F(FrameTest, ParameterIsSentThenPeersFollowThenTheActionRuns)
 {
   std::vector<std::string> order;
