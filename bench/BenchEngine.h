@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/ParamLookup.h"
-#include "host/cli/PluginParams.h"
 #include "host/cli/SettingsFile.h"
+#include "host/session/ParamLookup.h"
+#include "host/session/PluginParams.h"
 #include "platform/iplug/MakePlug.h"
 #include "plugin/KestroLumenfold.h"
 

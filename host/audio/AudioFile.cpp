@@ -1,6 +1,6 @@
 #include "host/audio/AudioFile.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "host/audio/LoopedInput.h"
 
 #include "host/audio/StreamedInput.h"
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "host/audio/StreamCopy.h"
 
 #include "host/audio/FileDescriptor.h"
-#include "host/output/HostError.h"
-#include "host/output/Interruption.h"
+#include "host/common/HostError.h"
+#include "host/common/Interruption.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "host/audio/StreamedInput.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 #include <algorithm>
 #include <cmath>

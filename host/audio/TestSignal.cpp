@@ -1,7 +1,7 @@
 #include "host/audio/TestSignal.h"
 
 #include "host/audio/AudioFile.h"
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "host/cli/CommandLine.h"
 
 #include "host/cli/SettingsFile.h"
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 #include <algorithm>
 #include <array>

@@ -2,13 +2,13 @@
 
 #include "host/audio/TestSignal.h"
 #include "host/cli/CommandLine.h"
+#include "host/cli/CommandOutput.h"
 #include "host/cli/HelpText.h"
-#include "host/cli/PluginParams.h"
-#include "host/output/CommandOutput.h"
-#include "host/output/HostError.h"
-#include "host/output/Interruption.h"
+#include "host/common/HostError.h"
+#include "host/common/Interruption.h"
 #include "host/session/FormatIdentity.h"
 #include "host/session/PluginInstance.h"
+#include "host/session/PluginParams.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "host/cli/SettingsFile.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 #include <fstream>
 #include <string>

@@ -2,11 +2,11 @@
 
 #include "host/audio/LoopedInput.h"
 #include "host/audio/StreamedInput.h"
+#include "host/common/HostError.h"
+#include "host/common/Interruption.h"
 #include "host/editor/EditorEvents.h"
 #include "host/editor/HeadlessEditor.h"
 #include "host/editor/WindowEditor.h"
-#include "host/output/HostError.h"
-#include "host/output/Interruption.h"
 #include "host/output/OutputFile.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/SessionFiles.h"

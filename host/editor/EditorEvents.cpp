@@ -1,7 +1,7 @@
 #include "host/editor/EditorEvents.h"
 
+#include "host/common/HostError.h"
 #include "host/editor/Utf8Text.h"
-#include "host/output/HostError.h"
 #include "host/session/BoundedRead.h"
 #include "host/session/SessionFiles.h"
 

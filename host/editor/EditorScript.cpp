@@ -1,8 +1,8 @@
 #include "host/editor/EditorScript.h"
 
+#include "host/common/HostError.h"
+#include "host/common/Interruption.h"
 #include "host/editor/Utf8Text.h"
-#include "host/output/HostError.h"
-#include "host/output/Interruption.h"
 #include "platform/igraphics/IGraphicsConstants.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "host/editor/HeadlessEditor.h"
 
+#include "host/common/HostError.h"
+#include "host/common/Interruption.h"
 #include "host/editor/EditorScript.h"
-#include "host/output/HostError.h"
-#include "host/output/Interruption.h"
 #include "host/session/ChannelBuffers.h"
 
 #include <fstream>

@@ -1,8 +1,8 @@
 #include "host/editor/WindowEditor.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
+#include "host/common/Interruption.h"
 #include "host/editor/RealtimeAudio.h"
-#include "host/output/Interruption.h"
 
 #include <algorithm>
 #include <chrono>

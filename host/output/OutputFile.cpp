@@ -1,7 +1,7 @@
 #include "host/output/OutputFile.h"
 
-#include "host/output/HostError.h"
-#include "host/output/Interruption.h"
+#include "host/common/HostError.h"
+#include "host/common/Interruption.h"
 
 namespace kl::host
 {

@@ -1,6 +1,6 @@
 #include "host/session/BoundedRead.h"
 
-#include "host/output/Interruption.h"
+#include "host/common/Interruption.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "host/session/FormatEntries.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 namespace kl::host
 {

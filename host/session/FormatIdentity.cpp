@@ -1,6 +1,6 @@
 #include "host/session/FormatIdentity.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 #include "host/session/FormatEntries.h"
 #include "platform/iplug/Config.h"
 

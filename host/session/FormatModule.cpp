@@ -1,6 +1,6 @@
 #include "host/session/FormatModule.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 #include <dlfcn.h>
 

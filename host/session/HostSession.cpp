@@ -1,6 +1,6 @@
 #include "host/session/HostSession.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 
 #include <cmath>
 

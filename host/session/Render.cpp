@@ -1,9 +1,9 @@
 #include "host/session/Render.h"
 
 #include "host/audio/AudioFile.h"
-#include "host/output/HostError.h"
+#include "host/audio/OutputFormat.h"
+#include "host/common/HostError.h"
 #include "host/output/OutputFile.h"
-#include "host/output/OutputFormat.h"
 #include "host/output/ProgressBar.h"
 #include "host/session/HostSession.h"
 #include "host/session/PluginInstance.h"

@@ -1,6 +1,6 @@
 #include "host/session/SessionFiles.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 #include "host/output/OutputFile.h"
 #include "host/session/BoundedRead.h"
 #include "platform/iplug/Config.h"

@@ -1,8 +1,8 @@
 #include "host/session/SessionSetup.h"
 
-#include "host/cli/ParamLookup.h"
-#include "host/cli/PluginParams.h"
+#include "host/session/ParamLookup.h"
 #include "host/session/PluginInstance.h"
+#include "host/session/PluginParams.h"
 #include "host/session/SessionFiles.h"
 #include "vocabulary/Tags.h"
 

@@ -1,6 +1,6 @@
 #include "host/session/StreamRenderer.h"
 
-#include "host/output/Interruption.h"
+#include "host/common/Interruption.h"
 #include "host/session/ChannelBuffers.h"
 
 #include <algorithm>

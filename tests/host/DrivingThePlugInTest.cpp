@@ -1,8 +1,8 @@
 #include "host/ModulePaths.h"
-#include "host/cli/ParamLookup.h"
-#include "host/cli/PluginParams.h"
 #include "host/session/HostSession.h"
+#include "host/session/ParamLookup.h"
 #include "host/session/PluginInstance.h"
+#include "host/session/PluginParams.h"
 #include "platform/iplug/IParam.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "host/common/HostError.h"
 #include "host/editor/EditorEvents.h"
-#include "host/output/HostError.h"
 #include "support/ScratchFolder.h"
 
 #include <gmock/gmock.h>

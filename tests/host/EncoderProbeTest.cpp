@@ -1,4 +1,4 @@
-#include "host/output/EncoderProbe.h"
+#include "host/audio/EncoderProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "host/audio/AudioFile.h"
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 #include "host/output/OutputFile.h"
 #include "platform/iplug/OutputFile.h"
 #include "support/ScratchFolder.h"

@@ -1,5 +1,5 @@
-#include "host/cli/ParamLookup.h"
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
+#include "host/session/ParamLookup.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the layer lint on planted trees: a tree of includes that keep the order passes, and in a
-# tree of includes against it each one is named with its file and line.
+# tree of includes against it each one is named with its file and line, quoted or angled, between
+# top-level folders and between host/'s sub-folders.
 # Usage: check-layers-test.sh PATH/TO/check-layers.sh
 set -euo pipefail
 lint=${1:?path to check-layers.sh}
@@ -16,9 +17,12 @@ keeping=(
   'plugin/Feed.cpp|#include "editor/MainGUI.h"'
   'formats/Entry.cpp|#include "plugin/Identity.h"'
   'host/cli/Program.cpp|#include "formats/Vst3Factory.h"'
-  'host/Meter.cpp|#include "ebur128.h"'
+  'host/audio/Meter.cpp|#include <ebur128.h>'
+  'host/cli/Report.cpp|#include "host/session/Render.h"'
+  'host/session/Render.cpp|#include <host/common/HostError.h>'
+  'host/output/File.cpp|#include "host/output/Temporary.h"'
   'platform/igraphics/Window.h|#include "platform/iplug/IPlugConstants.h"'
-  'controls/Angled.cpp|#include <plugin/Constants.h>'
+  'controls/Angled.cpp|#include <vocabulary/Tags.h>'
   'controls/Commented.h|// #include "plugin/Constants.h"'
 )
 breaking=(
@@ -32,6 +36,11 @@ breaking=(
   'editor/Plugin.cpp|#include "plugin/KestroLumenfold.h"'
   'plugin/Export.cpp|#include "formats/FormatExport.h"'
   'formats/Render.cpp|#include "host/Render.h"'
+  'controls/Angled.cpp|#include <plugin/Constants.h>'
+  'host/common/Interruption.cpp|#include "host/output/OutputFile.h"'
+  'host/session/Setup.cpp|#include <host/cli/ParamLookup.h>'
+  'host/audio/File.h|#include "host/shared/Errors.h"'
+  'host/Loose.cpp|#include "host/common/HostError.h"'
 )
 
 # A fresh tree of the layer folders holding the planted files.
@@ -59,7 +68,7 @@ plant "${breaking[@]}"
 output=$(bash "$lint" "$tree" 2>&1) && fail "includes against the order passed"
 for entry in "${breaking[@]}"; do
   IFS='|' read -r file line <<<"$entry"
-  include=$(sed -E 's/^[^"]*"([^"]*)".*$/\1/' <<<"$line")
+  include=$(sed -E 's/^[^"<]*["<]([^">]*)[">].*$/\1/' <<<"$line")
   [[ $output == *"$file:1: includes \"$include\""* ]] || fail "not named: $file with '$line' in: $output"
 done
 

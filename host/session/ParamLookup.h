@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/cli/ParamDescription.h"
+#include "host/session/ParamDescription.h"
 
 #include <string>
 #include <string_view>

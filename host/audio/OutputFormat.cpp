@@ -1,7 +1,7 @@
-#include "host/output/OutputFormat.h"
+#include "host/audio/OutputFormat.h"
 
-#include "host/output/EncoderProbe.h"
-#include "host/output/HostError.h"
+#include "host/audio/EncoderProbe.h"
+#include "host/common/HostError.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "host/cli/ParamLookup.h"
+#include "host/session/ParamLookup.h"
 
-#include "host/output/HostError.h"
-#include "host/output/NumberText.h"
+#include "host/common/HostError.h"
+#include "host/common/NumberText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "host/cli/PluginParams.h"
+#include "host/session/PluginParams.h"
 
-#include "host/output/HostError.h"
+#include "host/common/HostError.h"
 #include "platform/iplug/IParam.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "host/output/NumberText.h"
+#include "host/common/NumberText.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/cli/ParamDescription.h"
+#include "host/session/ParamDescription.h"
 #include "host/session/Render.h"
 
 #include <nlohmann/json.hpp>

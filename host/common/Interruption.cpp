@@ -1,4 +1,4 @@
-#include "host/output/Interruption.h"
+#include "host/common/Interruption.h"
 
 #include <csignal>
 

@@ -1,6 +1,6 @@
-#include "host/output/CommandOutput.h"
+#include "host/cli/CommandOutput.h"
 
-#include "host/output/NumberText.h"
+#include "host/common/NumberText.h"
 #include "vocabulary/Parameters.h"
 
 #include <cstdio>
