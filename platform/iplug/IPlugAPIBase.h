@@ -74,6 +74,8 @@ public:
   std::function<igraphics::IGraphics*()> mMakeGraphicsFunc;
   // Fills a new graphics context with the editor's controls.
   std::function<void(igraphics::IGraphics*)> mLayoutFunc;
+  // Shows a new graphics context off-screen or in a window: the graphics library's MakeEditorView.
+  EditorViewFactory mMakeEditorViewFunc = nullptr;
 
 protected:
   // Calls OnParamChange for every parameter: the parameter-reset notification.

@@ -38,8 +38,7 @@ bool IPlugAPIBase::OpenEditor(bool window)
   if (mEditor)
     return true;
   mEditorError.clear();
-  const EditorViewFactory makeEditorView = GetEditorViewFactory();
-  if (!mMakeGraphicsFunc || !makeEditorView)
+  if (!mMakeGraphicsFunc || !mMakeEditorViewFunc)
   {
     mEditorError = "the plug-in has no editor";
     return false;
@@ -50,7 +49,7 @@ bool IPlugAPIBase::OpenEditor(bool window)
     mEditorError = "the editor could not be created";
     return false;
   }
-  mEditor = makeEditorView(graphics, window, GetPluginName(), mEditorError);
+  mEditor = mMakeEditorViewFunc(graphics, window, GetPluginName(), mEditorError);
   if (!mEditor)
     return false;
   mEditor->SetFilePrompt(mFilePrompt);
