@@ -286,9 +286,7 @@ void IControl::AdvanceAnimation(double nowMs)
 {
   if (!mAnimationFunc)
     return;
-  // A clock that reads earlier than the start counts from another origin (a host's audio time
-  // after the steady clock): the animation starts again from its now.
-  if (mAnimationStartMs < 0.0 || nowMs < mAnimationStartMs)
+  if (mAnimationStartMs < 0.0)
     mAnimationStartMs = nowMs;
   mAnimationProgress = std::max(0.0, (nowMs - mAnimationStartMs) / mAnimationDurationMs);
   if (mAnimationProgress >= 1.0)

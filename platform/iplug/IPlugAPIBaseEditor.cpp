@@ -33,6 +33,13 @@ void IPlugAPIBase::SetEditorFilePrompt(IHostFilePrompt* prompt)
     mEditor->SetFilePrompt(prompt);
 }
 
+void IPlugAPIBase::SetEditorClockMs(double nowMs)
+{
+  mEditorClockMs = nowMs;
+  if (mEditor)
+    mEditor->SetClockMs(nowMs);
+}
+
 bool IPlugAPIBase::OpenEditor(bool window)
 {
   if (mEditor)
@@ -53,6 +60,9 @@ bool IPlugAPIBase::OpenEditor(bool window)
   if (!mEditor)
     return false;
   mEditor->SetFilePrompt(mFilePrompt);
+  // What the layout and OnUIOpen start (animations) runs on the host's clock.
+  if (mEditorClockMs)
+    mEditor->SetClockMs(*mEditorClockMs);
   // Host changes made while no editor was open are in the values OnUIOpen pushes.
   for (int i = 0; i < NParams(); ++i)
     mChangedForUI[static_cast<std::size_t>(i)].store(false, std::memory_order_relaxed);
