@@ -198,7 +198,7 @@ void IControl::Hide(bool hide)
 void IControl::SetDisabled(bool disable)
 {
   const float weight = disable ? GRAYED_ALPHA : 1.f;
-  // Editors restate the states of whole pages on every tick: only a change is drawn.
+  // Only a change is drawn.
   if (disable == mDisabled && weight == mBlend.mWeight)
     return;
   mDisabled = disable;

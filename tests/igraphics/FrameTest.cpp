@@ -228,7 +228,7 @@ TEST_F(FrameTest, SplashAnimationRunsOnTheFrameClockAndEnds)
   EXPECT_TRUE(G().RenderFrame().Empty());
 }
 
-// Editors restate whole pages' states on every timer tick: only a change is drawn.
+// Setting the disabled state a control already has draws nothing; only a change is drawn.
 TEST_F(FrameTest, RestatedDisabledStateDrawsNothing)
 {
   auto* button = new IVButtonControl(IRECT(600, 300, 700, 350), nullptr, "", DEFAULT_STYLE.WithDrawShadows(false));
