@@ -32,7 +32,7 @@ IGraphics* KestroLumenfold::MakeEditorGraphics()
 
 void KestroLumenfold::LayoutEditor(IGraphics* pGraphics)
 {
-  mMainGUI = std::make_unique<MainGUI>(pGraphics, "Kestro Lumenfold");
+  mMainGUI = std::make_unique<MainGUI>(pGraphics, kPluginTitle);
 }
 
 void KestroLumenfold::OnUIClose()

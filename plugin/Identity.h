@@ -9,7 +9,7 @@
 namespace identity
 {
 inline constexpr const char* kPluginName = ::kPluginName;
-inline constexpr const char* kProductName = "KestroLumenfold";
+inline constexpr const char* kProductName = ::kPluginName;
 inline constexpr const char* kMfrName = "Kestro";
 inline constexpr const char* kVersionString = ::kPluginVersion;
 inline constexpr int kVendorVersion = ::kPluginVersionCode;
