@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "vocabulary/PluginName.h"
+#include "vocabulary/PluginVersion.h"
 
 std::string AboutText()
 {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "controls/KCaptionControl.h"
 #include "controls/KThresholdKnobControl.h"
@@ -45,6 +46,7 @@ void KestroLumenfold::OnUIOpen()
   if (ui)
   {
     mEditorControls = EditorControls(*ui);
+    mFedPageDisabled = {};
     ConnectAnalyzerBands();
   }
 
@@ -174,6 +176,10 @@ void KestroLumenfold::FeedPageStates(IGraphics& ui)
   for (const Page& page : kPages)
   {
     const bool disabled = globalBypass || Cached(page.bypassParam) != 0.0;
+    std::optional<bool>& fed = mFedPageDisabled[page.module];
+    if (fed == disabled)
+      continue;
+    fed = disabled;
     ui.ForControlInGroup(kModulePageGroups[page.module], [disabled](IControl* control) { control->SetDisabled(disabled); });
     // The bypass toggle stays live, so the module can be switched back on.
     IControl* bypass = mEditorControls.bypassToggles[page.module];

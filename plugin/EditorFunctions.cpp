@@ -1,4 +1,5 @@
 #include "editor/MainGUI.h"
+#include "platform/igraphics/IGraphicsEditorView.h"
 #include "plugin/Identity.h"
 #include "plugin/KestroLumenfold.h"
 
@@ -8,6 +9,7 @@ void KestroLumenfold::InstallEditorFunctions()
 {
   mMakeGraphicsFunc = [this] { return MakeEditorGraphics(); };
   mLayoutFunc = [this](IGraphics* pGraphics) { LayoutEditor(pGraphics); };
+  mMakeEditorViewFunc = iplug::igraphics::MakeEditorView;
 }
 
 IGraphics* KestroLumenfold::MakeEditorGraphics()
@@ -30,7 +32,7 @@ IGraphics* KestroLumenfold::MakeEditorGraphics()
 
 void KestroLumenfold::LayoutEditor(IGraphics* pGraphics)
 {
-  mMainGUI = std::make_unique<MainGUI>(pGraphics, "Kestro Lumenfold");
+  mMainGUI = std::make_unique<MainGUI>(pGraphics, kPluginTitle);
 }
 
 void KestroLumenfold::OnUIClose()

@@ -3,15 +3,16 @@
 #include "platform/iplug/Config.h"
 #include "vocabulary/Parameters.h"
 #include "vocabulary/PluginName.h"
+#include "vocabulary/PluginVersion.h"
 
 // What hosts see of the plug-in, the same in every format.
 namespace identity
 {
 inline constexpr const char* kPluginName = ::kPluginName;
-inline constexpr const char* kProductName = "KestroLumenfold";
+inline constexpr const char* kProductName = ::kPluginName;
 inline constexpr const char* kMfrName = "Kestro";
 inline constexpr const char* kVersionString = ::kPluginVersion;
-inline constexpr int kVendorVersion = 0x00010004;
+inline constexpr int kVendorVersion = ::kPluginVersionCode;
 inline constexpr int kUniqueID = iplug::FourCC("yW8q");
 inline constexpr int kMfrID = iplug::FourCC("KsTr");
 inline constexpr const char* kChannelIO = "1-1 2-2";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "dsp/AutoGainLUFSMeters.h"
 #include "dsp/Clipper.h"
@@ -173,6 +174,8 @@ private:
   std::unique_ptr<MainGUI> mMainGUI;
   // The fed controls of the open editor: found when it opens, emptied when it closes.
   EditorControls mEditorControls;
+  // Each page's disabled state as last fed to the open editor, by module; empty until its first tick.
+  std::array<std::optional<bool>, kNumModules> mFedPageDisabled{};
   // Held by the audio thread for each block. The stopped-host refresh only tries it, so it never
   // changes a module under a running block, and the audio thread waits at most for one refresh.
   std::mutex mModuleSettingsLock;

@@ -1,5 +1,6 @@
 #pragma once
 
-// Name and version, as hosts and the editor's about box show them.
+// The name, as hosts and the editor's about box show it.
 inline constexpr const char* kPluginName = "KestroLumenfold";
-inline constexpr const char* kPluginVersion = "1.0.4";
+// The same name as the editor's footer title writes it, words apart.
+inline constexpr const char* kPluginTitle = "Kestro Lumenfold";

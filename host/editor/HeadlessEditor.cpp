@@ -28,6 +28,8 @@ HeadlessEditor::HeadlessEditor(HostSession& session, StreamedInput& input, int b
   , mBlockSize(blockSize)
 {
   mOutput = std::make_unique<OutputFile>(png);
+  // What opening starts (an animation) runs on the editor's own clock from its zero.
+  mSession.plugin().HostEditorSetClockMs(mClockMs);
   if (!mSession.plugin().HostOpenEditor(false))
     throw HostError("the plug-in's editor could not be opened");
   mNextFrameMs = kFrameMs;

@@ -198,7 +198,7 @@ void IControl::Hide(bool hide)
 void IControl::SetDisabled(bool disable)
 {
   const float weight = disable ? GRAYED_ALPHA : 1.f;
-  // Editors restate the states of whole pages on every tick: only a change is drawn.
+  // Only a change is drawn.
   if (disable == mDisabled && weight == mBlend.mWeight)
     return;
   mDisabled = disable;
@@ -286,9 +286,7 @@ void IControl::AdvanceAnimation(double nowMs)
 {
   if (!mAnimationFunc)
     return;
-  // A clock that reads earlier than the start counts from another origin (a host's audio time
-  // after the steady clock): the animation starts again from its now.
-  if (mAnimationStartMs < 0.0 || nowMs < mAnimationStartMs)
+  if (mAnimationStartMs < 0.0)
     mAnimationStartMs = nowMs;
   mAnimationProgress = std::max(0.0, (nowMs - mAnimationStartMs) / mAnimationDurationMs);
   if (mAnimationProgress >= 1.0)

@@ -6,19 +6,12 @@
 
 #include "platform/igraphics/FontCache.h"
 #include "platform/igraphics/IControl.h"
-#include "platform/igraphics/IGraphicsEditorView.h"
 #include "platform/igraphics/IGraphicsPrivate.h"
 #include "platform/igraphics/IPanelControl.h"
 #include "platform/igraphics/PromptOverlays.h"
 
 namespace iplug::igraphics
 {
-
-namespace
-{
-// Whatever makes a graphics context links this file, and so can open it as a plug-in's editor.
-[[maybe_unused]] const bool kEditorViewFactoryInstalled = (SetEditorViewFactory(&MakeEditorView), true);
-} // namespace
 
 IGraphics* MakeGraphics(IEditorDelegate& dlg, int width, int height, int fps, float scale)
 {

@@ -15,8 +15,8 @@ class IGraphics;
 }
 
 // A plug-in's open editor as the plug-in base drives it: the graphics context, and the window
-// showing it when there is one. The graphics library implements it and installs the factory, so
-// the core needs nothing of the graphics.
+// showing it when there is one. The graphics library implements it and the plug-in hands its
+// factory to the plug-in base, so the core needs nothing of the graphics.
 class IEditorView
 {
 public:
@@ -48,9 +48,5 @@ public:
 // a one-line reason when the window cannot be opened.
 using EditorViewFactory = std::unique_ptr<IEditorView> (*)(igraphics::IGraphics* graphics, bool window,
                                                            const char* title, std::string& error);
-
-// Installed while the graphics library loads; null in a program without it.
-void SetEditorViewFactory(EditorViewFactory factory);
-EditorViewFactory GetEditorViewFactory();
 
 } // namespace iplug

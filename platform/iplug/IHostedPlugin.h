@@ -140,8 +140,9 @@ public:
   // Who answers file prompts from now on (null: they are cancelled). Not owned.
   virtual void HostEditorSetFilePrompt(IHostFilePrompt* /*prompt*/) {}
   // The editor's clock (animations, double-clicks) stands at nowMs until the next call, so that a
-  // scripted session draws the same frames every time. False when no editor is open.
-  virtual bool HostEditorSetClockMs(double /*nowMs*/) { return false; }
+  // scripted session draws the same frames every time. Set before the editor opens, the editor
+  // opens on it.
+  virtual void HostEditorSetClockMs(double /*nowMs*/) {}
 };
 
 } // namespace iplug

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/iplug/IEditorDelegate.h"
@@ -66,6 +67,9 @@ public:
   bool ProcessEditorWindow(int timeoutMs);
   // Who answers file prompts of an editor without a window (null: cancelled). Not owned.
   void SetEditorFilePrompt(IHostFilePrompt* prompt);
+  // The host's own clock for the editor, which stands at nowMs until the next call; without one
+  // the editor runs on the steady clock.
+  void SetEditorClockMs(double nowMs);
   // Host automation: sets the parameter (constrained) and notifies the plug-in on the calling
   // thread. Unknown indices and non-finite values are ignored.
   void SetParameterValueFromHost(int paramIdx, double normalizedValue);
@@ -74,6 +78,8 @@ public:
   std::function<igraphics::IGraphics*()> mMakeGraphicsFunc;
   // Fills a new graphics context with the editor's controls.
   std::function<void(igraphics::IGraphics*)> mLayoutFunc;
+  // Shows a new graphics context off-screen or in a window: the graphics library's MakeEditorView.
+  EditorViewFactory mMakeEditorViewFunc = nullptr;
 
 protected:
   // Calls OnParamChange for every parameter: the parameter-reset notification.
@@ -89,6 +95,7 @@ private:
   // Set by any thread that changes a parameter behind the editor's back; drained by OnTimer.
   std::unique_ptr<std::atomic<bool>[]> mChangedForUI;
   IHostFilePrompt* mFilePrompt = nullptr;
+  std::optional<double> mEditorClockMs;
   std::string mEditorError;
 };
 

@@ -33,13 +33,19 @@ void IPlugAPIBase::SetEditorFilePrompt(IHostFilePrompt* prompt)
     mEditor->SetFilePrompt(prompt);
 }
 
+void IPlugAPIBase::SetEditorClockMs(double nowMs)
+{
+  mEditorClockMs = nowMs;
+  if (mEditor)
+    mEditor->SetClockMs(nowMs);
+}
+
 bool IPlugAPIBase::OpenEditor(bool window)
 {
   if (mEditor)
     return true;
   mEditorError.clear();
-  const EditorViewFactory makeEditorView = GetEditorViewFactory();
-  if (!mMakeGraphicsFunc || !makeEditorView)
+  if (!mMakeGraphicsFunc || !mMakeEditorViewFunc)
   {
     mEditorError = "the plug-in has no editor";
     return false;
@@ -50,10 +56,13 @@ bool IPlugAPIBase::OpenEditor(bool window)
     mEditorError = "the editor could not be created";
     return false;
   }
-  mEditor = makeEditorView(graphics, window, GetPluginName(), mEditorError);
+  mEditor = mMakeEditorViewFunc(graphics, window, GetPluginName(), mEditorError);
   if (!mEditor)
     return false;
   mEditor->SetFilePrompt(mFilePrompt);
+  // What the layout and OnUIOpen start (animations) runs on the host's clock.
+  if (mEditorClockMs)
+    mEditor->SetClockMs(*mEditorClockMs);
   // Host changes made while no editor was open are in the values OnUIOpen pushes.
   for (int i = 0; i < NParams(); ++i)
     mChangedForUI[static_cast<std::size_t>(i)].store(false, std::memory_order_relaxed);

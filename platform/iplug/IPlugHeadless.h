@@ -50,7 +50,7 @@ public:
   bool HostEditorChooseMenuItem(int index) override;
   bool HostEditorAnswerTextEntry(const char* text) override;
   void HostEditorSetFilePrompt(IHostFilePrompt* prompt) override;
-  bool HostEditorSetClockMs(double nowMs) override;
+  void HostEditorSetClockMs(double nowMs) override;
 
 protected:
   const InstanceInfo& GetInstanceInfo() const { return mInstanceInfo; }

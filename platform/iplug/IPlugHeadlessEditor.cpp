@@ -81,13 +81,9 @@ void IPlugHeadless::HostEditorSetFilePrompt(IHostFilePrompt* prompt)
   SetEditorFilePrompt(prompt);
 }
 
-bool IPlugHeadless::HostEditorSetClockMs(double nowMs)
+void IPlugHeadless::HostEditorSetClockMs(double nowMs)
 {
-  IEditorView* editor = GetEditorView();
-  if (!editor)
-    return false;
-  editor->SetClockMs(nowMs);
-  return true;
+  SetEditorClockMs(nowMs);
 }
 
 } // namespace iplug

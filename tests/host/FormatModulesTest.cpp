@@ -4,6 +4,7 @@
 #include "host/session/PluginInstance.h"
 #include "platform/iplug/Config.h"
 #include "platform/iplug/IParam.h"
+#include "vocabulary/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,23 @@ TEST_P(EveryFormat, InstancesOfOneModuleAreIndependent)
   first.plugin().HostSetParameterNormalized(69, 1.0);
   EXPECT_EQ(first.plugin().HostGetParam(69)->Value(), 20.0);
   EXPECT_EQ(second.plugin().HostGetParam(69)->Value(), 4.0);
+}
+
+// The editor a host opens is the plug-in's own: its BYPASS button switches the plug-in's bypass.
+TEST_P(EveryFormat, OpensThePlugInsEditor)
+{
+  PluginInstance instance(GetParam(), modulePath(GetParam()));
+  iplug::IHostedPlugin& plugin = instance.plugin();
+  ASSERT_TRUE(plugin.HostOpenEditor(false)) << plugin.HostEditorError();
+  for (const auto type : {iplug::IHostMouseEvent::kDown, iplug::IHostMouseEvent::kUp})
+  {
+    iplug::IHostMouseEvent click;
+    click.type = type;
+    click.x = 421.778f;
+    click.y = 562.f;
+    EXPECT_TRUE(plugin.HostEditorMouseEvent(click));
+  }
+  EXPECT_EQ(plugin.HostGetParameterNormalized(kParamGlobalBypass), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, testing::ValuesIn(kAllFormats),

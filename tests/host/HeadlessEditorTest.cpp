@@ -8,6 +8,9 @@
 #include "host/session/ChannelBuffers.h"
 #include "host/session/HostSession.h"
 #include "host/session/PluginInstance.h"
+#include "platform/igraphics/IControl.h"
+#include "platform/igraphics/IGraphics.h"
+#include "plugin/KestroLumenfold.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 #include "support/TestAudioFiles.h"
@@ -16,6 +19,7 @@
 
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace
 {
@@ -41,6 +45,7 @@ class EveryFrameDrawn
 public:
   EveryFrameDrawn(HostSession& session, LoopedInput& input) : mSession(session), mInput(input)
   {
+    mSession.plugin().HostEditorSetClockMs(mClockMs);
     mSession.plugin().HostOpenEditor(false);
   }
   ~EveryFrameDrawn() { mSession.plugin().HostCloseEditor(); }
@@ -158,5 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
                               "click 618 26\nidle 130\nclick 456 26\nidle 45\ndrag 692 319 720 280\nidle 17\nwheel 600 300 2\n"},
                   PictureCase{"PageShownByTheLastFrame", 0.0, 1.0, "click 618 26\nidle 100\nclick 456 26\n"}),
   [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
+
+// Opening starts the module tabs' splash: it runs its 200 ms from the editor's time zero.
+TEST(HeadlessEditorClock, AnimationsStartAndEndOnTheEditorsOwnClock)
+{
+  ScratchFolder folder;
+  KestroLumenfold plugin{iplug::InstanceInfo{}};
+  HostSession session(plugin);
+  session.initialise();
+  StreamedInput input({}, 0.1);
+  session.setupProcessing(input.sampleRate(), kBlockSize, input.channels());
+  HeadlessEditor editor(session, input, kBlockSize, folder / "editor.png");
+  const auto idle = [&editor](int ms) {
+    std::istringstream events("idle " + std::to_string(ms) + "\n");
+    editor.run(parseEditorEvents(events, "events"), "events");
+  };
+
+  const iplug::igraphics::IControl* tabs = plugin.GetUI()->GetControlWithTag(kCtrlTagModuleTabs);
+  ASSERT_TRUE(tabs->GetAnimation());
+  // The idle and the frame that follows every action.
+  idle(150);
+  EXPECT_NEAR(tabs->GetAnimationProgress(), (150.0 + kFrameMs) / 200.0, 1e-9);
+  idle(100);
+  EXPECT_FALSE(tabs->GetAnimation());
+}
 
 } // namespace

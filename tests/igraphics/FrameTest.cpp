@@ -228,29 +228,7 @@ TEST_F(FrameTest, SplashAnimationRunsOnTheFrameClockAndEnds)
   EXPECT_TRUE(G().RenderFrame().Empty());
 }
 
-// A host that sets a clock of its own after the editor opened (audio time from zero) must not leave
-// an animation begun on the steady clock waiting for that clock to come round again.
-TEST_F(FrameTest, AnimationBegunBeforeTheClockWentBackEndsAfterItsDuration)
-{
-  auto* button = new IVButtonControl(IRECT(600, 300, 700, 350), SplashClickActionFunc, "",
-                                     DEFAULT_STYLE.WithColor(EVColor::kHL, COLOR_GREEN).WithDrawShadows(false));
-  G().AttachControl(button);
-  mNowMs = 5.0e8;
-  G().RenderFrame();
-  G().OnMouseDown(610, 325, IMouseMod(true));
-  G().OnMouseUp(610, 325, IMouseMod(true));
-  mNowMs = 0.0;
-  G().RenderFrame();
-  mNowMs += 100.0;
-  G().RenderFrame();
-  EXPECT_NEAR(button->GetAnimationProgress(), 0.5, 1e-9);
-  mNowMs += 150.0;
-  G().RenderFrame();
-  EXPECT_FALSE(button->GetAnimation());
-  EXPECT_TRUE(G().RenderFrame().Empty());
-}
-
-// Editors restate whole pages' states on every timer tick: only a change is drawn.
+// Setting the disabled state a control already has draws nothing; only a change is drawn.
 TEST_F(FrameTest, RestatedDisabledStateDrawsNothing)
 {
   auto* button = new IVButtonControl(IRECT(600, 300, 700, 350), nullptr, "", DEFAULT_STYLE.WithDrawShadows(false));

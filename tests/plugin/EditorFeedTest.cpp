@@ -405,6 +405,50 @@ TEST(EditorFeed, BypassDisablesEveryPageButItsBypassToggle)
   EXPECT_EQ(editor.Value(kParamClipBypass), 0.0);
 }
 
+// Counts the disabled states set on it.
+class DisabledStateProbe : public IControl
+{
+public:
+  DisabledStateProbe()
+  : IControl(IRECT(0.f, 0.f, 1.f, 1.f))
+  {
+  }
+  void Draw(IGraphics&) override {}
+  void SetDisabled(bool disable) override
+  {
+    ++mSets;
+    IControl::SetDisabled(disable);
+  }
+  int mSets = 0;
+};
+
+TEST(EditorFeed, PageStateIsSetOnlyWhenItChangesAndANewEditorGetsItAtOnce)
+{
+  DisabledStateProbe* probe = nullptr;
+  EditorHarness editor([&probe](IGraphics& ui) {
+    probe = new DisabledStateProbe();
+    ui.AttachControl(probe, iplug::igraphics::kNoTag, kModulePageGroups[kModuleCompressor]);
+  });
+  editor.Tick();
+  EXPECT_EQ(probe->mSets, 1);
+  EXPECT_FALSE(probe->IsDisabled());
+  editor.Tick();
+  EXPECT_EQ(probe->mSets, 1);
+
+  editor.plug().HostSetParameterNormalized(kParamCompBypass, 1.0);
+  editor.Tick();
+  EXPECT_EQ(probe->mSets, 2);
+  EXPECT_TRUE(probe->IsDisabled());
+  editor.Tick();
+  EXPECT_EQ(probe->mSets, 2);
+
+  editor.plug().HostCloseEditor();
+  ASSERT_TRUE(editor.plug().HostOpenEditor(false));
+  editor.Tick();
+  EXPECT_EQ(probe->mSets, 1);
+  EXPECT_TRUE(probe->IsDisabled());
+}
+
 // A layout may leave a control the feed writes to without its tag, or put a control of another
 // kind under that tag: the feed skips it, and the editor plays, follows tab clicks, SYNC and
 // BYPASS, and feeds the rest.

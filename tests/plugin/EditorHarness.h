@@ -118,6 +118,7 @@ public:
 private:
   void Open()
   {
+    plug().HostEditorSetClockMs(mClockMs);
     plug().HostOpenEditor(false);
     // Every frame advances the animations by one frame period, whatever the wall clock does.
     ui().SetClock([this] { return mClockMs; });

@@ -7,6 +7,7 @@
 
 #include "platform/igraphics/IControls.h"
 #include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/IGraphicsEditorView.h"
 #include "platform/iplug/IPlugHeadless.h"
 
 // A small plug-in with an editor: a gain knob, a mode caption and a LOAD button that asks for a
@@ -68,6 +69,7 @@ public:
       mCalls.push_back("make");
       return MakeGraphics(*this, 1080, 600, 60, 1.f);
     };
+    mMakeEditorViewFunc = MakeEditorView;
     mLayoutFunc = [this](IGraphics* g) {
       mCalls.push_back("layout");
       mLayout = std::make_unique<Layout>(mLayoutsAlive);
