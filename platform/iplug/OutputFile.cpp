@@ -108,6 +108,20 @@ mode_t NewFileMode()
   return 0666 & ~mask;
 }
 
+// mkstemp makes a file private; ours gets the permissions and owner of the file it stands for, or
+// those of any new file. false with errno set when the permissions cannot be given.
+bool TakeOnPermissions(int fd, const std::optional<struct stat>& existing)
+{
+  if (fchmod(fd, existing ? existing->st_mode & 07777 : NewFileMode()) != 0)
+    return false;
+  if (existing && (existing->st_uid != geteuid() || existing->st_gid != getegid()))
+  {
+    // Only the owner's privileges allow this; without them the file becomes the writer's.
+    [[maybe_unused]] const int kept = fchown(fd, existing->st_uid, existing->st_gid);
+  }
+  return true;
+}
+
 bool Stopping(const OutputFile::StopRequest& stopRequested)
 {
   return stopRequested && stopRequested();
@@ -216,13 +230,11 @@ OutputFile::OutputFile(const std::filesystem::path& named, StopRequest stopReque
   if (mDescriptor < 0)
     throw Refusal(named, std::strerror(errno));
   mTemporary = pattern;
-  // mkstemp makes the file private; the result keeps the old file's permissions and owner, or
-  // gets those of any new file.
-  fchmod(mDescriptor, existing ? existing->st_mode & 07777 : NewFileMode());
-  if (existing && (existing->st_uid != geteuid() || existing->st_gid != getegid()))
+  if (!TakeOnPermissions(mDescriptor, existing))
   {
-    // Only the owner's privileges allow this; without them the file becomes the writer's.
-    [[maybe_unused]] const int kept = fchown(mDescriptor, existing->st_uid, existing->st_gid);
+    const std::string reason = std::strerror(errno);
+    Discard();
+    Fail("cannot give it its permissions: " + reason);
   }
 }
 
@@ -272,6 +284,13 @@ void OutputFile::Commit()
 
 void OutputFile::RenameIntoPlace()
 {
+  // Synced first, or a crash soon after the rename could leave the name on a file not yet whole.
+  if (fsync(mDescriptor) != 0)
+  {
+    const std::string reason = std::strerror(errno);
+    Discard();
+    Fail(reason);
+  }
   const bool closed = close(mDescriptor) == 0;
   const std::string reason = std::strerror(errno);
   mDescriptor = -1;

@@ -10,7 +10,7 @@
 namespace kl::test
 {
 
-// The environment entries for BackgroundProgram: the hooks' settings given ("KL_PAUSE_FOLDER=/tmp/x"),
+// The environment entries for BackgroundProgram: the hooks' settings given ("KL_FAIL_FCHMOD=1"),
 // and the hooks loaded.
 inline std::vector<std::string> withFileSystemHooks(std::vector<std::string> settings)
 {

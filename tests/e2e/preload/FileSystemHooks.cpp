@@ -2,6 +2,7 @@
 // - KL_PAUSE_FOLDER=DIR: after each write that starts a file with hard links over (at its offset
 //   0: the new contents of an in-place rewrite, then the old ones put back), the program waits
 //   while a file named "paused" stands in DIR. The test sees it, signals, and removes it.
+// - KL_FAIL_FCHMOD=1: fchmod fails, as on a file system that keeps no permissions.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -57,4 +58,15 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
     pause(folder);
   errno = reason;
   return written;
+}
+
+extern "C" int fchmod(int fd, mode_t mode)
+{
+  static const auto realFchmod = next<int (*)(int, mode_t)>("fchmod");
+  if (std::getenv("KL_FAIL_FCHMOD"))
+  {
+    errno = EPERM;
+    return -1;
+  }
+  return realFchmod(fd, mode);
 }
