@@ -291,6 +291,24 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalEndings,
                                           testing::Values(Destination::New, Destination::Existing, Destination::HardLinked)),
                          caseName);
 
+// What no program can catch: its old contents are whole in a hidden file beside it, which the
+// README names, until the new ones are.
+TEST_F(Signalled, AKillMidRewriteLeavesTheOldContentsBesideTheDestination)
+{
+  const std::string old(1 << 20, 'o');
+  makeHardLinked(out("ts.wav"), old);
+  BackgroundProgram program = start({"testsignal", out("ts.wav").string(), "--seconds", "1"});
+  ASSERT_TRUE(waitUntil(program, [&] { return pausedInARewrite(); })) << program.wait(1s).err;
+  program.signal(SIGKILL);
+  program.wait(kWatchdog);
+
+  EXPECT_NE(readWhole(out("link")), old) << "the rewrite was under way";
+  const auto names = entries("out");
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_THAT(names.front(), testing::MatchesRegex("\\.ts\\.wav\\.backup-......"));
+  EXPECT_EQ(readWhole(out(names.front())), old);
+}
+
 // The built-in signal is made block by block, each asking for a signal, even while its level is
 // found: an hour's worth, which would take minutes, stops at once.
 TEST_F(Signalled, AnHourOfTheBuiltInSignalStopsAtOnce)
