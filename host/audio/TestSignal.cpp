@@ -2,6 +2,7 @@
 
 #include "host/audio/AudioFile.h"
 #include "host/common/HostError.h"
+#include "host/common/Interruption.h"
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,7 @@ TestSignal::TestSignal(int sampleRate, double seconds)
   double peak = 0.0;
   for (int64_t done = 0; done < mFrames;)
   {
+    throwIfInterrupted();
     const int64_t frames = std::min<int64_t>(kChunkFrames, mFrames - done);
     generate(chunk.data(), frames);
     for (int64_t i = 0; i < 2 * frames; ++i)
@@ -128,7 +130,10 @@ void writeTestSignal(const std::filesystem::path& output, int sampleRate, double
   TestSignal signal(sampleRate, seconds);
   std::vector<double> chunk(2 * kChunkFrames);
   while (const int64_t frames = signal.read(chunk.data(), kChunkFrames))
+  {
+    throwIfInterrupted();
     writer.write(chunk.data(), frames);
+  }
   writer.commit();
 }
 

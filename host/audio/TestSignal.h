@@ -12,8 +12,8 @@ namespace kl::host
 class TestSignal
 {
 public:
-  // Makes the excerpt once to find its level; it is then read from the start. Throws UsageError
-  // when seconds is shorter than one frame.
+  // Makes the excerpt once, block by block, to find its level; it is then read from the start.
+  // Throws UsageError when seconds is shorter than one frame, Interrupted when a signal stops it.
   TestSignal(int sampleRate, double seconds);
 
   int64_t frames() const { return mFrames; }
@@ -46,7 +46,8 @@ private:
   double mPreviousNoise = 0.0;
 };
 
-// Writes the excerpt as a 24-bit stereo WAV file. Throws UsageError when it cannot be written.
+// Writes the excerpt as a 24-bit stereo WAV file. Throws UsageError when it cannot be written,
+// Interrupted when a signal stops it (the destination is then as it was).
 void writeTestSignal(const std::filesystem::path& output, int sampleRate, double seconds);
 
 } // namespace kl::host

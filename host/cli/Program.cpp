@@ -98,7 +98,7 @@ int interruptedStatus(std::ostream& err)
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-  const InterruptionHandlers interruptions;
+  handleInterruptions();
   try
   {
     const Command command = parseCommandLine(args);

@@ -8,38 +8,37 @@ namespace kl::host
 namespace
 {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+// Every signal whose default action ends the program and that comes from outside it, besides the
+// real-time ones. Left alone: the faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP,
+// SIGSYS) end the program as they should, and SIGPIPE stays ignored, so that a reader gone is a
+// failed write.
+constexpr int kStoppingSignals[] = {SIGHUP,    SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                                    SIGSTKFLT, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR};
+
 volatile std::sig_atomic_t gReceived = 0;
-struct sigaction gPrevious[std::size(kSignals)];
 
 extern "C" void noteSignal(int signal)
 {
-  gReceived = signal;
-}
-
-void installHandlers(struct sigaction* previous)
-{
-  gReceived = 0;
-  struct sigaction action{};
-  action.sa_handler = noteSignal;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a read or write waiting on a pipe returns, and the command ends.
-  action.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    sigaction(kSignals[i], &action, previous ? &previous[i] : nullptr);
+  if (gReceived == 0)
+    gReceived = signal;
 }
 
 } // namespace
 
-InterruptionHandlers::InterruptionHandlers()
+void handleInterruptions()
 {
-  installHandlers(gPrevious);
-}
-
-InterruptionHandlers::~InterruptionHandlers()
-{
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    sigaction(kSignals[i], &gPrevious[i], nullptr);
+  gReceived = 0;
+  struct sigaction action{};
+  action.sa_handler = noteSignal;
+  // One note at a time, so that the first signal is the one kept.
+  sigfillset(&action.sa_mask);
+  // No SA_RESTART: a read or write waiting on a pipe returns, and the command ends. No
+  // SA_RESETHAND: a second signal must not end the program while it cleans up after the first.
+  action.sa_flags = 0;
+  for (const int signal : kStoppingSignals)
+    sigaction(signal, &action, nullptr);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    sigaction(signal, &action, nullptr);
 }
 
 Interrupted::Interrupted()
@@ -60,7 +59,7 @@ void throwIfInterrupted()
 
 void rearmInterruption()
 {
-  installHandlers(nullptr);
+  gReceived = 0;
 }
 
 } // namespace kl::host

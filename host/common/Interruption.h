@@ -5,17 +5,14 @@
 namespace kl::host
 {
 
-// Ctrl-C (SIGINT) and SIGTERM while a command runs. The handler only notes the signal; the long
-// loops ask for it and throw Interrupted, so the destructors remove whatever was half written.
-// A second signal ends the program at once.
-class InterruptionHandlers
-{
-public:
-  InterruptionHandlers();
-  ~InterruptionHandlers();
-  InterruptionHandlers(const InterruptionHandlers&) = delete;
-  InterruptionHandlers& operator=(const InterruptionHandlers&) = delete;
-};
+// Handles the signals that stop a command from outside, for the rest of the program's life: every
+// one whose default action would end the program (Ctrl-C, SIGTERM, a closed terminal's SIGHUP,
+// SIGQUIT, SIGUSR1, SIGALRM, the real-time ones...) but the faults the program itself raises, and
+// SIGPIPE, which stays ignored. The handler only notes the first one; the long loops ask for it
+// and throw Interrupted, so the destructors remove whatever was half written. Any later signal is
+// noted as the first was: nothing is cut short, not the putting back of a destination's old
+// contents, nor the program's own end.
+void handleInterruptions();
 
 class Interrupted : public std::runtime_error
 {
@@ -23,7 +20,7 @@ public:
   Interrupted();
 };
 
-// The signal received since the handlers were installed, or 0.
+// The first signal received since the handlers were installed or rearmed, or 0.
 int receivedSignal();
 void throwIfInterrupted();
 // For a command that a signal ends normally (the editor's window): the signal has done its work,

@@ -12,6 +12,8 @@
 #include "host/session/SessionFiles.h"
 #include "host/session/SessionSetup.h"
 
+#include <csignal>
+
 namespace kl::host
 {
 
@@ -67,6 +69,10 @@ void runEditor(const EditorOptions& options)
     LoopedInput input(options.input, options.seconds);
     runSession(options, input, [&](HostSession& session) {
       std::string windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
+      // Ctrl-C and SIGTERM close the window as its close button does; any other signal stops the
+      // command as it stops the others.
+      if (receivedSignal() != SIGINT && receivedSignal() != SIGTERM)
+        throwIfInterrupted();
       rearmInterruption();
       return windowLost;
     });

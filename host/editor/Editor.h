@@ -28,11 +28,12 @@ struct EditorOptions
 //
 // Headless (png given), deterministic: the input is processed with the 20 ms timer ticking and
 // frames drawn in audio time, then the scripted events are applied as a user's hand would do
-// them, the frame is drawn and written as PNG, then the state is saved. SIGINT or SIGTERM ends it
-// there and then (Interrupted), with nothing written.
+// them, the frame is drawn and written as PNG, then the state is saved. A signal that stops
+// commands (see Interruption.h) ends it there and then (Interrupted), with nothing written.
 //
 // Window: the editor in an X11 window while the input loops through the plug-in in real time on
 // an audio thread, until the window is closed or SIGINT/SIGTERM arrives; then the state is saved.
+// Any other signal that stops commands ends it with nothing written (Interrupted).
 // When the display goes away the state is saved too, then HostError says so.
 //
 // Throws UsageError for anything the user got wrong (before anything is written), including no

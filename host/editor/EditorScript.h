@@ -16,8 +16,8 @@ namespace kl::host
 //
 // A file prompt opened by an action is answered by the `prompt` line that follows it (no text
 // cancels); without one it is cancelled. Throws UsageError naming the line of an action that
-// finds nothing to act on (no menu open, no text entry to type into), and Interrupted when SIGINT
-// or SIGTERM arrives (between actions, and within a drag's steps or typed text).
+// finds nothing to act on (no menu open, no text entry to type into), and Interrupted when a
+// signal stops the command (between actions, and within a drag's steps or typed text).
 class EditorScript : private iplug::IHostFilePrompt
 {
 public:

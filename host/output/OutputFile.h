@@ -11,8 +11,8 @@ namespace kl::host
 {
 
 // A file a command writes, by the one output rule of platform/iplug/OutputFile.h, with the host's
-// errors: a destination that takes no file throws UsageError, a failed write HostError. Ctrl-C and
-// SIGTERM stop a write that waits or a copy under way.
+// errors: a destination that takes no file throws UsageError, a failed write HostError. A signal
+// that stops the command stops a write that waits or a copy under way.
 class OutputFile
 {
 public:

@@ -69,7 +69,7 @@ struct RenderSummary
 
 // Renders the input file through the plug-in into the output file (an OutputFile, in the format
 // outputFormat chooses). Everything the user got wrong is reported (UsageError) before the output
-// is created; a failure or a SIGINT or SIGTERM later (Interrupted) leaves the output as it was.
+// is created; a failure or a stopping signal later (Interrupted) leaves the output as it was.
 //
 // The pipeline, in order:
 //   1. open the input, load the format module, resolve every --set against the parameter table, read

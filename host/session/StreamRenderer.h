@@ -14,7 +14,7 @@ namespace kl::host
 // plug-in's latency the way a DAW does: latency frames of silence follow the input so the tail is
 // flushed, the first latency frames of output are dropped, and the result lines up with the input
 // frame for frame. A sample that is not a finite number is played and measured as silence.
-// Throws Interrupted when SIGINT or SIGTERM arrives.
+// Throws Interrupted when a signal stops the command.
 //
 // Meters, when given, measure the file's frames going in and the frames written coming out.
 struct StreamMeters

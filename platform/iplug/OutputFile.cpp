@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <pthread.h>
+#include <signal.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@ constexpr const char* kStandardOutput = "-";
 // As the system allows when resolving a path.
 constexpr int kMaxSymlinkHops = 40;
 constexpr const char* kTemporarySuffix = ".partial-XXXXXX";
+constexpr const char* kBackupSuffix = ".backup-XXXXXX";
 constexpr std::size_t kMaxNameLength = 255;
 
 OutputFileError Refusal(const std::filesystem::path& named, const std::string& reason)
@@ -81,10 +84,9 @@ bool Replaceable(const std::optional<struct stat>& existing)
 }
 
 // A hidden name beside the target that still fits the folder's name limit.
-std::string TemporaryPattern(const std::filesystem::path& target)
+std::string TemporaryPattern(const std::filesystem::path& target, std::string_view suffix)
 {
   const std::string base = target.filename().string();
-  const std::string_view suffix = kTemporarySuffix;
   std::string name(1, '.');
   name.append(base, 0, std::min(base.size(), kMaxNameLength - 1 - suffix.size()));
   name.append(suffix);
@@ -106,6 +108,36 @@ mode_t NewFileMode()
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// mkstemp makes a file private; ours gets the permissions and owner of the file it stands for, or
+// those of any new file. false with errno set when the permissions cannot be given.
+bool TakeOnPermissions(int fd, const std::optional<struct stat>& existing)
+{
+  if (fchmod(fd, existing ? existing->st_mode & 07777 : NewFileMode()) != 0)
+    return false;
+  if (existing && (existing->st_uid != geteuid() || existing->st_gid != getegid()))
+  {
+    // Only the owner's privileges allow this; without them the file becomes the writer's.
+    [[maybe_unused]] const int kept = fchown(fd, existing->st_uid, existing->st_gid);
+  }
+  return true;
+}
+
+// Makes a new file's bytes, and its name where the folder can be read, survive a power cut; false
+// with errno set.
+bool SyncedWithItsName(int fd, const std::filesystem::path& path)
+{
+  if (fsync(fd) != 0)
+    return false;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0)
+  {
+    fsync(folderFd);
+    close(folderFd);
+  }
+  return true;
 }
 
 bool Stopping(const OutputFile::StopRequest& stopRequested)
@@ -160,6 +192,43 @@ bool OverwriteWith(int destination, int source, off_t size, const OutputFile::St
   return lseek(destination, 0, SEEK_SET) == 0 && CopyAll(source, destination, stopRequested) && ftruncate(destination, size) == 0;
 }
 
+// Copies a file's bytes into a new file named by the pattern, synced; its descriptor, or -1 with
+// errno set and nothing left.
+int BackUp(int source, std::string& pattern, const OutputFile::StopRequest& stopRequested)
+{
+  const int backup = mkstemp(pattern.data());
+  if (backup < 0)
+    return -1;
+  struct stat info{};
+  if (fstat(source, &info) == 0)
+  {
+    // So that its owner can take it back after a crash; one left private loses nothing.
+    [[maybe_unused]] const bool given = TakeOnPermissions(backup, info);
+  }
+  if (CopyAll(source, backup, stopRequested) && SyncedWithItsName(backup, pattern))
+    return backup;
+  const int reason = errno;
+  close(backup);
+  unlink(pattern.c_str());
+  errno = reason;
+  return -1;
+}
+
+// Puts a file's old contents back and syncs them with every signal held, so that no second
+// Ctrl-C, closed terminal or other signal cuts it short; false with errno set.
+bool PutBack(int destination, int oldBytes, off_t size)
+{
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  const bool putBack = OverwriteWith(destination, oldBytes, size, {}) && fsync(destination) == 0;
+  const int reason = errno;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = reason;
+  return putBack;
+}
+
 class ClosedOnExit
 {
 public:
@@ -211,18 +280,16 @@ OutputFile::OutputFile(const std::filesystem::path& named, StopRequest stopReque
       Fail(std::string("no room for the temporary file: ") + std::strerror(errno));
     return;
   }
-  std::string pattern = TemporaryPattern(mTarget);
+  std::string pattern = TemporaryPattern(mTarget, kTemporarySuffix);
   mDescriptor = mkstemp(pattern.data());
   if (mDescriptor < 0)
     throw Refusal(named, std::strerror(errno));
   mTemporary = pattern;
-  // mkstemp makes the file private; the result keeps the old file's permissions and owner, or
-  // gets those of any new file.
-  fchmod(mDescriptor, existing ? existing->st_mode & 07777 : NewFileMode());
-  if (existing && (existing->st_uid != geteuid() || existing->st_gid != getegid()))
+  if (!TakeOnPermissions(mDescriptor, existing))
   {
-    // Only the owner's privileges allow this; without them the file becomes the writer's.
-    [[maybe_unused]] const int kept = fchown(mDescriptor, existing->st_uid, existing->st_gid);
+    const std::string reason = std::strerror(errno);
+    Discard();
+    Fail("cannot give it its permissions: " + reason);
   }
 }
 
@@ -272,6 +339,13 @@ void OutputFile::Commit()
 
 void OutputFile::RenameIntoPlace()
 {
+  // Synced first, or a crash soon after the rename could leave the name on a file not yet whole.
+  if (fsync(mDescriptor) != 0)
+  {
+    const std::string reason = std::strerror(errno);
+    Discard();
+    Fail(reason);
+  }
   const bool closed = close(mDescriptor) == 0;
   const std::string reason = std::strerror(errno);
   mDescriptor = -1;
@@ -292,21 +366,26 @@ void OutputFile::RewriteInPlace()
   if (destination < 0)
     Fail(std::strerror(errno));
   const ClosedOnExit closeDestination(destination);
-  const int oldBytes = UnnamedTemporary();
+  // The old bytes wait in a named file beside it, as an editor keeps a backup, until the new ones
+  // are whole: not even a SIGKILL or a power cut mid-rewrite loses them.
+  std::string backup = TemporaryPattern(mTarget, kBackupSuffix);
+  const int oldBytes = BackUp(destination, backup, mStopRequested);
+  if (oldBytes < 0)
+    Fail(std::string("cannot keep its old contents beside it while it is rewritten: ") + std::strerror(errno));
   const ClosedOnExit closeOldBytes(oldBytes);
-  if (oldBytes < 0 || !CopyAll(destination, oldBytes, {}))
-    Fail(std::string("no room to keep its old contents while it is rewritten: ") + std::strerror(errno));
   const off_t oldSize = lseek(oldBytes, 0, SEEK_END);
   const off_t newSize = lseek(mDescriptor, 0, SEEK_END);
   if (OverwriteWith(destination, mDescriptor, newSize, mStopRequested) && fsync(destination) == 0)
   {
+    unlink(backup.c_str());
     Discard();
     return;
   }
   const std::string reason = std::strerror(errno);
   // Put back whatever it takes: the old bytes fit where they were.
-  if (!OverwriteWith(destination, oldBytes, oldSize, {}))
-    Fail(reason + "; its old contents could not be put back: " + std::strerror(errno));
+  if (!PutBack(destination, oldBytes, oldSize))
+    Fail(reason + "; its old contents could not be put back (" + std::strerror(errno) + "): they are kept in " + backup);
+  unlink(backup.c_str());
   Fail(reason);
 }
 
@@ -331,19 +410,21 @@ void RequireWritableOutput(const std::filesystem::path& named)
   const std::filesystem::path target = CheckedTarget(named, existing);
   if (existing && !S_ISREG(existing->st_mode))
     return;
-  if (!Replaceable(existing))
+  const bool rewritten = !Replaceable(existing);
+  if (rewritten)
   {
     // Rewritten in place: it is read for its old contents and written.
     const int fd = open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
       throw Refusal(named, std::strerror(errno));
     close(fd);
-    return;
   }
-  std::string probe = TemporaryPattern(target);
+  // A file is made beside it: the new bytes, or a rewritten file's old ones.
+  std::string probe = TemporaryPattern(target, rewritten ? kBackupSuffix : kTemporarySuffix);
   const int fd = mkstemp(probe.data());
   if (fd < 0)
-    throw Refusal(named, std::strerror(errno));
+    throw Refusal(named, (rewritten ? "cannot keep its old contents beside it while it is rewritten: " : "") +
+                           std::string(std::strerror(errno)));
   close(fd);
   unlink(probe.c_str());
 }

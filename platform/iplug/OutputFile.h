@@ -30,7 +30,8 @@ private:
 // - a regular file (or a new one) is written under a hidden name beside it and renamed over it,
 //   keeping an existing file's permissions, so a failure never leaves it damaged or half written;
 // - a file with more than one hard link is rewritten in place, so every link sees the new bytes;
-//   its old bytes are kept aside until then and put back when the rewrite fails;
+//   its old bytes wait in a hidden file beside it (".NAME.backup-XXXXXX") until the new ones are
+//   whole, and are put back, no signal stopping that, when the rewrite fails or is stopped;
 // - anything else that takes writes (a device, a FIFO) gets the finished bytes written into it.
 // Until Commit() the bytes wait in a file of our own; one destroyed without Commit() removes it.
 // Every failure throws OutputFileError.

@@ -17,15 +17,17 @@ class BackgroundProgram
 {
 public:
   // extraEnvironment entries ("DISPLAY=:3") replace the ones of the same name; "DISPLAY" alone
-  // removes it.
+  // removes it. stdin is the test's own unless a descriptor is given for it.
   BackgroundProgram(const std::vector<std::string>& args, const std::filesystem::path& folder,
-                    const std::vector<std::string>& extraEnvironment)
+                    const std::vector<std::string>& extraEnvironment, int stdinDescriptor = -1)
     : mFolder(folder)
   {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stdinDescriptor >= 0)
+      posix_spawn_file_actions_adddup2(&actions, stdinDescriptor, 0);
 
     std::vector<std::string> argv = {KL_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -68,6 +70,7 @@ public:
     return false;
   }
 
+  pid_t pid() const { return mPid; }
   void signal(int number) { kill(mPid, number); }
 
   // Waits for the end, at most the given time (then it is killed and the exit code is -1).

@@ -82,7 +82,8 @@ protected:
 
 // A script or a prompt that would wait for an hour ends at once with the signal's status, and
 // writes neither the picture nor the state. The window ends within moments however long a block
-// of the input lasts (16 Hz: 32 s), with exit 0 and the state saved.
+// of the input lasts (16 Hz: 32 s): closed, or by Ctrl-C or SIGTERM, with exit 0 and the state
+// saved; by any other signal as the other commands end.
 TEST_P(EditorEndings, ArePromptAndLeaveWhatTheReadmePromises)
 {
   const Ending& ending = GetParam();
@@ -129,7 +130,7 @@ TEST_P(EditorEndings, ArePromptAndLeaveWhatTheReadmePromises)
     program.signal(ending.signal);
   const ProgramRun run = program.wait(kWatchdog);
 
-  if (window)
+  if (window && (ending.signal == 0 || ending.signal == SIGINT || ending.signal == SIGTERM))
   {
     ASSERT_EQ(run.exitCode, 0) << "not ended before the watchdog (-1), or failed: " << run.err;
     EXPECT_EQ(run.err, "");
@@ -155,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorEndings,
                                          Ending{"WindowAt16HzTerminated", Session::Window, 16, SIGTERM},
                                          Ending{"WindowAt48kHzTerminated", Session::Window, 48000, SIGTERM},
                                          Ending{"WindowAt384kHzInterrupted", Session::Window, 384000, SIGINT},
+                                         Ending{"WindowAt48kHzHungUp", Session::Window, 48000, SIGHUP},
                                          Ending{"WindowAt384kHzClosed", Session::Window, 384000, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -59,9 +59,13 @@ TEST_F(WriteOutputFile, AnAudioFileThatDoesNotReadBackLeavesTheDestinationAsItWa
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator()), 1);
 }
 
-// A file with hard links is rewritten in place; one stopped halfway gets its old bytes back.
+// A file with hard links is rewritten in place; one stopped halfway gets its old bytes back. The
+// backup of its old bytes beside it goes either way.
 TEST_F(WriteOutputFile, AHardLinkedFileIsWholeBeforeAndAfterARewrite)
 {
+  const auto files = [this] {
+    return std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator());
+  };
   const auto path = mFolder.path() / "mix.fxp";
   const auto link = mFolder.path() / "link.fxp";
   const std::string old = "the preset that was there";
@@ -76,11 +80,13 @@ TEST_F(WriteOutputFile, AHardLinkedFileIsWholeBeforeAndAfterARewrite)
   EXPECT_GT(asked, 3) << "the rewrite was under way when it stopped";
   EXPECT_EQ(Read(link), old);
   EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+  EXPECT_EQ(files(), 2);
 
   const std::string shorter = "new";
   iplug::WriteOutputFile(path, shorter.data(), shorter.size());
   EXPECT_EQ(Read(link), shorter);
   EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+  EXPECT_EQ(files(), 2);
 }
 
 // The check before any work refuses what the output would refuse, and leaves nothing behind.

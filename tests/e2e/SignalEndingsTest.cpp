@@ -1,0 +1,333 @@
+// Signals against commands: a signal that stops a command from outside (Ctrl-C once or twice,
+// SIGTERM, a closed terminal's SIGHUP, SIGQUIT) ends it at once with 128 + its number, leaves
+// nothing beside the destination or in TMPDIR, and leaves the destination absent or as it was:
+// new, an existing file replaced whole, or a file with hard links caught mid-rewrite.
+
+#include "e2e/BackgroundProgram.h"
+#include "e2e/FileSystemHooks.h"
+#include "support/ScratchFolder.h"
+#include "support/TestAudioFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+
+using namespace kl::test;
+using namespace std::chrono_literals;
+// Far beyond what any case takes to run or to end.
+constexpr auto kWatchdog = 60s;
+// Far beyond what stopping takes, far below the minutes that an hour of the built-in signal takes.
+constexpr auto kAtOnce = 10s;
+const std::string kOldContents = "the old contents\n";
+
+enum class Work
+{
+  RenderFromAFile,
+  RenderFromAPipe,
+  TestSignal,
+  EditorOnItsSignal,
+  EditorOnAnInput,
+};
+
+enum class Destination
+{
+  New,
+  Existing,
+  // Rewritten in place: the hooks hold the program once its new contents have begun, and again
+  // once its old ones are being put back.
+  HardLinked,
+};
+
+struct Stop
+{
+  const char* name;
+  std::vector<int> signals; // sent one after the other
+};
+
+const Stop kStops[] = {
+  {"Sigint", {SIGINT}}, {"Sigterm", {SIGTERM}}, {"Sighup", {SIGHUP}}, {"Sigquit", {SIGQUIT}}, {"TwoSigints", {SIGINT, SIGINT}},
+};
+
+void PrintTo(const Stop& stop, std::ostream* os)
+{
+  *os << stop.name;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Standard input fed from a thread, as `cat in.wav | kestrolumenfold render - ...`.
+class FedPipe
+{
+public:
+  explicit FedPipe(std::string bytes)
+  {
+    if (pipe2(mEnds, O_CLOEXEC) != 0)
+      throw std::runtime_error("no pipe");
+    mFeeder = std::thread([this, bytes = std::move(bytes)] {
+      for (std::size_t done = 0; done < bytes.size();)
+      {
+        const ssize_t n = ::write(mEnds[1], bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+          break;
+        done += static_cast<std::size_t>(n);
+      }
+      close(mEnds[1]);
+    });
+  }
+  ~FedPipe()
+  {
+    closeReadingEnd();
+    mFeeder.join();
+  }
+  FedPipe(const FedPipe&) = delete;
+  FedPipe& operator=(const FedPipe&) = delete;
+
+  int readingEnd() const { return mEnds[0]; }
+  // Once the program holds its copy: the feeder then learns when the program has gone.
+  void closeReadingEnd()
+  {
+    if (mEnds[0] >= 0)
+      close(mEnds[0]);
+    mEnds[0] = -1;
+  }
+
+private:
+  int mEnds[2] = {-1, -1};
+  std::thread mFeeder;
+};
+
+class Signalled : public testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    // A program that died of SIGQUIT leaves no core behind, and one gone does not end the feeder.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(SIGPIPE, SIG_IGN);
+  }
+
+  void SetUp() override
+  {
+    for (const char* folder : {"out", "tmp", "hooks"})
+      std::filesystem::create_directory(mFolder / folder);
+  }
+
+  std::filesystem::path out(const std::string& name) const { return mFolder / "out" / name; }
+  std::vector<std::string> entries(const std::string& folder) const
+  {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder / folder))
+      names.push_back(entry.path().filename().string());
+    return sorted(names);
+  }
+
+  void makeHardLinked(const std::filesystem::path& destination, const std::string& contents) const
+  {
+    std::ofstream(destination, std::ios::binary) << contents;
+    std::filesystem::create_hard_link(destination, out("link"));
+  }
+
+  BackgroundProgram start(const std::vector<std::string>& args, int stdinDescriptor = -1) const
+  {
+    return BackgroundProgram(args, mFolder.path(),
+                             withFileSystemHooks({"TMPDIR=" + (mFolder / "tmp").string(), "KL_PAUSE_FOLDER=" + (mFolder / "hooks").string()}),
+                             stdinDescriptor);
+  }
+
+  // Waits (bounded) until the condition holds; false when the program ended first.
+  static bool waitUntil(BackgroundProgram& program, const std::function<bool()>& condition)
+  {
+    for (const auto end = std::chrono::steady_clock::now() + kWatchdog; std::chrono::steady_clock::now() < end;)
+    {
+      if (condition())
+        return true;
+      if (!program.running())
+        return condition();
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  }
+
+  // Whether the program has its handler for Ctrl-C in place, as the system tells.
+  static bool catchesSigint(pid_t pid)
+  {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("SigCgt:"))
+        return (std::stoull(line.substr(std::strlen("SigCgt:")), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+  }
+
+  bool pausedInARewrite() const { return std::filesystem::exists(mFolder / "hooks" / "paused"); }
+  void letTheRewriteGoOn() const { std::filesystem::remove(mFolder / "hooks" / "paused"); }
+  bool writingBesideTheDestination() const
+  {
+    const auto names = entries("out");
+    return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".partial-") != std::string::npos; });
+  }
+
+  // Lets every rewrite go on until the program ends.
+  ProgramRun finish(BackgroundProgram& program) const
+  {
+    waitUntil(program, [this] {
+      if (pausedInARewrite())
+        letTheRewriteGoOn();
+      return false;
+    });
+    return program.wait(kWatchdog);
+  }
+
+  ScratchFolder mFolder;
+};
+
+class SignalEndings : public Signalled, public testing::WithParamInterface<std::tuple<Work, Stop, Destination>>
+{
+protected:
+  // Long enough that the work is still under way when the signal lands, short enough for a table.
+  static std::vector<std::string> args(Work work, const std::string& input, const std::string& destination)
+  {
+    switch (work)
+    {
+    case Work::RenderFromAFile: return {"render", input, destination};
+    case Work::RenderFromAPipe: return {"render", "-", destination};
+    case Work::TestSignal: return {"testsignal", destination, "--seconds", "20"};
+    case Work::EditorOnItsSignal: return {"editor", "--png", destination, "--seconds", "5"};
+    case Work::EditorOnAnInput: return {"editor", "--png", destination, "--input", input, "--seconds", "5"};
+    }
+    return {};
+  }
+};
+
+// The first signal lands once the work is under way: its partial file beside the destination is
+// there, or the rewrite of a hard-linked one has begun. A second Ctrl-C comes 10 ms later, or, for
+// a rewrite, once the old contents are being put back.
+TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
+{
+  const auto& [work, stop, destination] = GetParam();
+  const bool picture = work == Work::EditorOnItsSignal || work == Work::EditorOnAnInput;
+  const std::filesystem::path target = out(picture ? "out.png" : "out.wav");
+  if (work == Work::RenderFromAFile || work == Work::RenderFromAPipe || work == Work::EditorOnAnInput)
+    writeAudio(mFolder / "in.wav", makeSines(48000, 2, 20 * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  if (destination == Destination::Existing)
+    std::ofstream(target, std::ios::binary) << kOldContents;
+  if (destination == Destination::HardLinked)
+    makeHardLinked(target, kOldContents);
+  const auto before = entries("out");
+
+  std::optional<FedPipe> pipe;
+  if (work == Work::RenderFromAPipe)
+    pipe.emplace(readWhole(mFolder / "in.wav"));
+  BackgroundProgram program = start(args(work, (mFolder / "in.wav").string(), target.string()), pipe ? pipe->readingEnd() : -1);
+  if (pipe)
+    pipe->closeReadingEnd();
+
+  const bool rewrite = destination == Destination::HardLinked;
+  ASSERT_TRUE(waitUntil(program, [&] { return rewrite ? pausedInARewrite() : writingBesideTheDestination(); }))
+    << "ended before it was signalled: " << program.wait(1s).err;
+  program.signal(stop.signals.front());
+  if (stop.signals.size() > 1)
+  {
+    if (rewrite)
+    {
+      letTheRewriteGoOn();
+      ASSERT_TRUE(waitUntil(program, [&] { return pausedInARewrite(); })) << "the old contents were not put back";
+    }
+    else
+      std::this_thread::sleep_for(10ms);
+    program.signal(stop.signals.back());
+  }
+  const ProgramRun run = finish(program);
+
+  EXPECT_EQ(run.exitCode, 128 + stop.signals.front()) << "-1: ended by the signal itself, or by the watchdog. " << run.err;
+  EXPECT_EQ(run.err, "kestrolumenfold: interrupted\n");
+  EXPECT_EQ(entries("out"), before);
+  EXPECT_EQ(entries("tmp"), std::vector<std::string>());
+  if (destination != Destination::New)
+  {
+    EXPECT_EQ(readWhole(target), kOldContents);
+  }
+  if (rewrite)
+  {
+    EXPECT_EQ(std::filesystem::hard_link_count(target), 2u);
+    EXPECT_EQ(readWhole(out("link")), kOldContents);
+  }
+}
+
+std::string caseName(const testing::TestParamInfo<SignalEndings::ParamType>& info)
+{
+  constexpr const char* kWorks[] = {"RenderFromAFile", "RenderFromAPipe", "TestSignal", "EditorOnItsSignal", "EditorOnAnInput"};
+  constexpr const char* kDestinations[] = {"New", "Existing", "HardLinked"};
+  const auto& [work, stop, destination] = info.param;
+  return std::string(kWorks[static_cast<int>(work)]) + "_" + stop.name + "_" + kDestinations[static_cast<int>(destination)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SignalEndings,
+                         testing::Combine(testing::Values(Work::RenderFromAFile, Work::RenderFromAPipe, Work::TestSignal,
+                                                          Work::EditorOnItsSignal, Work::EditorOnAnInput),
+                                          testing::ValuesIn(kStops),
+                                          testing::Values(Destination::New, Destination::Existing, Destination::HardLinked)),
+                         caseName);
+
+// What no program can catch: its old contents are whole in a hidden file beside it, which the
+// README names, until the new ones are.
+TEST_F(Signalled, AKillMidRewriteLeavesTheOldContentsBesideTheDestination)
+{
+  const std::string old(1 << 20, 'o');
+  makeHardLinked(out("ts.wav"), old);
+  BackgroundProgram program = start({"testsignal", out("ts.wav").string(), "--seconds", "1"});
+  ASSERT_TRUE(waitUntil(program, [&] { return pausedInARewrite(); })) << program.wait(1s).err;
+  program.signal(SIGKILL);
+  program.wait(kWatchdog);
+
+  EXPECT_NE(readWhole(out("link")), old) << "the rewrite was under way";
+  const auto names = entries("out");
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_THAT(names.front(), testing::MatchesRegex("\\.ts\\.wav\\.backup-......"));
+  EXPECT_EQ(readWhole(out(names.front())), old);
+}
+
+// The built-in signal is made block by block, each asking for a signal, even while its level is
+// found: an hour's worth, which would take minutes, stops at once.
+TEST_F(Signalled, AnHourOfTheBuiltInSignalStopsAtOnce)
+{
+  const std::vector<std::string> commands[] = {
+    {"testsignal", out("ts.wav").string(), "--seconds", "3600"},
+    {"editor", "--png", out("e.png").string(), "--seconds", "3600"},
+  };
+  std::ofstream(out("ts.wav"), std::ios::binary) << kOldContents;
+  for (const auto& args : commands)
+  {
+    BackgroundProgram program = start(args);
+    ASSERT_TRUE(waitUntil(program, [&] { return catchesSigint(program.pid()); })) << program.wait(1s).err;
+    program.signal(SIGINT);
+    const ProgramRun run = program.wait(kAtOnce);
+    EXPECT_EQ(run.exitCode, 130) << args.front() << ": -1 is the watchdog; " << run.err;
+    EXPECT_EQ(entries("out"), std::vector<std::string>{"ts.wav"});
+    EXPECT_EQ(readWhole(out("ts.wav")), kOldContents);
+  }
+}
+
+} // namespace
