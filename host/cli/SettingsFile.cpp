@@ -1,8 +1,9 @@
 #include "host/cli/SettingsFile.h"
 
 #include "host/common/HostError.h"
+#include "host/common/InputFile.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -27,9 +28,7 @@ std::string trimmed(const std::string& text)
 
 std::vector<ParamAssignment> readSettingsFile(const std::filesystem::path& path)
 {
-  std::ifstream file(path);
-  if (!file || std::filesystem::is_directory(path))
-    throw UsageError("cannot read settings file " + path.string());
+  std::istringstream file(readInputFile(path, "settings file"));
   std::vector<ParamAssignment> assignments;
   std::string line;
   for (int number = 1; std::getline(file, line); ++number)
