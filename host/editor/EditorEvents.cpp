@@ -2,7 +2,7 @@
 
 #include "host/common/HostError.h"
 #include "host/common/InputFile.h"
-#include "host/editor/Utf8Text.h"
+#include "host/common/Utf8Text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The files a user names for the program to read: settings, a state, a preset, editor actions,
 // and a preset chosen with the editor's LOAD. One reader serves them all: at most 4 MB, a FIFO
-// waited for where a command takes streams and refused where LOAD would hang, and signals heard
-// while it waits.
+// waited for where a command takes streams and refused where LOAD would hang, signals heard while
+// it waits, and what a message quotes of a file escaped.
 
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
@@ -193,6 +193,49 @@ INSTANTIATE_TEST_SUITE_P(
   testing::Combine(testing::ValuesIn(kReaders),
                    testing::Values(FileKind::Huge, FileKind::Folder, FileKind::EndlessDevice, FileKind::SilentFifo)),
   [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + kKindNames[static_cast<int>(std::get<1>(info.param))]; });
+
+// What a settings file holds reaches the terminal cut and escaped, whichever message shows it.
+// A title for the terminal's window, and a byte that C strings end at.
+constexpr char kControlBytes[] = "Comp. Ratio=4\n\x1b]0;owned\a\0tail\n";
+
+struct SettingsCase
+{
+  const char* name;
+  std::string content;
+  std::string messagePart;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class SettingsFileContent : public testing::TestWithParam<SettingsCase>
+{
+};
+
+TEST_P(SettingsFileContent, IsQuotedEscapedAndCut)
+{
+  const SettingsCase& c = GetParam();
+  Folder f;
+  std::ofstream(f.folder / "settings.txt", std::ios::binary) << c.content;
+  const ProgramRun run = runKestrolumenfold(f.render({"--settings", f.at("settings.txt")}), f.folder.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
+  EXPECT_THAT(run.err, HasSubstr(c.messagePart));
+  const auto control = [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; };
+  EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end() - 1, control)) << run.err;
+  EXPECT_TRUE(f.wroteNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Lines, SettingsFileContent,
+  testing::Values(
+    SettingsCase{"ControlBytes", std::string(kControlBytes, sizeof kControlBytes - 1),
+                 R"(settings.txt:2: expected NAME_OR_INDEX=VALUE, got "\x1b]0;owned\x07\x00tail")"},
+    SettingsCase{"LongLine", std::string(200, 'a'), "settings.txt:1: expected NAME_OR_INDEX=VALUE, got \"" + std::string(80, 'a') + "...\"\n"},
+    SettingsCase{"ControlBytesInAName", "\x1b[2JComp. Ratio\a=3\n", R"(unknown parameter "\x1b[2JComp. Ratio\x07")"}),
+  [](const auto& info) { return std::string(info.param.name); });
 
 // As `--settings /dev/stdin` with the settings piped in.
 TEST(SettingsFile, IsReadFromAStream)
