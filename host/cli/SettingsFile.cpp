@@ -1,8 +1,10 @@
 #include "host/cli/SettingsFile.h"
 
 #include "host/common/HostError.h"
+#include "host/common/InputFile.h"
+#include "host/common/Utf8Text.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,7 @@ std::string trimmed(const std::string& text)
 
 std::vector<ParamAssignment> readSettingsFile(const std::filesystem::path& path)
 {
-  std::ifstream file(path);
-  if (!file || std::filesystem::is_directory(path))
-    throw UsageError("cannot read settings file " + path.string());
+  std::istringstream file(readInputFile(path, "settings file"));
   std::vector<ParamAssignment> assignments;
   std::string line;
   for (int number = 1; std::getline(file, line); ++number)
@@ -42,7 +42,8 @@ std::vector<ParamAssignment> readSettingsFile(const std::filesystem::path& path)
       continue;
     const size_t equals = content.find('=');
     if (equals == std::string::npos)
-      throw UsageError(path.string() + ":" + std::to_string(number) + ": expected NAME_OR_INDEX=VALUE, got \"" + content + "\"");
+      throw UsageError(path.string() + ":" + std::to_string(number) + ": expected NAME_OR_INDEX=VALUE, got \"" +
+                       excerptForMessage(content) + "\"");
     assignments.push_back({trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))});
   }
   return assignments;

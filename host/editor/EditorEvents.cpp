@@ -1,9 +1,8 @@
 #include "host/editor/EditorEvents.h"
 
 #include "host/common/HostError.h"
-#include "host/editor/Utf8Text.h"
-#include "host/session/BoundedRead.h"
-#include "host/session/SessionFiles.h"
+#include "host/common/InputFile.h"
+#include "host/common/Utf8Text.h"
 
 #include <charconv>
 #include <cmath>
@@ -162,13 +161,7 @@ std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& 
 
 std::vector<EditorEvent> readEditorEvents(const std::filesystem::path& path)
 {
-  const std::optional<std::string> text = readBounded(path, kMaxSessionFileBytes);
-  if (!text)
-    throw UsageError("cannot read events file " + path.string());
-  if (text->size() > kMaxSessionFileBytes)
-    throw UsageError("events file " + path.string() + " is larger than " + std::to_string(kMaxSessionFileBytes / (1024 * 1024)) +
-                     " MB");
-  std::istringstream in(*text);
+  std::istringstream in(readInputFile(path, "events file"));
   return parseEditorEvents(in, path.string());
 }
 

@@ -38,8 +38,8 @@ struct EditorEvent
 };
 
 // One action a line; blank lines and lines starting with # are skipped. Throws UsageError naming
-// the source and the line of the first line it does not understand. A file is read up to
-// kMaxSessionFileBytes; a larger one is refused.
+// the source and the line of the first line it does not understand. A file larger than 4 MB is
+// refused.
 std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& sourceName);
 std::vector<EditorEvent> readEditorEvents(const std::filesystem::path& path);
 

@@ -2,7 +2,7 @@
 
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
-#include "host/editor/Utf8Text.h"
+#include "host/common/Utf8Text.h"
 #include "platform/igraphics/IGraphicsConstants.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "host/common/HostError.h"
 #include "host/common/NumberText.h"
+#include "host/common/Utf8Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,12 +65,10 @@ std::optional<double> parseNumber(std::string_view text)
   return value;
 }
 
+// A name or a value may come from a settings file of any bytes.
 std::string quoted(std::string_view text)
 {
-  std::string result(1, '"');
-  result.append(text);
-  result.push_back('"');
-  return result;
+  return '"' + excerptForMessage(text) + '"';
 }
 
 std::string paramLabel(const ParamDescription& param)

@@ -1,11 +1,12 @@
 #include "host/session/SessionFiles.h"
 
 #include "host/common/HostError.h"
+#include "host/common/InputFile.h"
 #include "host/output/OutputFile.h"
-#include "host/session/BoundedRead.h"
 #include "platform/iplug/Config.h"
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
+#include "platform/iplug/InputFile.h"
 #include "vocabulary/Tags.h"
 
 #include <cerrno>
@@ -27,19 +28,6 @@ void sendPathMessage(HostSession& session, int msgTag, const std::filesystem::pa
 {
   const std::string text = path.string();
   session.plugin().HostSendMessageFromUI(msgTag, iplug::kNoTag, static_cast<int>(text.size()) + 1, text.c_str());
-}
-
-std::string sizeRefusal(const char* what, const std::filesystem::path& path)
-{
-  return std::string(what) + " " + path.string() + " is larger than " + std::to_string(kMaxSessionFileBytes / (1024 * 1024)) +
-         " MB; it cannot be a " + what + " of this plug-in";
-}
-
-bool tooLarge(const std::filesystem::path& path)
-{
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  return !error && size > kMaxSessionFileBytes;
 }
 
 // A private folder for the plug-in to save into, removed with its contents.
@@ -71,18 +59,11 @@ private:
 
 std::vector<uint8_t> readStateFile(const std::filesystem::path& path)
 {
-  if (tooLarge(path))
-    throw UsageError(sizeRefusal("state", path));
-  const std::optional<std::string> text = readBounded(path, kMaxSessionFileBytes);
-  if (!text)
-    throw UsageError("cannot read state " + path.string());
-  if (text->size() > kMaxSessionFileBytes)
-    throw UsageError(sizeRefusal("state", path));
-
-  const auto length = static_cast<int32_t>(text->size());
-  std::vector<uint8_t> state(kLengthSize + text->size());
+  const std::string text = readInputFile(path, "state");
+  const auto length = static_cast<int32_t>(text.size());
+  std::vector<uint8_t> state(kLengthSize + text.size());
   std::memcpy(state.data(), &length, kLengthSize);
-  std::memcpy(state.data() + kLengthSize, text->data(), text->size());
+  std::memcpy(state.data() + kLengthSize, text.data(), text.size());
   return state;
 }
 
@@ -106,8 +87,6 @@ void writeStateFile(HostSession& session, const std::filesystem::path& path)
 
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path)
 {
-  if (tooLarge(path))
-    throw UsageError(sizeRefusal("preset", path));
   std::string failure;
   const std::optional<iplug::FxpChunkPreset> preset =
     iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID, &failure);
@@ -127,11 +106,16 @@ void savePreset(HostSession& session, const std::filesystem::path& path)
   const PrivateFolder folder;
   const std::filesystem::path saved = folder.path() / "preset.fxp";
   sendPathMessage(session, kMsgTagSavePreset, saved);
-  const std::optional<std::string> bytes =
-    std::filesystem::is_regular_file(saved) ? readBounded(saved, kMaxSessionFileBytes) : std::nullopt;
-  if (!bytes || bytes->size() > kMaxSessionFileBytes)
+  std::string bytes;
+  try
+  {
+    bytes = iplug::ReadInputFile(saved, iplug::InputSources::RegularFiles);
+  }
+  catch (const iplug::InputFileError&)
+  {
     throw HostError("cannot write preset " + path.string() + ": the plug-in saved no preset");
-  writeOutputFile(path, bytes->data(), bytes->size());
+  }
+  writeOutputFile(path, bytes.data(), bytes.size());
 }
 
 } // namespace kl::host

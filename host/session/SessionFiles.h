@@ -12,11 +12,8 @@ namespace kl::host
 // The files a render restores before processing and keeps after it: the plug-in's JSON state
 // document and FXP presets.
 
-// A state is a few kilobytes and a preset little more; anything far larger is refused unread.
-constexpr std::uintmax_t kMaxSessionFileBytes = 4 * 1024 * 1024;
-
 // The document, framed as the plug-in's state chunk. Throws UsageError when it cannot be read or
-// is larger than kMaxSessionFileBytes.
+// is larger than 4 MB.
 std::vector<uint8_t> readStateFile(const std::filesystem::path& path);
 // Throws UsageError when the plug-in rejects the document; it then keeps its state.
 void restoreState(HostSession& session, const std::vector<uint8_t>& state, const std::filesystem::path& path);
@@ -24,8 +21,8 @@ void restoreState(HostSession& session, const std::vector<uint8_t>& state, const
 void writeStateFile(HostSession& session, const std::filesystem::path& path);
 
 // The editor's LOAD tells only its user, so a preset is first tried on a fresh instance of the same
-// plug-in. Throws UsageError when the file is not a sound preset of it or is larger than
-// kMaxSessionFileBytes.
+// plug-in, read as LOAD reads it (a regular file of at most 4 MB). Throws UsageError when the file
+// is not a sound preset of it.
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path);
 // As the editor's LOAD and SAVE buttons do it, through the editor's messages.
 void loadPreset(HostSession& session, const std::filesystem::path& path);

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/iplug/Config.h"
+#include "platform/iplug/InputFile.h"
 #include "platform/iplug/OutputFile.h"
 
 namespace iplug
@@ -74,54 +69,6 @@ std::nullopt_t Unread(std::string* failure, const std::string& reason)
   Failed(failure, reason);
   return std::nullopt;
 }
-
-std::string TooLarge()
-{
-  return "it is larger than " + std::to_string(kMaxFxpPresetBytes / (1024 * 1024)) + " MB";
-}
-
-std::optional<std::vector<unsigned char>> ReadBounded(int fd, std::string* failure)
-{
-  struct stat info{};
-  if (fstat(fd, &info) != 0)
-    return Unread(failure, std::strerror(errno));
-  if (S_ISDIR(info.st_mode))
-    return Unread(failure, "it is a folder");
-  if (!S_ISREG(info.st_mode))
-    return Unread(failure, "it is not a regular file");
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFxpPresetBytes)
-    return Unread(failure, TooLarge());
-  // One byte more than the file holds, so that one growing past the bound is caught as well.
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t filled = 0;
-  while (filled < bytes.size())
-  {
-    const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return Unread(failure, std::strerror(errno));
-    if (n == 0)
-      break;
-    filled += static_cast<std::size_t>(n);
-  }
-  if (filled > kMaxFxpPresetBytes)
-    return Unread(failure, TooLarge());
-  bytes.resize(filled);
-  return bytes;
-}
-
-// Opened without waiting, so a FIFO or a device that nobody feeds is refused at once instead of
-// blocking the caller.
-std::optional<std::vector<unsigned char>> ReadRegularFile(const char* path, std::string* failure)
-{
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return Unread(failure, std::strerror(errno));
-  std::optional<std::vector<unsigned char>> bytes = ReadBounded(fd, failure);
-  close(fd);
-  return bytes;
-}
 } // namespace
 
 bool WriteFxpChunkPreset(const char* path, const FxpChunkPreset& preset, std::string* failure)
@@ -162,14 +109,20 @@ std::optional<FxpChunkPreset> ReadFxpChunkPreset(const char* path, int expectedU
 {
   if (!path)
     return std::nullopt;
-  const std::optional<std::vector<unsigned char>> bytes = ReadRegularFile(path, failure);
-  if (!bytes)
-    return std::nullopt;
-  const auto fileSize = static_cast<int64_t>(bytes->size());
+  std::string bytes;
+  try
+  {
+    bytes = ReadInputFile(path, InputSources::RegularFiles);
+  }
+  catch (const InputFileError& e)
+  {
+    return Unread(failure, e.Reason());
+  }
+  const auto fileSize = static_cast<int64_t>(bytes.size());
   Header header{};
   if (fileSize < kHeaderSize)
     return Unread(failure, kNotAPreset);
-  std::memcpy(header.data(), bytes->data(), kHeaderSize);
+  std::memcpy(header.data(), bytes.data(), kHeaderSize);
 
   if (GetBigEndian(header, kOffsetChunkMagic) != kChunkMagic || GetBigEndian(header, kOffsetFxMagic) != kOpaqueChunkMagic)
     return Unread(failure, kNotAPreset);
@@ -189,7 +142,7 @@ std::optional<FxpChunkPreset> ReadFxpChunkPreset(const char* path, int expectedU
   preset.name.assign(name, std::find(name, name + kNameLength, '\0'));
   preset.chunk.Resize(chunkSize);
   if (chunkSize > 0)
-    std::memcpy(preset.chunk.GetData(), bytes->data() + kHeaderSize, static_cast<std::size_t>(chunkSize));
+    std::memcpy(preset.chunk.GetData(), bytes.data() + kHeaderSize, static_cast<std::size_t>(chunkSize));
   return preset;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,17 +17,15 @@ struct FxpChunkPreset
   IByteChunk chunk;
 };
 
-// A preset is a few kilobytes; a larger file is refused unread.
-constexpr std::size_t kMaxFxpPresetBytes = 4 * 1024 * 1024;
-
 // Names longer than the file's 27 characters are cut. Written as an OutputFile, so a link, a
 // hard link, a FIFO or a file's permissions are treated as for any output. False when the file
 // cannot be written whole, with the reason in `failure` when given.
 bool WriteFxpChunkPreset(const char* path, const FxpChunkPreset& preset, std::string* failure = nullptr);
 
-// Nothing when the file cannot be read, is not a regular file (a FIFO would block the caller),
-// is larger than kMaxFxpPresetBytes, is not a chunk preset, belongs to another plug-in, or
-// declares sizes that the file does not hold; the reason goes into `failure` when given.
+// Only a regular file is read (ReadInputFile), so a FIFO never makes the caller wait and a file
+// larger than kMaxInputFileBytes is refused unread. Nothing when the file cannot be read, is not a chunk
+// preset, belongs to another plug-in, or declares sizes that the file does not hold; the reason
+// goes into `failure` when given.
 std::optional<FxpChunkPreset> ReadFxpChunkPreset(const char* path, int expectedUniqueID, std::string* failure = nullptr);
 
 } // namespace iplug

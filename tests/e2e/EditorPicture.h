@@ -46,6 +46,11 @@ inline constexpr int kBypassFaceX = 389;
 inline constexpr int kBypassFaceY = 551;
 inline constexpr int kPageMiddleX = 700;
 inline constexpr int kZeroDbRow = 288;
+// The footer's LOAD, and a point of a message box clear of its text.
+inline constexpr int kLoadX = 776;
+inline constexpr int kMessageBoxX = 700;
+inline constexpr int kMessageBoxY = 260;
+inline constexpr Rgb kMessageBoxPanel{250, 250, 250};
 
 inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
 {

@@ -22,12 +22,9 @@ namespace
 
 using namespace kl::test;
 
-// The footer's LOAD and SAVE buttons, and a point inside the message box clear of its text.
+// The footer's LOAD and SAVE buttons.
 constexpr const char* kLoadClick = "click 776 562\n";
 constexpr const char* kSaveClick = "click 895 562\n";
-constexpr int kMessageBoxX = 700;
-constexpr int kMessageBoxY = 260;
-constexpr Rgb kMessageBoxPanel{250, 250, 250};
 
 // The ratio the editor starts with, and the one the good preset holds.
 constexpr double kStartingRatio = 8.0;

@@ -11,6 +11,7 @@
 
 #include "TestPlugin.h"
 #include "platform/iplug/FxpPreset.h"
+#include "platform/iplug/InputFile.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
@@ -188,7 +189,7 @@ TEST_F(FxpPresetTest, LoadSaysWhyAFileIsNoPresetAndNeverWaitsForOne)
   WriteFile(mFolder.PathOf("random.fxp"), Bytes{0x9f, 0x03, 0x5c, 0xe1, 0x77, 0x00, 0x41, 0xb2});
   std::ofstream(mFolder.PathOf("state.json")) << "{\"params\":{\"Gain\":-6.0},\"version\":\"1.0.4\"}";
   std::ofstream(mFolder.PathOf("huge.fxp"));
-  std::filesystem::resize_file(mFolder.PathOf("huge.fxp"), iplug::kMaxFxpPresetBytes + 1);
+  std::filesystem::resize_file(mFolder.PathOf("huge.fxp"), iplug::kMaxInputFileBytes + 1);
   // Nobody writes into the FIFO: an open that waited for a writer would never return.
   ASSERT_EQ(mkfifo(mFolder.PathOf("fifo.fxp").c_str(), 0600), 0);
   const std::pair<const char*, const char*> cases[] = {

@@ -1,4 +1,4 @@
-#include "host/editor/Utf8Text.h"
+#include "host/common/Utf8Text.h"
 
 #include <cstdio>
 

@@ -1,0 +1,154 @@
+#include "platform/iplug/InputFile.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+using iplug::InputFileError;
+using iplug::InputSources;
+using Cause = InputFileError::Cause;
+
+constexpr std::size_t kBound = iplug::kMaxInputFileBytes;
+const std::string kBinary("\x1b[31m\a\0\xff", 7);
+
+// A folder, and a writer for the FIFO a case makes in it.
+struct Files
+{
+  ~Files()
+  {
+    if (writer.joinable())
+      writer.join();
+  }
+
+  std::filesystem::path sized(const std::string& name, std::size_t size) const
+  {
+    std::ofstream(folder / name);
+    std::filesystem::resize_file(folder / name, size);
+    return folder / name;
+  }
+
+  std::filesystem::path fifo() const
+  {
+    mkfifo((folder / "fifo").c_str(), 0600);
+    return folder / "fifo";
+  }
+
+  // Opens the FIFO for writing once the reader waits on it, then writes and closes.
+  std::filesystem::path fedFifo(const std::string& bytes)
+  {
+    const std::filesystem::path path = fifo();
+    writer = std::thread([path, bytes] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const int fd = open(path.c_str(), O_WRONLY);
+      if (fd >= 0 && write(fd, bytes.data(), bytes.size()) >= 0)
+        close(fd);
+    });
+    return path;
+  }
+
+  kl::test::ScratchFolder folder;
+  std::thread writer;
+};
+
+struct ReadCase
+{
+  const char* name;
+  std::function<std::filesystem::path(Files&)> prepare;
+  InputSources sources;
+  std::optional<std::string> bytes; // what is read, or nothing when it fails
+  Cause cause = Cause::Unreadable;
+  const char* reason = "";
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class ReadInputFile : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(ReadInputFile, ReadsWholeOrSaysWhyNot)
+{
+  const ReadCase& c = GetParam();
+  Files files;
+  const std::filesystem::path path = c.prepare(files);
+  try
+  {
+    const std::string bytes = iplug::ReadInputFile(path, c.sources);
+    ASSERT_TRUE(c.bytes) << "read " << bytes.size() << " bytes";
+    EXPECT_EQ(bytes, *c.bytes);
+  }
+  catch (const InputFileError& e)
+  {
+    ASSERT_FALSE(c.bytes) << e.what();
+    EXPECT_EQ(e.GetCause(), c.cause);
+    EXPECT_EQ(e.Reason(), c.reason);
+    EXPECT_EQ(std::string(e.what()), "cannot read " + path.string() + ": " + c.reason);
+  }
+}
+
+const auto kAnyBytes = [](Files& f) {
+  std::ofstream(f.folder / "binary", std::ios::binary) << kBinary;
+  return f.folder / "binary";
+};
+
+INSTANTIATE_TEST_SUITE_P(
+  Files, ReadInputFile,
+  testing::Values(
+    ReadCase{"AnyBytes", kAnyBytes, InputSources::RegularFiles, kBinary},
+    ReadCase{"Empty", [](Files& f) { return f.sized("empty", 0); }, InputSources::RegularFiles, ""},
+    ReadCase{"AtTheBound", [](Files& f) { return f.sized("bound", kBound); }, InputSources::RegularFiles, std::string(kBound, '\0')},
+    ReadCase{"PastTheBound", [](Files& f) { return f.sized("huge", 1'000'000'000); }, InputSources::AnyFile, std::nullopt,
+             Cause::TooLarge, "it is larger than 4 MB"},
+    ReadCase{"Missing", [](Files& f) { return f.folder / "missing"; }, InputSources::AnyFile, std::nullopt, Cause::Unreadable,
+             "No such file or directory"},
+    ReadCase{"Folder", [](Files& f) { return f.folder.path(); }, InputSources::AnyFile, std::nullopt, Cause::Unreadable,
+             "it is a folder"},
+    // Nobody writes into the FIFO: a read that waited would never end.
+    ReadCase{"FifoWhereOnlyRegularFilesAreTaken", [](Files& f) { return f.fifo(); }, InputSources::RegularFiles, std::nullopt,
+             Cause::Unreadable, "it is not a regular file"},
+    ReadCase{"DeviceWhereOnlyRegularFilesAreTaken", [](Files&) { return std::filesystem::path("/dev/zero"); },
+             InputSources::RegularFiles, std::nullopt, Cause::Unreadable, "it is not a regular file"},
+    ReadCase{"EndlessStream", [](Files&) { return std::filesystem::path("/dev/zero"); }, InputSources::AnyFile, std::nullopt,
+             Cause::TooLarge, "it is larger than 4 MB"},
+    // The writer comes after the reader opened it: the read waits for it instead of taking the
+    // FIFO for empty.
+    ReadCase{"FifoFedLater", [](Files& f) { return f.fedFifo(kBinary); }, InputSources::AnyFile, kBinary},
+    ReadCase{"FifoPastTheBound", [](Files& f) { return f.fedFifo(std::string(kBound + 1, 'x')); }, InputSources::AnyFile,
+             std::nullopt, Cause::TooLarge, "it is larger than 4 MB"}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO that nobody feeds holds the read until it is asked to stop.
+TEST(ReadInputFileStop, EndsAReadThatWaits)
+{
+  kl::test::ScratchFolder folder;
+  const std::filesystem::path path = folder / "fifo";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  int asked = 0;
+  try
+  {
+    iplug::ReadInputFile(path, InputSources::AnyFile, [&] { return ++asked > 2; });
+    FAIL() << "read a FIFO that nobody feeds";
+  }
+  catch (const InputFileError& e)
+  {
+    EXPECT_EQ(e.GetCause(), Cause::Stopped);
+  }
+  EXPECT_EQ(asked, 3);
+}
+
+} // namespace
