@@ -1,10 +1,10 @@
-#include "platform/igraphics/EnteredValue.h"
+#include "platform/iplug/EnteredValue.h"
 
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <utility>
 
-namespace iplug::igraphics
+namespace iplug
 {
 
 namespace
@@ -30,27 +30,55 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
   return true;
 }
 
+const DisplayText* FindDisplayText(const std::vector<DisplayText>& displayTexts, std::string_view text)
+{
+  for (const DisplayText& entry : displayTexts)
+    if (entry.text == text)
+      return &entry;
+  for (const DisplayText& entry : displayTexts)
+    if (SameIgnoringCase(entry.text, text))
+      return &entry;
+  return nullptr;
+}
+
 } // namespace
 
-std::optional<double> EnteredValue(const IParam& param, std::string_view text)
+std::optional<double> EnteredValue(std::string_view text, std::string_view unit, const std::vector<DisplayText>& displayTexts)
 {
   text = Trimmed(text);
-  double value = 0.0;
-  if (param.MapDisplayText(std::string(text).c_str(), &value))
-    return value;
+  if (const DisplayText* entry = FindDisplayText(displayTexts, text))
+    return entry->value;
 
   // from_chars reads a leading minus but no plus.
   std::string_view number = text;
   if (number.size() > 1 && number.front() == '+' && number[1] != '-')
     number.remove_prefix(1);
   const char* const end = number.data() + number.size();
+  double value = 0.0;
   const auto [stop, error] = std::from_chars(number.data(), end, value);
   if (error != std::errc() || !std::isfinite(value))
     return std::nullopt;
-  const std::string_view unit = Trimmed(std::string_view(stop, static_cast<std::size_t>(end - stop)));
-  if (!unit.empty() && !SameIgnoringCase(unit, param.GetLabel()))
+  const std::string_view typedUnit = Trimmed(std::string_view(stop, static_cast<std::size_t>(end - stop)));
+  if (!typedUnit.empty() && !SameIgnoringCase(typedUnit, unit))
     return std::nullopt;
   return value;
 }
 
-} // namespace iplug::igraphics
+std::vector<DisplayText> DisplayTextsOf(const IParam& param)
+{
+  std::vector<DisplayText> displayTexts;
+  for (int i = 0; i < param.NDisplayTexts(); ++i)
+  {
+    DisplayText entry;
+    entry.text = param.GetDisplayTextAtIdx(i, &entry.value);
+    displayTexts.push_back(std::move(entry));
+  }
+  return displayTexts;
+}
+
+std::optional<double> EnteredValue(const IParam& param, std::string_view text)
+{
+  return EnteredValue(text, param.GetLabel(), DisplayTextsOf(param));
+}
+
+} // namespace iplug
