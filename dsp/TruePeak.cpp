@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -146,6 +147,12 @@ template <typename V, int Points, int Taps>
   Round(samples, frames, n, sampleRange);
   Round(samples, frames, n, lastSampleRange);
   double largest = std::max(sampleRange.LargestMagnitude(), lastSampleRange.LargestMagnitude());
+  // Beyond the float's range the library's samples round to infinity, and so would every point
+  // they weigh in: they stand at the float's largest magnitude instead.
+  constexpr double kLargestFloat = std::numeric_limits<float>::max();
+  if (largest > kLargestFloat)
+    for (int i = 0; i < frames; ++i)
+      samples[i] = std::clamp(samples[i], -kLargestFloat, kLargestFloat);
   if constexpr (Points > 0)
   {
     Range<V> pointRange;
@@ -155,9 +162,11 @@ template <typename V, int Points, int Taps>
     Interpolate<V, 1, Points, Taps>(samples, frames, coefficients, n, pointRange);
     Interpolate<double, 1, Points, Taps>(samples, frames, coefficients, n, lastPointRange);
     // Rounding to float keeps the order of magnitudes: the largest rounded point is the largest
-    // point rounded.
+    // point rounded. One beyond the float's range would round to infinity, where the library's
+    // reading overflows: it keeps its own value.
     const double largestPoint = std::max(pointRange.LargestMagnitude(), lastPointRange.LargestMagnitude());
-    largest = std::max(largest, static_cast<double>(static_cast<float>(largestPoint)));
+    const float rounded = static_cast<float>(largestPoint);
+    largest = std::max(largest, std::isinf(rounded) ? largestPoint : static_cast<double>(rounded));
   }
   return largest;
 }

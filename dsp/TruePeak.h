@@ -7,7 +7,8 @@
 // Same arithmetic in the same order as libebur128's true-peak mode, so the readings are the
 // library's to the bit: each sample is rounded to float, every interpolated point is a 49-tap
 // Hann-windowed sinc summed in double from the newest sample to the oldest over the taps that
-// are not zero, then rounded to float.
+// are not zero, then rounded to float. Where the library's reading overflows the float to
+// infinity, this one stays finite and at least the samples' peak.
 //
 // Each channel is interpolated a stretch of frames at a time, several frames side by side in
 // the lanes of a vector, each lane doing one point's sum in the library's order.

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "platform/iplug/EnteredValue.h"
+
 #include <string>
 #include <vector>
 
 namespace kl::host
 {
 
-struct DisplayText
-{
-  double value = 0.0;
-  std::string text;
-};
+using DisplayText = iplug::DisplayText;
 
 // A parameter as the host presents it to the user.
 struct ParamDescription

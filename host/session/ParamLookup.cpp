@@ -3,11 +3,11 @@
 #include "host/common/HostError.h"
 #include "host/common/NumberText.h"
 #include "host/common/Utf8Text.h"
+#include "platform/iplug/EnteredValue.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -53,18 +53,6 @@ std::optional<long long> parseInteger(std::string_view text)
   return value;
 }
 
-std::optional<double> parseNumber(std::string_view text)
-{
-  double value = 0.0;
-  const char* first = text.data();
-  if (!text.empty() && text.front() == '+')
-    ++first;
-  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
 // A name or a value may come from a settings file of any bytes.
 std::string quoted(std::string_view text)
 {
@@ -80,6 +68,8 @@ std::string paramLabel(const ParamDescription& param)
 std::string describeAccepted(const ParamDescription& param)
 {
   std::string accepted = "a number from " + numberText(param.min) + " to " + numberText(param.max);
+  if (!param.unit.empty())
+    accepted += " (optionally followed by " + quoted(param.unit) + ")";
   if (!param.displayTexts.empty())
   {
     accepted += " or one of";
@@ -87,17 +77,6 @@ std::string describeAccepted(const ParamDescription& param)
       accepted += (i ? ", " : " ") + quoted(param.displayTexts[i].text);
   }
   return accepted;
-}
-
-const DisplayText* findDisplayText(const ParamDescription& param, std::string_view text)
-{
-  for (const DisplayText& entry : param.displayTexts)
-    if (entry.text == text)
-      return &entry;
-  for (const DisplayText& entry : param.displayTexts)
-    if (equalIgnoringCase(entry.text, text))
-      return &entry;
-  return nullptr;
 }
 
 } // namespace
@@ -161,10 +140,7 @@ const ParamDescription& resolveParam(const std::vector<ParamDescription>& params
 
 double parseParamValue(const ParamDescription& param, std::string_view text)
 {
-  if (const DisplayText* entry = findDisplayText(param, text))
-    return entry->value;
-
-  const auto value = parseNumber(text);
+  const auto value = iplug::EnteredValue(text, param.unit, param.displayTexts);
   if (!value)
     throw UsageError(quoted(text) + " is not a value of " + paramLabel(param) + "; give " + describeAccepted(param));
   if (*value < param.min || *value > param.max)

@@ -13,8 +13,10 @@ namespace kl::host
 // an unknown name (suggesting the closest), an index out of range, or a name that parameters share.
 const ParamDescription& resolveParam(const std::vector<ParamDescription>& params, std::string_view key);
 
-// A value in the parameter's own units ("4.5") or one of its display texts ("Bell", "on", "1/16").
-// Throws UsageError when the text is neither, or when the value lies outside the parameter's range.
+// The value a typed text names by the editor's rule (iplug::EnteredValue): a number in the
+// parameter's own units, optionally followed by its unit ("4.5", "-3 dB"), or one of its display
+// texts ("Bell", "on", "1/16"). Throws UsageError when the text is neither, or when the value lies
+// outside the parameter's range.
 double parseParamValue(const ParamDescription& param, std::string_view text);
 
 // The name closest to the given one by edit distance, ignoring case; empty when there are no names.

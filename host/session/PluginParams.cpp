@@ -1,6 +1,7 @@
 #include "host/session/PluginParams.h"
 
 #include "host/common/HostError.h"
+#include "platform/iplug/EnteredValue.h"
 #include "platform/iplug/IParam.h"
 
 #include <cstdio>
@@ -30,30 +31,27 @@ const iplug::IParam& paramAt(const iplug::IHostedPlugin& plugin, int paramIdx)
 
 } // namespace
 
+ParamDescription describeParam(const iplug::IParam& param, int paramIdx)
+{
+  ParamDescription description;
+  description.index = paramIdx;
+  description.name = param.GetName();
+  description.min = param.GetMin();
+  description.max = param.GetMax();
+  description.defaultValue = param.GetDefault();
+  description.step = param.GetStep();
+  description.stepped = param.GetStepped();
+  description.unit = param.GetLabel();
+  description.shape = shapeName(param.GetShape());
+  description.displayTexts = iplug::DisplayTextsOf(param);
+  return description;
+}
+
 std::vector<ParamDescription> describeParams(const iplug::IHostedPlugin& plugin)
 {
   std::vector<ParamDescription> params;
   for (int i = 0; i < plugin.HostNumParams(); ++i)
-  {
-    const iplug::IParam& param = paramAt(plugin, i);
-    ParamDescription description;
-    description.index = i;
-    description.name = param.GetName();
-    description.min = param.GetMin();
-    description.max = param.GetMax();
-    description.defaultValue = param.GetDefault();
-    description.step = param.GetStep();
-    description.stepped = param.GetStepped();
-    description.unit = param.GetLabel();
-    description.shape = shapeName(param.GetShape());
-    for (int t = 0; t < param.NDisplayTexts(); ++t)
-    {
-      double value = 0.0;
-      const char* text = param.GetDisplayTextAtIdx(t, &value);
-      description.displayTexts.push_back({value, text ? text : ""});
-    }
-    params.push_back(std::move(description));
-  }
+    params.push_back(describeParam(paramAt(plugin, i), i));
   return params;
 }
 

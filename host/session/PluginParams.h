@@ -8,6 +8,7 @@
 namespace kl::host
 {
 
+ParamDescription describeParam(const iplug::IParam& param, int paramIdx);
 std::vector<ParamDescription> describeParams(const iplug::IHostedPlugin& plugin);
 
 // A value in the parameter's own units as the normalised value a host automates with.

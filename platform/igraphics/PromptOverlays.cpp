@@ -5,10 +5,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/igraphics/EnteredValue.h"
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphicsPrivate.h"
 #include "platform/igraphics/IPopupMenu.h"
+#include "platform/iplug/EnteredValue.h"
 
 namespace iplug::igraphics
 {

@@ -74,9 +74,16 @@ std::string Describe(TruePeak::Kernel kernel, const Layout& setup)
          " channels at " + std::to_string(setup.rate) + " Hz";
 }
 
-// A fresh measurement of the signal both ways: the first channel whose peaks differ, or nothing.
-std::string Mismatch(TruePeak::Kernel kernel, const Layout& setup, const std::vector<double>& signal,
-                     const std::vector<double>& asTheLibraryHearsIt)
+// Per channel, the peaks of a fresh measurement of the signal, ours and the library's; the
+// library hears the signal as given apart.
+struct Peaks
+{
+  std::vector<double> ours;
+  std::vector<double> library;
+};
+
+Peaks MeasuredBothWays(TruePeak::Kernel kernel, const Layout& setup, const std::vector<double>& signal,
+                       const std::vector<double>& asTheLibraryHearsIt)
 {
   const int frames = static_cast<int>(signal.size()) / setup.channels;
   LibraryTruePeak library(setup.channels, setup.rate);
@@ -84,10 +91,23 @@ std::string Mismatch(TruePeak::Kernel kernel, const Layout& setup, const std::ve
   ours.SetUp(setup.channels, setup.rate, kernel);
   library.Add(asTheLibraryHearsIt, frames);
   ours.Add(signal.data(), frames);
+  Peaks peaks;
   for (int ch = 0; ch < setup.channels; ++ch)
-    if (ours.GetPeak(ch) != library.Peak(ch))
-      return Describe(kernel, setup) + ", channel " + std::to_string(ch) + ": " + std::to_string(ours.GetPeak(ch)) +
-             ", the library " + std::to_string(library.Peak(ch));
+  {
+    peaks.ours.push_back(ours.GetPeak(ch));
+    peaks.library.push_back(library.Peak(ch));
+  }
+  return peaks;
+}
+
+// The first channel whose peaks differ, or nothing.
+std::string Mismatch(TruePeak::Kernel kernel, const Layout& setup, const std::vector<double>& signal)
+{
+  const Peaks peaks = MeasuredBothWays(kernel, setup, signal, signal);
+  for (std::size_t ch = 0; ch < peaks.ours.size(); ++ch)
+    if (peaks.ours[ch] != peaks.library[ch])
+      return Describe(kernel, setup) + ", channel " + std::to_string(ch) + ": " + std::to_string(peaks.ours[ch]) +
+             ", the library " + std::to_string(peaks.library[ch]);
   return {};
 }
 
@@ -117,7 +137,7 @@ TEST(TruePeak, ShortSignalsReadTheLibrarysPeaks)
         std::vector<double> signal(static_cast<std::size_t>(frames * setup.channels));
         for (double& x : signal)
           x = level * uniform(random);
-        const std::string mismatch = Mismatch(kernel, setup, signal, signal);
+        const std::string mismatch = Mismatch(kernel, setup, signal);
         if (!mismatch.empty() && mismatches++ < 3)
           ADD_FAILURE() << "trial " << trial << ", " << mismatch;
       }
@@ -168,21 +188,25 @@ TEST(TruePeak, GrowingSignalInPiecesReadsTheLibrarysPeaks)
     }
 }
 
-// Samples too large for a float make infinite points, and sums of those can be no number; a
-// sample that is no number or infinite counts as silence, as if the library had been given zero.
-TEST(TruePeak, SamplesBeyondFloatAndNonFiniteOnesReadAsTheLibraryReadsThem)
+// Samples at or beyond the float's limit make points that overflow a float, and the library's
+// peak is then infinite: ours reads finite and at least the samples' peak, and wherever the
+// library's is finite, the library's to the bit. A sample that is no number or infinite counts as
+// silence, as if the library had been given zero.
+TEST(TruePeak, OverflowsReadFiniteAndNonFiniteSamplesReadAsSilence)
 {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kLargestFloat = std::numeric_limits<float>::max();
   struct Burst
   {
     const char* what;
     double sample;
     int every;
   };
-  const Burst bursts[] = {{"beyond float", 1e39, 37}, {"beyond float, alternating", -4e38, 3},
-                          {"largest float", 3.4028234663852886e38, 11}, {"no number", kNaN, 5},
-                          {"infinite", -kInf, 7}, {"loud", 2.0, 13}};
+  const Burst bursts[] = {{"beyond float", 1e39, 37},          {"beyond float, alternating", -4e38, 3},
+                          {"largest float", kLargestFloat, 11}, {"largest float, held", kLargestFloat, 1},
+                          {"no number", kNaN, 5},               {"infinite", -kInf, 7},
+                          {"loud", 2.0, 13}};
   std::mt19937 random(41);
   std::uniform_real_distribution<double> uniform(-0.5, 0.5);
   for (const TruePeak::Kernel kernel : KernelsHere())
@@ -200,7 +224,18 @@ TEST(TruePeak, SamplesBeyondFloatAndNonFiniteOnesReadAsTheLibraryReadsThem)
           signal[k] = frame > 300 ? 0.0 : frame % burst.every == 0 ? burst.sample : 1e-3 * uniform(random);
           asTheLibraryHearsIt[k] = std::isfinite(signal[k]) ? signal[k] : 0.0;
         }
-        EXPECT_EQ(Mismatch(kernel, setup, signal, asTheLibraryHearsIt), "") << burst.what;
+        const Peaks peaks = MeasuredBothWays(kernel, setup, signal, asTheLibraryHearsIt);
+        for (std::size_t ch = 0; ch < peaks.ours.size(); ++ch)
+        {
+          const std::string where = Describe(kernel, setup) + ", " + burst.what + ", channel " + std::to_string(ch);
+          if (std::isfinite(peaks.library[ch]))
+            EXPECT_EQ(peaks.ours[ch], peaks.library[ch]) << where;
+          else
+          {
+            EXPECT_TRUE(std::isfinite(peaks.ours[ch])) << where;
+            EXPECT_GE(peaks.ours[ch], std::fabs(burst.sample)) << where;
+          }
+        }
       }
 }
 
@@ -282,5 +317,24 @@ TEST(TruePeak, MeterReadsWhatTheLibraryStateReads)
         ADD_FAILURE() << channels << " channels at " << layout.rate << " Hz, block " << block << ": "
                       << meter.GetMaxInputLevel() << ", the library " << expected;
     }
+  }
+}
+
+// The plug-in's meter shows an overflow of its interpolation as a loud peak, not as silence: for a
+// square wave at the float's limit and one beyond it, as a gain after a float input can make.
+TEST(TruePeak, MeterReadsAnOverflowAsAtLeastTheSamplePeak)
+{
+  for (const double level : {static_cast<double>(std::numeric_limits<float>::max()), 1e39})
+  {
+    AutoGainLUFSTruePeak meter;
+    meter.SetNumChannels(1);
+    meter.SetSampleRate(48000);
+    std::vector<double> square(4800);
+    for (std::size_t i = 0; i < square.size(); ++i)
+      square[i] = i / 50 % 2 ? -level : level;
+    double* planar[] = {square.data()};
+    meter.Process(planar, static_cast<int>(square.size()));
+    EXPECT_TRUE(std::isfinite(meter.GetMaxInputLevel())) << level;
+    EXPECT_GE(meter.GetMaxInputLevel(), level) << level;
   }
 }

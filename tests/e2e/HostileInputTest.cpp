@@ -355,6 +355,21 @@ std::vector<HostileCase> hostileCases()
        EXPECT_TRUE(report["output"]["clippedSamples"].is_null());
        EXPECT_THAT(run.err, Not(HasSubstr("clipped")));
      }},
+    {"InputAtTheFloatsLimitReadsItsTruePeak",
+     [](Fixture& f) {
+       // A square wave at the float's largest magnitude: the points between its samples overflow a float.
+       AudioData square{kRate, 1, kMonoFloat, std::vector<double>(kFrames)};
+       for (std::size_t k = 0; k < square.interleaved.size(); ++k)
+         square.interleaved[k] = (k / 50 % 2 ? -1.0 : 1.0) * std::numeric_limits<float>::max();
+       writeAudio(f / "limit.wav", square);
+       return std::vector<std::string>{"render", f.at("limit.wav"), f.at("out.wav"), "--json"};
+     },
+     0,
+     [](Fixture&, const ProgramRun& run) {
+       const nlohmann::json truePeak = jsonOf(run)["input"]["truePeak"];
+       ASSERT_TRUE(truePeak.is_number()) << run.out;
+       EXPECT_GE(truePeak.get<double>(), 20.0 * std::log10(std::numeric_limits<float>::max()));
+     }},
     {"HugeStateIsRefusedUnread",
      [](Fixture& f) {
        std::ofstream(f / "huge.json");
