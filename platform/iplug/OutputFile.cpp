@@ -45,12 +45,16 @@ std::filesystem::path FollowLinks(const std::filesystem::path& named)
   }
 }
 
-std::optional<struct stat> StatusOf(const std::filesystem::path& path)
+// What is at the path, nothing where nothing is. A path that cannot be looked up (a folder that
+// cannot be searched, a name too long) is refused.
+std::optional<struct stat> StatusOf(const std::filesystem::path& path, const std::filesystem::path& named)
 {
   struct stat info{};
-  if (stat(path.c_str(), &info) != 0)
-    return std::nullopt;
-  return info;
+  if (stat(path.c_str(), &info) == 0)
+    return info;
+  if (errno != ENOENT && errno != ENOTDIR)
+    throw Refusal(named, std::strerror(errno));
+  return std::nullopt;
 }
 
 // Where the bytes go, checked: a folder, a missing folder or a destination that takes no writes
@@ -59,7 +63,7 @@ std::optional<struct stat> StatusOf(const std::filesystem::path& path)
 // path itself (which also serves links like /dev/stdout that name no file).
 std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::optional<struct stat>& existing)
 {
-  existing = StatusOf(named);
+  existing = StatusOf(named, named);
   if (existing)
   {
     if (S_ISDIR(existing->st_mode))
@@ -69,8 +73,11 @@ std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::opt
     return S_ISREG(existing->st_mode) ? FollowLinks(named) : named;
   }
   const std::filesystem::path target = FollowLinks(named);
+  // The end of the links may be a name its folder cannot take.
+  StatusOf(target, named);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  if (!std::filesystem::is_directory(folder))
+  const std::optional<struct stat> folderStatus = StatusOf(folder, named);
+  if (!folderStatus || !S_ISDIR(folderStatus->st_mode))
     throw Refusal(named, "no folder " + folder.string());
   return target;
 }
