@@ -200,7 +200,8 @@ void AudioFileWriter::commit()
 
 std::string AudioFileWriter::failure(const char* sndfileReason) const
 {
-  return "cannot write " + mDestination.string() + ": " + (mWrites.failure().empty() ? sndfileReason : mWrites.failure());
+  const std::string reason = mWrites.failure().empty() ? sndfileReason : mOutput.writeFailure(mWrites.failure());
+  return "cannot write " + mDestination.string() + ": " + reason;
 }
 
 } // namespace kl::host

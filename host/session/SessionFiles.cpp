@@ -6,6 +6,7 @@
 #include "platform/iplug/Config.h"
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
+#include "platform/iplug/TemporaryFolder.h"
 #include "vocabulary/Tags.h"
 
 #include <cerrno>
@@ -42,15 +43,15 @@ bool tooLarge(const std::filesystem::path& path)
   return !error && size > kMaxSessionFileBytes;
 }
 
-// A private folder for the plug-in to save into, removed with its contents.
+// A private folder for the plug-in to save a file into, removed with its contents.
 class PrivateFolder
 {
 public:
-  PrivateFolder()
+  explicit PrivateFolder(const std::filesystem::path& destination)
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrolumenfold-XXXXXX").string();
+    std::string pattern = (iplug::TemporaryFolder() / "kestrolumenfold-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-      throw HostError(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+      throw HostError("cannot write " + destination.string() + ": " + iplug::TemporaryFolderFailure(std::strerror(errno)));
     mPath = pattern;
   }
   ~PrivateFolder()
@@ -124,7 +125,7 @@ void loadPreset(HostSession& session, const std::filesystem::path& path)
 
 void savePreset(HostSession& session, const std::filesystem::path& path)
 {
-  const PrivateFolder folder;
+  const PrivateFolder folder(path);
   const std::filesystem::path saved = folder.path() / "preset.fxp";
   sendPathMessage(session, kMsgTagSavePreset, saved);
   const std::optional<std::string> bytes =

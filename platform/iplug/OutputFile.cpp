@@ -1,5 +1,7 @@
 #include "platform/iplug/OutputFile.h"
 
+#include "platform/iplug/TemporaryFolder.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -101,7 +103,7 @@ std::string TemporaryPattern(const std::filesystem::path& target)
 // A file of our own that nobody else sees and that goes when it is closed; -1 with errno set.
 int UnnamedTemporary()
 {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestrolumenfold-XXXXXX").string();
+  std::string pattern = (TemporaryFolder() / "kestrolumenfold-XXXXXX").string();
   const int fd = mkstemp(pattern.data());
   if (fd >= 0)
     unlink(pattern.c_str());
@@ -213,9 +215,10 @@ OutputFile::OutputFile(const std::filesystem::path& named, StopRequest stopReque
   if (mDelivery != Delivery::Rename)
   {
     // Waits in an unnamed file of our own until it is whole; nothing is left if we are killed.
+    RequireTemporaryFolder(named);
     mDescriptor = UnnamedTemporary();
     if (mDescriptor < 0)
-      Fail(std::string("no room for the temporary file: ") + std::strerror(errno));
+      Fail(TemporaryFolderFailure(std::strerror(errno)));
     return;
   }
   std::string pattern = TemporaryPattern(mTarget);
@@ -258,7 +261,12 @@ void OutputFile::Fail(const std::string& reason) const
 void OutputFile::Write(const void* data, std::size_t size)
 {
   if (!WriteAll(mDescriptor, static_cast<const char*>(data), size, mStopRequested))
-    Fail(std::strerror(errno));
+    Fail(WriteFailure(std::strerror(errno)));
+}
+
+std::string OutputFile::WriteFailure(const std::string& reason) const
+{
+  return mDelivery == Delivery::Rename ? reason : TemporaryFolderFailure(reason);
 }
 
 void OutputFile::Commit()
@@ -330,12 +338,24 @@ void OutputFile::CopyIntoDestination()
     Fail(reason);
 }
 
+void RequireTemporaryFolder(const std::filesystem::path& named)
+{
+  if (const std::optional<std::string> fault = TemporaryFolderFault())
+    throw Refusal(named, *fault);
+}
+
 void RequireWritableOutput(const std::filesystem::path& named)
 {
+  // What is written into, or rewritten in place, waits whole in the temporary folder first.
   if (named == kStandardOutput)
+  {
+    RequireTemporaryFolder(named);
     return;
+  }
   std::optional<struct stat> existing;
   const std::filesystem::path target = CheckedTarget(named, existing);
+  if (!Replaceable(existing))
+    RequireTemporaryFolder(named);
   if (existing && !S_ISREG(existing->st_mode))
     return;
   if (!Replaceable(existing))

@@ -174,6 +174,8 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
   EXPECT_EQ(snapshot(folder.path()), before);
 }
 
+const std::string kNoTemporaryFolder = "the temporary folder (TMPDIR) OUT/missing is not a folder";
+
 INSTANTIATE_TEST_SUITE_P(
   Refusals, UpFront,
   testing::Values(
@@ -190,7 +192,19 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal{"FolderNotSearchable", {"render", "LONG", "OUT/locked/in/o.wav"}, "cannot write OUT/locked/in/o.wav: Permission denied",
             Setting::Unprivileged},
     Refusal{"TestSignalFolderNotSearchable", {"testsignal", "OUT/locked/in/t.wav", "--seconds", "3600"},
-            "cannot write OUT/locked/in/t.wav: Permission denied", Setting::Unprivileged}),
+            "cannot write OUT/locked/in/t.wav: Permission denied", Setting::Unprivileged},
+    Refusal{"StandardOutputWithoutTemporaryFolder", {"render", "LONG", "-"}, "cannot write -: " + kNoTemporaryFolder,
+            Setting::NoTemporaryFolder},
+    Refusal{"FifoWithoutTemporaryFolder", {"render", "LONG", "OUT/fifo"}, "cannot write OUT/fifo: " + kNoTemporaryFolder,
+            Setting::NoTemporaryFolder},
+    Refusal{"HardLinkedWithoutTemporaryFolder", {"render", "LONG", "OUT/linked.wav"}, "cannot write OUT/linked.wav: " + kNoTemporaryFolder,
+            Setting::NoTemporaryFolder},
+    Refusal{"PresetWithoutTemporaryFolder", {"render", "LONG", "OUT/o.wav", "--save-preset", "OUT/p.fxp"},
+            "cannot write OUT/p.fxp: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
+    Refusal{"PictureWithoutTemporaryFolder", {"editor", "--png", "OUT/e.png", "--input", "LONG", "--seconds", "3600"},
+            "cannot write OUT/e.png: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
+    Refusal{"PipedInputWithoutTemporaryFolder", {"render", "-", "OUT/o.wav"}, "cannot copy - aside: " + kNoTemporaryFolder,
+            Setting::NoTemporaryFolder, "short.wav"}),
   [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,86 @@
+// What runs out during the work is named in one sentence: a full temporary folder as the
+// temporary folder, not the destination.
+
+#include "e2e/ConfinedProgram.h"
+#include "e2e/TmpfsMount.h"
+#include "support/TestAudioFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace kl::test;
+
+constexpr std::chrono::seconds kDeadline{60};
+
+struct FullTemporaryFolderCase
+{
+  const char* name;
+  // IN is a second of stereo audio, OUT/ the folder of the outputs, which holds linked.wav.
+  std::vector<std::string> args;
+  // From after "cannot write " to " in the temporary folder", with OUT/ as in args.
+  std::string reason;
+};
+
+void PrintTo(const FullTemporaryFolderCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class FullTemporaryFolder : public testing::TestWithParam<FullTemporaryFolderCase>
+{
+};
+
+TEST_P(FullTemporaryFolder, IsNamedAndNothingIsWritten)
+{
+  const FullTemporaryFolderCase& c = GetParam();
+  ScratchFolder folder;
+  const TmpfsMount temporary(folder / "tmp", 0, "size=16k");
+  if (!temporary.mounted())
+    GTEST_SKIP() << "mounting a small tmpfs needs root; run the suite as root to cover a full TMPDIR";
+  const std::filesystem::path out = folder / "out";
+  std::filesystem::create_directory(out);
+  writeAudio(folder / "in.wav", makeSines(48000, 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  writeAudio(out / "linked.wav", makeSines(8000, 1, 800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::filesystem::create_hard_link(out / "linked.wav", out / "linked-too.wav");
+  const std::string linkedBytes = readWhole(out / "linked.wav");
+  const auto stand = [&](std::string text) {
+    for (const auto& [mark, meaning] :
+         {std::pair<std::string, std::string>{"OUT/", out.string() + "/"}, {"IN", (folder / "in.wav").string()}})
+      if (const std::size_t at = text.find(mark); at != std::string::npos)
+        text.replace(at, mark.size(), meaning);
+    return text;
+  };
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args)
+    args.push_back(stand(arg));
+  Confinement confinement;
+  confinement.environment.push_back("TMPDIR=" + (folder / "tmp").string());
+
+  const ProgramRun run = runConfined(args, folder.path(), confinement, kDeadline);
+
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + stand(c.reason) + " in the temporary folder (TMPDIR) " +
+                       (folder / "tmp").string() + "\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(readWhole(out / "linked.wav"), linkedBytes);
+  EXPECT_EQ(folder.entries().size(), 3u) << "beside in.wav, out/ and tmp/";
+  std::vector<std::string> outputs;
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    outputs.push_back(entry.path().filename().string());
+  EXPECT_THAT(outputs, testing::UnorderedElementsAre("linked.wav", "linked-too.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Destinations, FullTemporaryFolder,
+  testing::Values(
+    FullTemporaryFolderCase{"StandardOutput", {"render", "IN", "-"}, "-: No space left on device"},
+    FullTemporaryFolderCase{"HardLinkedFile", {"render", "IN", "OUT/linked.wav"},
+                            "OUT/linked.wav: No space left on device"},
+    FullTemporaryFolderCase{"EditorPicture", {"editor", "--png", "OUT/e.png", "--seconds", "0.1"},
+                            "OUT/e.png: the picture could not be drawn"}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
