@@ -127,6 +127,16 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path, const CopyPr
     throw UsageError(path.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo files can be rendered");
   }
   mPromisedFrames = promisedByHeader(mFile, mFormat);
+  // Whether there is any audio at all is known before the work: the first frame is read now.
+  if (mFrames == kLengthNotTold)
+  {
+    mFirstFrame.resize(static_cast<std::size_t>(info.channels));
+    if (readFromFile(mFirstFrame.data(), 1) == 0)
+    {
+      mFirstFrame.clear();
+      mFrames = 0;
+    }
+  }
 }
 
 AudioFileReader::~AudioFileReader()
@@ -135,6 +145,15 @@ AudioFileReader::~AudioFileReader()
 }
 
 int64_t AudioFileReader::read(double* interleaved, int64_t frames)
+{
+  if (mFirstFrame.empty() || frames <= 0)
+    return readFromFile(interleaved, frames);
+  std::copy(mFirstFrame.begin(), mFirstFrame.end(), interleaved);
+  mFirstFrame.clear();
+  return 1 + readFromFile(interleaved + mFormat.channels, frames - 1);
+}
+
+int64_t AudioFileReader::readFromFile(double* interleaved, int64_t frames)
 {
   const sf_count_t got = sf_readf_double(mFile, interleaved, frames);
   if (got < frames && sf_error(mFile) != SF_ERR_NO_ERROR)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace kl::host
 {
@@ -35,7 +36,8 @@ public:
   // What frames() gives when the header does not tell, as in a FLAC stream written without seeking back.
   static constexpr int64_t kLengthNotTold = SF_COUNT_MAX;
 
-  // The frames that are there to be read, or kLengthNotTold.
+  // The frames that are there to be read, or kLengthNotTold; 0 also where the header does not
+  // tell and not one frame is there.
   int64_t frames() const { return mFrames; }
   // Set when the header promised more audio than the file holds: the frames promised, or 0 when
   // the encoding does not tell.
@@ -44,12 +46,16 @@ public:
   int64_t read(double* interleaved, int64_t frames);
 
 private:
+  int64_t readFromFile(double* interleaved, int64_t frames);
+
   std::filesystem::path mPath;
   GatheredReads mReads;
   SNDFILE* mFile = nullptr;
   AudioFormat mFormat;
   int64_t mFrames = 0;
   std::optional<int64_t> mPromisedFrames;
+  // Read ahead where the length is not told, handed out first.
+  std::vector<double> mFirstFrame;
 };
 
 // Writes an audio file through an OutputFile; commit() puts it in place once libsndfile reads it
