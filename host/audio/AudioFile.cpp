@@ -126,6 +126,13 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path, const CopyPr
     sf_close(mFile);
     throw UsageError(path.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo files can be rendered");
   }
+  if (info.samplerate < kLowestSampleRate || info.samplerate > kHighestSampleRate)
+  {
+    sf_close(mFile);
+    throw UsageError(path.string() + " is at " + std::to_string(info.samplerate) + " Hz; only rates from " +
+                     std::to_string(kLowestSampleRate) + " to " + std::to_string(kHighestSampleRate) +
+                     " Hz can be played through the plug-in");
+  }
   mPromisedFrames = promisedByHeader(mFile, mFormat);
   // Whether there is any audio at all is known before the work: the first frame is read now.
   if (mFrames == kLengthNotTold)

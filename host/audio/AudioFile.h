@@ -2,6 +2,7 @@
 
 #include "host/audio/GatheredReads.h"
 #include "host/audio/GatheredWrites.h"
+#include "host/audio/SampleRateRange.h"
 #include "host/output/OutputFile.h"
 
 #include <sndfile.h>
@@ -23,7 +24,7 @@ struct AudioFormat
 
 // Reads an audio file ("-": standard input) as interleaved doubles in -1..1. An input that cannot
 // seek is first copied aside, copyProgress following the copy (see GatheredReads). Throws
-// UsageError when it cannot be read.
+// UsageError when it cannot be read, or is at a rate outside kLowestSampleRate..kHighestSampleRate.
 class AudioFileReader
 {
 public:

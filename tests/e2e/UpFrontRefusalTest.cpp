@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,6 +176,7 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
 }
 
 const std::string kNoTemporaryFolder = "the temporary folder (TMPDIR) OUT/missing is not a folder";
+const std::string kRange = "only rates from 8000 to 384000 Hz can be played through the plug-in";
 
 INSTANTIATE_TEST_SUITE_P(
   Refusals, UpFront,
@@ -196,6 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal{"EmptyFlacIntoFlac", {"render", "OUT/empty.flac", "OUT/o.flac"}, "FLAC cannot hold audio without frames"},
     Refusal{"PipedEmptyFlacIntoFlac", {"render", "-", "OUT/o.flac"}, "FLAC cannot hold audio without frames", Setting::AsItIs,
             "empty.flac"},
+    Refusal{"RateBelowTheRange", {"render", "OUT/rate-7999.wav", "OUT/o.wav"}, "OUT/rate-7999.wav is at 7999 Hz; " + kRange},
+    Refusal{"RateAboveTheRange", {"render", "OUT/rate-384001.wav", "OUT/o.wav"}, "OUT/rate-384001.wav is at 384001 Hz; " + kRange},
+    Refusal{"RateFarAboveTheRange", {"render", "OUT/rate-2147483647.wav", "OUT/o.wav"},
+            "OUT/rate-2147483647.wav is at 2147483647 Hz; " + kRange},
+    Refusal{"EditorInputRateFarAboveTheRange", {"editor", "--png", "OUT/e.png", "--input", "OUT/rate-2147483647.wav"},
+            "OUT/rate-2147483647.wav is at 2147483647 Hz; " + kRange},
     Refusal{"StandardOutputWithoutTemporaryFolder", {"render", "LONG", "-"}, "cannot write -: " + kNoTemporaryFolder,
             Setting::NoTemporaryFolder},
     Refusal{"FifoWithoutTemporaryFolder", {"render", "LONG", "OUT/fifo"}, "cannot write OUT/fifo: " + kNoTemporaryFolder,
@@ -209,5 +217,28 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal{"PipedInputWithoutTemporaryFolder", {"render", "-", "OUT/o.wav"}, "cannot copy - aside: " + kNoTemporaryFolder,
             Setting::NoTemporaryFolder, "short.wav"}),
   [](const auto& info) { return std::string(info.param.name); });
+
+// The ends of the range render, and the editor shows them.
+TEST(RateRange, ItsEndsArePlayed)
+{
+  for (const int rate : {8000, 384000})
+  {
+    ScratchFolder folder;
+    writeAudio(folder / "in.wav", makeSines(rate, 2, rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const ProgramRun render = runKestrolumenfold({"render", (folder / "in.wav").string(), (folder / "out.wav").string(), "--json"}, folder.path());
+    ASSERT_EQ(render.exitCode, 0) << rate << ": " << render.err;
+    const nlohmann::json report = nlohmann::json::parse(render.out);
+    for (const char* side : {"input", "output"})
+    {
+      EXPECT_TRUE(report[side]["truePeak"].is_number()) << rate << " " << side;
+      EXPECT_TRUE(report[side]["integrated"].is_number()) << rate << " " << side;
+    }
+    EXPECT_EQ(readAudio(folder / "out.wav").frames(), rate);
+    const ProgramRun editor = runKestrolumenfold(
+      {"editor", "--png", (folder / "e.png").string(), "--input", (folder / "in.wav").string(), "--seconds", "1"}, folder.path());
+    EXPECT_EQ(editor.exitCode, 0) << rate << ": " << editor.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "e.png")) << rate;
+  }
+}
 
 } // namespace
