@@ -1,5 +1,5 @@
 // What runs out during the work is named in one sentence: a full temporary folder as the
-// temporary folder, not the destination.
+// temporary folder, not the destination, and memory as memory, not as a plug-in that was not made.
 
 #include "e2e/ConfinedProgram.h"
 #include "e2e/TmpfsMount.h"
@@ -12,6 +12,8 @@ namespace
 {
 
 using namespace kl::test;
+using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::chrono::seconds kDeadline{60};
 
@@ -82,5 +84,42 @@ INSTANTIATE_TEST_SUITE_P(
     FullTemporaryFolderCase{"EditorPicture", {"editor", "--png", "OUT/e.png", "--seconds", "0.1"},
                             "OUT/e.png: the picture could not be drawn"}),
   [](const auto& info) { return std::string(info.param.name); });
+
+// Under a limit on its data the program ends in one line, saying that memory ran out where it did.
+// The limits climb from where the system's loader cannot start the program to where each command
+// runs; on the way every command fails for want of memory at least once.
+TEST(OutOfMemory, IsSaidInOneSentence)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps its shadow memory as data, so a data limit stops it before the program runs";
+#endif
+  ScratchFolder folder;
+  ScratchFolder capture;
+  writeAudio(folder / "in.wav", makeSines(48000, 2, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const std::vector<std::vector<std::string>> commands = {
+    {"info"}, {"params"}, {"render", (folder / "in.wav").string(), (folder / "out.wav").string()}};
+  for (const auto& command : commands)
+  {
+    bool saidOutOfMemory = false;
+    bool ran = false;
+    for (rlim_t limit = 512 * 1024; !ran && limit < rlim_t{1} << 30; limit += limit / 4)
+    {
+      Confinement confinement;
+      confinement.dataLimit = limit;
+      const ProgramRun run = runConfined(command, capture.path(), confinement, kDeadline);
+      const std::string where = command.front() + " with " + std::to_string(limit / 1024) + " KB: " + run.err;
+      ran = run.exitCode == 0;
+      if (run.err.find("error while loading shared libraries") != std::string::npos || ran)
+        continue;
+      EXPECT_EQ(run.exitCode, 1) << where;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << where;
+      EXPECT_THAT(run.err, Not(HasSubstr("made no plug-in"))) << where;
+      EXPECT_THAT(run.err, Not(HasSubstr("bad_alloc"))) << where;
+      saidOutOfMemory = saidOutOfMemory || run.err == "kestrolumenfold: out of memory: the system would not give the program the memory it needs\n";
+    }
+    EXPECT_TRUE(ran) << command.front() << " did not run under any limit";
+    EXPECT_TRUE(saidOutOfMemory) << command.front() << " never said that memory ran out";
+  }
+}
 
 } // namespace
