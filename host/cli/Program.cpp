@@ -71,7 +71,8 @@ void run(const RenderCommand& command, std::ostream& out, std::ostream& err)
   // Audio on standard output leaves the report to standard error.
   std::ostream& report = options.output == "-" ? err : out;
   if (options.json)
-    report << renderJson(options, summary).dump(2) << '\n';
+    // File names are bytes; what is not UTF-8 in them shows as U+FFFD.
+    report << renderJson(options, summary).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   else if (!options.quiet)
     printRenderSummary(report, options, summary);
   for (const std::string& warning : summary.warnings)
