@@ -1,4 +1,5 @@
 #include "formats/AaxDescription.h"
+#include "formats/NullOnFailure.h"
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/MakePlug.h"
 #include "plugin/Identity.h"
@@ -14,14 +15,7 @@ constexpr const char* kEffectId = "com.Kestro.aax.KestroLumenfold";
 // The AAX wrapper's construction path; null when construction fails.
 iplug::IHostedPlugin* createPlugin()
 {
-  try
-  {
-    return iplug::MakePlug(iplug::InstanceInfo{});
-  }
-  catch (...)
-  {
-    return nullptr;
-  }
+  return MadeOrNull([]() -> iplug::IHostedPlugin* { return iplug::MakePlug(iplug::InstanceInfo{}); });
 }
 
 // One algorithm per channel configuration of "1-1 2-2".

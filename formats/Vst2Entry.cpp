@@ -1,3 +1,4 @@
+#include "formats/NullOnFailure.h"
 #include "formats/Vst2Effect.h"
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/MakePlug.h"
@@ -21,8 +22,7 @@ intptr_t dispatch(AEffect* effect, int32_t opcode, int32_t, intptr_t, void*, flo
 
 AEffect* VSTPluginMain(audioMasterCallback hostCallback)
 {
-  try
-  {
+  return kl::formats::MadeOrNull([hostCallback]() -> AEffect* {
     iplug::InstanceInfo info;
     info.mVSTHostCallback = reinterpret_cast<void*>(hostCallback);
     std::unique_ptr<iplug::IPlugHeadless> plug(iplug::MakePlug(info));
@@ -40,11 +40,7 @@ AEffect* VSTPluginMain(audioMasterCallback hostCallback)
     effect->version = plug->GetPluginVersion();
     effect->object = plug.release();
     return effect.release();
-  }
-  catch (...)
-  {
-    return nullptr;
-  }
+  });
 }
 
 // Older hosts look for "main"; it only forwards.

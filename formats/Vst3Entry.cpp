@@ -1,3 +1,4 @@
+#include "formats/NullOnFailure.h"
 #include "formats/Vst3Factory.h"
 #include "platform/iplug/IPlugHeadless.h"
 #include "platform/iplug/MakePlug.h"
@@ -30,14 +31,7 @@ void copyText(char (&destination)[N], const char* text)
 // The plug-in's create function: the new instance as its audio-processor interface, or null.
 Vst::IAudioProcessor* createInstance(void*)
 {
-  try
-  {
-    return iplug::MakePlug(iplug::InstanceInfo{});
-  }
-  catch (...)
-  {
-    return nullptr;
-  }
+  return MadeOrNull([]() -> Vst::IAudioProcessor* { return iplug::MakePlug(iplug::InstanceInfo{}); });
 }
 
 class PluginFactory final : public IPluginFactory

@@ -126,7 +126,24 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path, const CopyPr
     sf_close(mFile);
     throw UsageError(path.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo files can be rendered");
   }
+  if (info.samplerate < kLowestSampleRate || info.samplerate > kHighestSampleRate)
+  {
+    sf_close(mFile);
+    throw UsageError(path.string() + " is at " + std::to_string(info.samplerate) + " Hz; only rates from " +
+                     std::to_string(kLowestSampleRate) + " to " + std::to_string(kHighestSampleRate) +
+                     " Hz can be played through the plug-in");
+  }
   mPromisedFrames = promisedByHeader(mFile, mFormat);
+  // Whether there is any audio at all is known before the work: the first frame is read now.
+  if (mFrames == kLengthNotTold)
+  {
+    mFirstFrame.resize(static_cast<std::size_t>(info.channels));
+    if (readFromFile(mFirstFrame.data(), 1) == 0)
+    {
+      mFirstFrame.clear();
+      mFrames = 0;
+    }
+  }
 }
 
 AudioFileReader::~AudioFileReader()
@@ -135,6 +152,15 @@ AudioFileReader::~AudioFileReader()
 }
 
 int64_t AudioFileReader::read(double* interleaved, int64_t frames)
+{
+  if (mFirstFrame.empty() || frames <= 0)
+    return readFromFile(interleaved, frames);
+  std::copy(mFirstFrame.begin(), mFirstFrame.end(), interleaved);
+  mFirstFrame.clear();
+  return 1 + readFromFile(interleaved + mFormat.channels, frames - 1);
+}
+
+int64_t AudioFileReader::readFromFile(double* interleaved, int64_t frames)
 {
   const sf_count_t got = sf_readf_double(mFile, interleaved, frames);
   if (got < frames && sf_error(mFile) != SF_ERR_NO_ERROR)
@@ -200,7 +226,8 @@ void AudioFileWriter::commit()
 
 std::string AudioFileWriter::failure(const char* sndfileReason) const
 {
-  return "cannot write " + mDestination.string() + ": " + (mWrites.failure().empty() ? sndfileReason : mWrites.failure());
+  const std::string reason = mWrites.failure().empty() ? sndfileReason : mOutput.writeFailure(mWrites.failure());
+  return "cannot write " + mDestination.string() + ": " + reason;
 }
 
 } // namespace kl::host

@@ -2,6 +2,7 @@
 
 #include "host/audio/GatheredReads.h"
 #include "host/audio/GatheredWrites.h"
+#include "host/audio/SampleRateRange.h"
 #include "host/output/OutputFile.h"
 
 #include <sndfile.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace kl::host
 {
@@ -22,7 +24,7 @@ struct AudioFormat
 
 // Reads an audio file ("-": standard input) as interleaved doubles in -1..1. An input that cannot
 // seek is first copied aside, copyProgress following the copy (see GatheredReads). Throws
-// UsageError when it cannot be read.
+// UsageError when it cannot be read, or is at a rate outside kLowestSampleRate..kHighestSampleRate.
 class AudioFileReader
 {
 public:
@@ -35,7 +37,8 @@ public:
   // What frames() gives when the header does not tell, as in a FLAC stream written without seeking back.
   static constexpr int64_t kLengthNotTold = SF_COUNT_MAX;
 
-  // The frames that are there to be read, or kLengthNotTold.
+  // The frames that are there to be read, or kLengthNotTold; 0 also where the header does not
+  // tell and not one frame is there.
   int64_t frames() const { return mFrames; }
   // Set when the header promised more audio than the file holds: the frames promised, or 0 when
   // the encoding does not tell.
@@ -44,12 +47,16 @@ public:
   int64_t read(double* interleaved, int64_t frames);
 
 private:
+  int64_t readFromFile(double* interleaved, int64_t frames);
+
   std::filesystem::path mPath;
   GatheredReads mReads;
   SNDFILE* mFile = nullptr;
   AudioFormat mFormat;
   int64_t mFrames = 0;
   std::optional<int64_t> mPromisedFrames;
+  // Read ahead where the length is not told, handed out first.
+  std::vector<double> mFirstFrame;
 };
 
 // Writes an audio file through an OutputFile; commit() puts it in place once libsndfile reads it

@@ -1,9 +1,12 @@
 #include "host/audio/LoudnessMeter.h"
 
+#include "host/audio/SampleRateRange.h"
+
 #include <ebur128.h>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace kl::host
 {
@@ -30,6 +33,9 @@ LoudnessMeter::LoudnessMeter(int channels, int sampleRate)
                         EBUR128_MODE_S | EBUR128_MODE_I))
   , mChannels(channels)
 {
+  const bool supported = channels >= 1 && channels <= 2 && sampleRate >= kLowestSampleRate && sampleRate <= kHighestSampleRate;
+  if (!mState && supported)
+    throw std::bad_alloc();
   mTruePeak.SetUp(channels, sampleRate);
   // A single channel is measured as the centre speaker.
   if (mState && channels == 1)

@@ -23,7 +23,8 @@ struct LoudnessReading
 
 // EBU R128 measurement of an interleaved stream, as the host sees it going in or coming out. A
 // channel count or rate the measurement does not support reads as silence, and so does a sample
-// that is not a finite number.
+// that is not a finite number. Throws std::bad_alloc when a mono or stereo measurement at a rate
+// the host plays cannot be made.
 class LoudnessMeter
 {
 public:

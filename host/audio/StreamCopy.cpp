@@ -3,13 +3,14 @@
 #include "host/audio/FileDescriptor.h"
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
+#include "platform/iplug/TemporaryFolder.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <optional>
 #include <unistd.h>
 
 namespace kl::host
@@ -37,10 +38,9 @@ int openNamelessFile(const std::filesystem::path& folder)
 
 FileDescriptor copyToTemporaryFile(int stream, const std::string& name, const CopyProgress& progress)
 {
-  std::error_code noFolder;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(noFolder);
-  if (noFolder)
-    throw HostError("cannot copy " + name + " aside: the temporary folder (TMPDIR) is not a folder");
+  if (const std::optional<std::string> fault = iplug::TemporaryFolderFault())
+    throw UsageError("cannot copy " + name + " aside: " + *fault);
+  const std::filesystem::path folder = iplug::TemporaryFolder();
   FileDescriptor copy(openNamelessFile(folder));
   const auto copyFailure = [&] { return HostError("cannot copy " + name + " aside into " + folder.string() + ": " + std::strerror(errno)); };
   if (copy.get() < 0)

@@ -15,8 +15,9 @@ using CopyProgress = std::function<void(int64_t bytes)>;
 // Copies what the descriptor delivers up to its end into a temporary file in TMPDIR that has no
 // name (it goes when closed) and returns that file. Several
 // containers cannot be read from a stream: they seek, or they trust the length they announce.
-// name says what the stream is in messages. Throws UsageError when the stream cannot be read,
-// HostError when the copy cannot be written (a full disk), Interrupted on a stopping signal.
+// name says what the stream is in messages. Throws UsageError when the stream cannot be read or
+// TMPDIR is not a folder, HostError when the copy cannot be written (a full disk), Interrupted on
+// a stopping signal.
 FileDescriptor copyToTemporaryFile(int stream, const std::string& name, const CopyProgress& progress);
 
 } // namespace kl::host

@@ -1,5 +1,6 @@
 #include "host/cli/CommandLine.h"
 
+#include "host/audio/SampleRateRange.h"
 #include "host/cli/SettingsFile.h"
 #include "host/common/HostError.h"
 
@@ -150,8 +151,10 @@ int parseSampleRate(const std::string& value)
 {
   int rate = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), rate);
-  if (value.empty() || error != std::errc() || end != value.data() + value.size() || rate < 8000 || rate > 384000)
-    throw UsageError("--rate expects a whole number of hertz from 8000 to 384000, got \"" + value + "\"");
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || rate < kLowestSampleRate ||
+      rate > kHighestSampleRate)
+    throw UsageError("--rate expects a whole number of hertz from " + std::to_string(kLowestSampleRate) + " to " +
+                     std::to_string(kHighestSampleRate) + ", got \"" + value + "\"");
   return rate;
 }
 

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace kl::host
 {
@@ -70,7 +71,8 @@ void run(const RenderCommand& command, std::ostream& out, std::ostream& err)
   // Audio on standard output leaves the report to standard error.
   std::ostream& report = options.output == "-" ? err : out;
   if (options.json)
-    report << renderJson(options, summary).dump(2) << '\n';
+    // File names are bytes; what is not UTF-8 in them shows as U+FFFD.
+    report << renderJson(options, summary).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   else if (!options.quiet)
     printRenderSummary(report, options, summary);
   for (const std::string& warning : summary.warnings)
@@ -94,6 +96,14 @@ int interruptedStatus(std::ostream& err)
   return 128 + receivedSignal();
 }
 
+// The library's own words for memory that ran out say nothing to a user.
+std::string failureText(const std::exception& e)
+{
+  if (dynamic_cast<const std::bad_alloc*>(&e))
+    return "out of memory: the system would not give the program the memory it needs";
+  return e.what();
+}
+
 } // namespace
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -115,7 +125,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   {
     if (receivedSignal() != 0)
       return interruptedStatus(err);
-    err << "kestrolumenfold: " << e.what() << '\n';
+    err << "kestrolumenfold: " << failureText(e) << '\n';
     return 1;
   }
   // A report that did not reach its file (a full disk, a closed pipe) is a failure.

@@ -48,7 +48,10 @@ void runEditor(const EditorOptions& options)
 {
   const bool headless = !options.png.empty();
   requireWritablePaths({options.png, options.saveState});
-  if (!headless)
+  // The editor draws its picture into a scratch file of ours first.
+  if (headless)
+    requireTemporaryFolder(options.png);
+  else
     requireDisplay();
   const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
 

@@ -4,7 +4,10 @@
 #include "host/common/Interruption.h"
 #include "host/editor/EditorScript.h"
 #include "host/session/ChannelBuffers.h"
+#include "platform/iplug/TemporaryFolder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdlib.h>
@@ -99,10 +102,10 @@ void HeadlessEditor::writePng()
 {
   mSession.plugin().HostEditorSetClockMs(mClockMs);
   mSession.plugin().HostEditorRenderFrame();
-  std::string scratch = (std::filesystem::temp_directory_path() / "kestrolumenfold-editor-XXXXXX").string();
+  std::string scratch = (iplug::TemporaryFolder() / "kestrolumenfold-editor-XXXXXX").string();
   const int fd = mkstemp(scratch.data());
   if (fd < 0)
-    throw HostError("cannot write " + mPng.string() + ": no scratch file");
+    throw HostError("cannot write " + mPng.string() + ": " + iplug::TemporaryFolderFailure(std::strerror(errno)));
   close(fd);
   std::string bytes;
   if (mSession.plugin().HostEditorWritePNG(scratch.c_str()))
@@ -113,7 +116,7 @@ void HeadlessEditor::writePng()
   std::error_code ignored;
   std::filesystem::remove(scratch, ignored);
   if (bytes.empty())
-    throw HostError("cannot write " + mPng.string());
+    throw HostError("cannot write " + mPng.string() + ": " + iplug::TemporaryFolderFailure("the picture could not be drawn"));
   mOutput->write(bytes.data(), bytes.size());
   throwIfInterrupted();
   mOutput->commit();

@@ -53,6 +53,11 @@ void requireWritablePaths(std::initializer_list<std::filesystem::path> named)
       withHostErrors([&] { iplug::RequireWritableOutput(path); });
 }
 
+void requireTemporaryFolder(const std::filesystem::path& named)
+{
+  withHostErrors([&] { iplug::RequireTemporaryFolder(named); });
+}
+
 void writeOutputFile(const std::filesystem::path& named, const void* data, std::size_t size)
 {
   withHostErrors([&] { iplug::WriteOutputFile(named, data, size, interrupted); });

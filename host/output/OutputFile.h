@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace kl::host
 {
@@ -22,6 +23,9 @@ public:
   int descriptor() const { return mFile->Descriptor(); }
   void write(const void* data, std::size_t size);
   void commit();
+  // Why a write into descriptor() failed, given what the system said, naming the temporary folder
+  // where the bytes wait there.
+  std::string writeFailure(const std::string& reason) const { return mFile->WriteFailure(reason); }
 
 private:
   std::unique_ptr<iplug::OutputFile> mFile;
@@ -30,6 +34,10 @@ private:
 // Checks that each destination named (empty paths are not) takes a file now, before any work,
 // leaving nothing behind: throws UsageError.
 void requireWritablePaths(std::initializer_list<std::filesystem::path> named);
+
+// For an output made through a scratch file of ours: throws UsageError naming the output when the
+// temporary folder is not a folder.
+void requireTemporaryFolder(const std::filesystem::path& named);
 
 // Writes the bytes as one OutputFile.
 void writeOutputFile(const std::filesystem::path& named, const void* data, std::size_t size);

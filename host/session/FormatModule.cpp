@@ -53,7 +53,8 @@ std::filesystem::path findModule(Format format)
   for (const auto& dir : moduleSearchDirectories())
   {
     auto candidate = dir / fileName;
-    if (std::filesystem::exists(candidate))
+    std::error_code unreachable;
+    if (std::filesystem::exists(candidate, unreachable))
       return candidate;
   }
   throw HostError("cannot find the " + std::string(formatName(format)) + " module " + fileName);

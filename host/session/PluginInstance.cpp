@@ -3,6 +3,9 @@
 #include "host/common/HostError.h"
 #include "host/session/FormatEntries.h"
 
+#include <cerrno>
+#include <new>
+
 namespace kl::host
 {
 
@@ -10,6 +13,7 @@ PluginInstance::PluginInstance(Format format, const std::filesystem::path& modul
   : mFormat(format)
   , mModule(modulePath)
 {
+  errno = 0;
   switch (format)
   {
   case Format::Vst3:
@@ -22,6 +26,9 @@ PluginInstance::PluginInstance(Format format, const std::filesystem::path& modul
     createAax();
     break;
   }
+  // The entries tell memory that ran out as malloc does.
+  if (!mPlugin && errno == ENOMEM)
+    throw std::bad_alloc();
   if (!mPlugin)
     throw HostError("the " + std::string(formatName(format)) + " entry of " + modulePath.string() + " made no plug-in");
 }

@@ -52,6 +52,9 @@ void keepAfterProcessing(HostSession& session, const RenderOptions& options)
 RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
 {
   requireWritablePaths({options.output, options.saveState, options.savePreset});
+  // The plug-in saves its preset into a folder of ours first.
+  if (!options.savePreset.empty())
+    requireTemporaryFolder(options.savePreset);
 
   const bool showProgress = !options.quiet && ProgressBar::isTerminal(progressStream);
   CopyProgressLine copying(progressStream, showProgress);

@@ -7,6 +7,7 @@
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
 #include "platform/iplug/InputFile.h"
+#include "platform/iplug/TemporaryFolder.h"
 #include "vocabulary/Tags.h"
 
 #include <cerrno>
@@ -30,15 +31,15 @@ void sendPathMessage(HostSession& session, int msgTag, const std::filesystem::pa
   session.plugin().HostSendMessageFromUI(msgTag, iplug::kNoTag, static_cast<int>(text.size()) + 1, text.c_str());
 }
 
-// A private folder for the plug-in to save into, removed with its contents.
+// A private folder for the plug-in to save a file into, removed with its contents.
 class PrivateFolder
 {
 public:
-  PrivateFolder()
+  explicit PrivateFolder(const std::filesystem::path& destination)
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrolumenfold-XXXXXX").string();
+    std::string pattern = (iplug::TemporaryFolder() / "kestrolumenfold-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-      throw HostError(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+      throw HostError("cannot write " + destination.string() + ": " + iplug::TemporaryFolderFailure(std::strerror(errno)));
     mPath = pattern;
   }
   ~PrivateFolder()
@@ -103,7 +104,7 @@ void loadPreset(HostSession& session, const std::filesystem::path& path)
 
 void savePreset(HostSession& session, const std::filesystem::path& path)
 {
-  const PrivateFolder folder;
+  const PrivateFolder folder(path);
   const std::filesystem::path saved = folder.path() / "preset.fxp";
   sendPathMessage(session, kMsgTagSavePreset, saved);
   std::string bytes;

@@ -1,5 +1,7 @@
 #include "platform/iplug/OutputFile.h"
 
+#include "platform/iplug/TemporaryFolder.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -48,12 +50,16 @@ std::filesystem::path FollowLinks(const std::filesystem::path& named)
   }
 }
 
-std::optional<struct stat> StatusOf(const std::filesystem::path& path)
+// What is at the path, nothing where nothing is. A path that cannot be looked up (a folder that
+// cannot be searched, a name too long) is refused.
+std::optional<struct stat> StatusOf(const std::filesystem::path& path, const std::filesystem::path& named)
 {
   struct stat info{};
-  if (stat(path.c_str(), &info) != 0)
-    return std::nullopt;
-  return info;
+  if (stat(path.c_str(), &info) == 0)
+    return info;
+  if (errno != ENOENT && errno != ENOTDIR)
+    throw Refusal(named, std::strerror(errno));
+  return std::nullopt;
 }
 
 // Where the bytes go, checked: a folder, a missing folder or a destination that takes no writes
@@ -62,7 +68,7 @@ std::optional<struct stat> StatusOf(const std::filesystem::path& path)
 // path itself (which also serves links like /dev/stdout that name no file).
 std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::optional<struct stat>& existing)
 {
-  existing = StatusOf(named);
+  existing = StatusOf(named, named);
   if (existing)
   {
     if (S_ISDIR(existing->st_mode))
@@ -72,8 +78,11 @@ std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::opt
     return S_ISREG(existing->st_mode) ? FollowLinks(named) : named;
   }
   const std::filesystem::path target = FollowLinks(named);
+  // The end of the links may be a name its folder cannot take.
+  StatusOf(target, named);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  if (!std::filesystem::is_directory(folder))
+  const std::optional<struct stat> folderStatus = StatusOf(folder, named);
+  if (!folderStatus || !S_ISDIR(folderStatus->st_mode))
     throw Refusal(named, "no folder " + folder.string());
   return target;
 }
@@ -96,7 +105,7 @@ std::string TemporaryPattern(const std::filesystem::path& target, std::string_vi
 // A file of our own that nobody else sees and that goes when it is closed; -1 with errno set.
 int UnnamedTemporary()
 {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestrolumenfold-XXXXXX").string();
+  std::string pattern = (TemporaryFolder() / "kestrolumenfold-XXXXXX").string();
   const int fd = mkstemp(pattern.data());
   if (fd >= 0)
     unlink(pattern.c_str());
@@ -275,9 +284,10 @@ OutputFile::OutputFile(const std::filesystem::path& named, StopRequest stopReque
   if (mDelivery != Delivery::Rename)
   {
     // Waits in an unnamed file of our own until it is whole; nothing is left if we are killed.
+    RequireTemporaryFolder(named);
     mDescriptor = UnnamedTemporary();
     if (mDescriptor < 0)
-      Fail(std::string("no room for the temporary file: ") + std::strerror(errno));
+      Fail(TemporaryFolderFailure(std::strerror(errno)));
     return;
   }
   std::string pattern = TemporaryPattern(mTarget, kTemporarySuffix);
@@ -318,7 +328,12 @@ void OutputFile::Fail(const std::string& reason) const
 void OutputFile::Write(const void* data, std::size_t size)
 {
   if (!WriteAll(mDescriptor, static_cast<const char*>(data), size, mStopRequested))
-    Fail(std::strerror(errno));
+    Fail(WriteFailure(std::strerror(errno)));
+}
+
+std::string OutputFile::WriteFailure(const std::string& reason) const
+{
+  return mDelivery == Delivery::Rename ? reason : TemporaryFolderFailure(reason);
 }
 
 void OutputFile::Commit()
@@ -402,12 +417,24 @@ void OutputFile::CopyIntoDestination()
     Fail(reason);
 }
 
+void RequireTemporaryFolder(const std::filesystem::path& named)
+{
+  if (const std::optional<std::string> fault = TemporaryFolderFault())
+    throw Refusal(named, *fault);
+}
+
 void RequireWritableOutput(const std::filesystem::path& named)
 {
+  // What is written into, or rewritten in place, waits whole in the temporary folder first.
   if (named == kStandardOutput)
+  {
+    RequireTemporaryFolder(named);
     return;
+  }
   std::optional<struct stat> existing;
   const std::filesystem::path target = CheckedTarget(named, existing);
+  if (!Replaceable(existing))
+    RequireTemporaryFolder(named);
   if (existing && !S_ISREG(existing->st_mode))
     return;
   const bool rewritten = !Replaceable(existing);

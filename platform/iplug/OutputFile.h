@@ -50,6 +50,9 @@ public:
   int Descriptor() const { return mDescriptor; }
   void Write(const void* data, std::size_t size);
   void Commit();
+  // Why a write into Descriptor() failed, given what the system said: where the bytes wait in
+  // the temporary folder, that folder is named.
+  std::string WriteFailure(const std::string& reason) const;
 
 private:
   enum class Delivery
@@ -78,6 +81,10 @@ private:
 // removed beside a file that would be replaced, and an existing file written into must be open
 // for writing. Throws a refused OutputFileError; leaves nothing behind.
 void RequireWritableOutput(const std::filesystem::path& named);
+
+// For an output whose bytes wait in the temporary folder: throws a refused OutputFileError naming
+// the output when that is not a folder.
+void RequireTemporaryFolder(const std::filesystem::path& named);
 
 // Writes the bytes as one OutputFile.
 void WriteOutputFile(const std::filesystem::path& named, const void* data, std::size_t size,

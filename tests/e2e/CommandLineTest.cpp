@@ -167,6 +167,16 @@ TEST(RenderSet, ByNameIndexAndDisplayTextAreAppliedInOrder)
   EXPECT_EQ(report["params"], expected);
 }
 
+TEST(RenderOutput, AFileNameThatIsNotUtf8ShowsReplacedInTheJsonReport)
+{
+  ScratchFolder folder;
+  writeAudio(folder / "in.wav", makeSines(44100, 1, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const ProgramRun run =
+    runKestrolumenfold({"render", (folder / "in.wav").string(), (folder / "out\xff.wav").string(), "--json"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["outputFile"], (folder / "out\xef\xbf\xbd.wav").string());
+}
+
 TEST(RenderOutput, QuietPrintsNothingAndTextSummaryOtherwise)
 {
   ScratchFolder folder;

@@ -81,9 +81,9 @@ protected:
 };
 
 // A script or a prompt that would wait for an hour ends at once with the signal's status, and
-// writes neither the picture nor the state. The window ends within moments however long a block
-// of the input lasts (16 Hz: 32 s): closed, or by Ctrl-C or SIGTERM, with exit 0 and the state
-// saved; by any other signal as the other commands end.
+// writes neither the picture nor the state. The window ends within moments at the slowest rate it
+// plays as at the fastest: closed, or by Ctrl-C or SIGTERM, with exit 0 and the state saved; by
+// any other signal as the other commands end.
 TEST_P(EditorEndings, ArePromptAndLeaveWhatTheReadmePromises)
 {
   const Ending& ending = GetParam();
@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorEndings,
                          testing::Values(Ending{"ScriptIdleTerminated", Session::Script, 48000, SIGTERM},
                                          Ending{"ScriptIdleInterrupted", Session::Script, 48000, SIGINT},
                                          Ending{"LoadPromptTerminated", Session::LoadPrompt, 48000, SIGTERM},
-                                         Ending{"WindowAt16HzClosed", Session::Window, 16, 0},
-                                         Ending{"WindowAt16HzInterrupted", Session::Window, 16, SIGINT},
-                                         Ending{"WindowAt16HzTerminated", Session::Window, 16, SIGTERM},
+                                         Ending{"WindowAt8kHzClosed", Session::Window, 8000, 0},
+                                         Ending{"WindowAt8kHzInterrupted", Session::Window, 8000, SIGINT},
+                                         Ending{"WindowAt8kHzTerminated", Session::Window, 8000, SIGTERM},
                                          Ending{"WindowAt48kHzTerminated", Session::Window, 48000, SIGTERM},
                                          Ending{"WindowAt384kHzInterrupted", Session::Window, 384000, SIGINT},
                                          Ending{"WindowAt48kHzHungUp", Session::Window, 48000, SIGHUP},

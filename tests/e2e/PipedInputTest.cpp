@@ -37,21 +37,6 @@ const Container kContainers[] = {
   {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
 };
 
-// libsndfile's FLAC writer leaves an empty file when no audio came. A FLAC stream without audio
-// is its STREAMINFO block alone; its length 0 means "not told", as an encoder that cannot seek
-// back leaves it.
-void writeEmptyFlac(const std::filesystem::path& path, int sampleRate, int channels)
-{
-  const uint64_t packed = (uint64_t(sampleRate) << 44) | (uint64_t(channels - 1) << 41) | (uint64_t(16 - 1) << 36);
-  std::string bytes = "fLaC";
-  bytes += {'\x80', '\0', '\0', '\x22', '\x10', '\0', '\x10', '\0'}; // the last block, 34 bytes; blocks of 4096
-  bytes.append(6, '\0');                                             // frame sizes not told
-  for (int shift = 56; shift >= 0; shift -= 8)
-    bytes.push_back(static_cast<char>(packed >> shift));
-  bytes.append(16, '\0'); // no MD5 signature
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 enum class Route
 {
   File,

@@ -31,6 +31,28 @@ inline std::string readWhole(const std::filesystem::path& path)
   return text.str();
 }
 
+// The program's path, then the arguments, as posix_spawn and execv take them.
+class ProgramArgv
+{
+public:
+  explicit ProgramArgv(const std::vector<std::string>& args)
+    : mStrings{KL_PROGRAM}
+  {
+    mStrings.insert(mStrings.end(), args.begin(), args.end());
+    for (auto& arg : mStrings)
+      mPointers.push_back(arg.data());
+    mPointers.push_back(nullptr);
+  }
+  ProgramArgv(const ProgramArgv&) = delete;
+  ProgramArgv& operator=(const ProgramArgv&) = delete;
+
+  char* const* get() const { return mPointers.data(); }
+
+private:
+  std::vector<std::string> mStrings;
+  std::vector<char*> mPointers;
+};
+
 // The program started as a child process; wait() collects what it printed. stdout and stderr go
 // to files in the given folder unless stdout is given another path; stderr is therefore not a
 // terminal. stdin is the test's own unless a descriptor is given for it.
@@ -50,14 +72,8 @@ public:
     if (stdinDescriptor >= 0)
       posix_spawn_file_actions_adddup2(&actions, stdinDescriptor, 0);
 
-    std::vector<std::string> argv = {KL_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (auto& arg : argv)
-      pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-
-    const int spawned = posix_spawn(&mPid, KL_PROGRAM, &actions, nullptr, pointers.data(), environ);
+    const ProgramArgv argv(args);
+    const int spawned = posix_spawn(&mPid, KL_PROGRAM, &actions, nullptr, argv.get(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
       throw std::runtime_error("cannot start " KL_PROGRAM);

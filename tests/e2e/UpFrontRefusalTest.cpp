@@ -1,0 +1,244 @@
+// Whatever can be refused is refused before any work: the command ends at once with status 2 and
+// one line, and writes nothing. Each input here would take minutes to render, so a command that
+// started the work before refusing does not end before the deadline.
+
+#include "e2e/ConfinedProgram.h"
+#include "support/TestAudioFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+
+namespace
+{
+
+using namespace kl::test;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr std::chrono::seconds kDeadline{60};
+const std::string kLongName(256, 'n');
+// The users an unprivileged run takes from root.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+void put16(std::string& bytes, uint32_t value)
+{
+  for (int i = 0; i < 2; ++i)
+    bytes.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+void put32(std::string& bytes, uint32_t value)
+{
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// Hours of 16-bit silence behind a WAV header that takes no room on disk: the file is sparse.
+void writeLongWav(const std::filesystem::path& path, uint32_t rate, uint16_t channels)
+{
+  constexpr uint32_t kDataBytes = 0xFFF00000;
+  std::string header = "RIFF";
+  put32(header, 36 + kDataBytes);
+  header += "WAVEfmt ";
+  put32(header, 16);
+  put16(header, 1);
+  put16(header, channels);
+  put32(header, rate);
+  put32(header, rate * 2u * channels);
+  put16(header, static_cast<uint16_t>(2 * channels));
+  put16(header, 16);
+  header += "data";
+  put32(header, kDataBytes);
+  std::ofstream(path, std::ios::binary) << header;
+  std::filesystem::resize_file(path, header.size() + kDataBytes);
+}
+
+enum class Setting
+{
+  AsItIs,
+  Unprivileged,           // as nobody where the test runs as root
+  NoTemporaryFolder,      // TMPDIR names a folder that is not there
+};
+
+struct Refusal
+{
+  const char* name;
+  // OUT/ stands for the folder that holds the inputs and takes the outputs, NAME for a name of
+  // 256 bytes, LONG for six hours of stereo audio at 48 kHz.
+  std::vector<std::string> args;
+  // From after "kestrolumenfold: ", with the same stand-ins.
+  std::string reason;
+  Setting setting = Setting::AsItIs;
+  // A file of OUT/ that reaches standard input through a pipe.
+  const char* piped = nullptr;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os)
+{
+  *os << r.name;
+}
+
+std::string expanded(std::string text, const std::filesystem::path& out)
+{
+  for (const auto& [mark, meaning] : {std::pair<std::string, std::string>{"OUT/", out.string() + "/"}, {"NAME", kLongName},
+                                      {"LONG", (out / "long.wav").string()}})
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + meaning.size()))
+      text.replace(at, mark.size(), meaning);
+  return text;
+}
+
+// Everything below the folder, files with their size, time and links, to show that nothing was
+// written. A folder's own time changes with the probes that check a destination, which leave nothing.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
+{
+  std::map<std::string, std::string> entries;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(folder, std::filesystem::directory_options::skip_permission_denied))
+  {
+    struct stat info{};
+    lstat(entry.path().c_str(), &info);
+    entries[entry.path().string()] = S_ISDIR(info.st_mode) ? "folder"
+                                                           : std::to_string(info.st_size) + " bytes at " + std::to_string(info.st_mtim.tv_sec) +
+                                                               "." + std::to_string(info.st_mtim.tv_nsec) + ", " +
+                                                               std::to_string(info.st_nlink) + " links";
+  }
+  return entries;
+}
+
+class UpFront : public testing::TestWithParam<Refusal>
+{
+};
+
+TEST_P(UpFront, RefusesAtOnceWritingNothing)
+{
+  const Refusal& refusal = GetParam();
+  ScratchFolder folder;
+  ScratchFolder capture;
+  const std::filesystem::path out = folder / "out";
+  std::filesystem::create_directory(out);
+  // An unprivileged user reaches the inputs; the outputs' folder takes nothing from it.
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(out, std::filesystem::perms(0755));
+  writeLongWav(out / "long.wav", 48000, 2);
+  for (const uint32_t rate : {7999u, 384001u, 2147483647u})
+    writeLongWav(out / ("rate-" + std::to_string(rate) + ".wav"), rate, 1);
+  writeEmptyFlac(out / "empty.flac", 48000, 2);
+  writeAudio(out / "short.wav", makeSines(8000, 1, 800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  writeAudio(out / "linked.wav", makeSines(8000, 1, 800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::filesystem::create_hard_link(out / "linked.wav", out / "linked-too.wav");
+  mkfifo((out / "fifo").c_str(), 0644);
+  // Its owner cannot search it either.
+  std::filesystem::create_directory(out / "locked");
+  std::filesystem::permissions(out / "locked", std::filesystem::perms(0600));
+
+  Confinement confinement;
+  if (refusal.setting == Setting::Unprivileged && geteuid() == 0)
+  {
+    confinement.user = kNobody;
+    confinement.group = kNoGroup;
+  }
+  if (refusal.setting == Setting::NoTemporaryFolder)
+    confinement.environment.push_back("TMPDIR=" + (out / "missing").string());
+  int pipeEnds[2] = {-1, -1};
+  if (refusal.piped)
+  {
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string bytes = readWhole(out / refusal.piped);
+    ASSERT_EQ(write(pipeEnds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(pipeEnds[1]);
+    confinement.standardInput = pipeEnds[0];
+  }
+  std::vector<std::string> args;
+  for (const std::string& arg : refusal.args)
+    args.push_back(expanded(arg, out));
+  const auto before = snapshot(folder.path());
+
+  const ProgramRun run = runConfined(args, capture.path(), confinement, kDeadline);
+  if (pipeEnds[0] >= 0)
+    close(pipeEnds[0]);
+
+  ASSERT_NE(run.exitCode, -1) << "still at work after " << kDeadline.count() << " s: " << run.err;
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
+  EXPECT_THAT(run.err, HasSubstr(expanded(refusal.reason, out)));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+const std::string kNoTemporaryFolder = "the temporary folder (TMPDIR) OUT/missing is not a folder";
+const std::string kRange = "only rates from 8000 to 384000 Hz can be played through the plug-in";
+
+INSTANTIATE_TEST_SUITE_P(
+  Refusals, UpFront,
+  testing::Values(
+    Refusal{"AudioNameTooLong", {"render", "LONG", "OUT/NAME.wav"}, "cannot write OUT/NAME.wav: File name too long"},
+    Refusal{"StateNameTooLong", {"render", "LONG", "OUT/o.wav", "--save-state", "OUT/NAME"}, "cannot write OUT/NAME: File name too long"},
+    Refusal{"PresetNameTooLong", {"render", "LONG", "OUT/o.wav", "--save-preset", "OUT/NAME.fxp"},
+            "cannot write OUT/NAME.fxp: File name too long"},
+    Refusal{"PictureNameTooLong", {"editor", "--png", "OUT/NAME.png", "--input", "LONG", "--seconds", "3600"},
+            "cannot write OUT/NAME.png: File name too long"},
+    Refusal{"EditorStateNameTooLong", {"editor", "--png", "OUT/e.png", "--input", "LONG", "--seconds", "3600", "--save-state", "OUT/NAME"},
+            "cannot write OUT/NAME: File name too long"},
+    Refusal{"TestSignalNameTooLong", {"testsignal", "OUT/NAME.wav", "--seconds", "3600"}, "cannot write OUT/NAME.wav: File name too long"},
+    Refusal{"FolderNameTooLong", {"render", "LONG", "OUT/NAME/o.wav"}, "cannot write OUT/NAME/o.wav: File name too long"},
+    Refusal{"FolderNotSearchable", {"render", "LONG", "OUT/locked/in/o.wav"}, "cannot write OUT/locked/in/o.wav: Permission denied",
+            Setting::Unprivileged},
+    Refusal{"TestSignalFolderNotSearchable", {"testsignal", "OUT/locked/in/t.wav", "--seconds", "3600"},
+            "cannot write OUT/locked/in/t.wav: Permission denied", Setting::Unprivileged},
+    Refusal{"EmptyFlacIntoFlac", {"render", "OUT/empty.flac", "OUT/o.flac"}, "FLAC cannot hold audio without frames"},
+    Refusal{"PipedEmptyFlacIntoFlac", {"render", "-", "OUT/o.flac"}, "FLAC cannot hold audio without frames", Setting::AsItIs,
+            "empty.flac"},
+    Refusal{"RateBelowTheRange", {"render", "OUT/rate-7999.wav", "OUT/o.wav"}, "OUT/rate-7999.wav is at 7999 Hz; " + kRange},
+    Refusal{"RateAboveTheRange", {"render", "OUT/rate-384001.wav", "OUT/o.wav"}, "OUT/rate-384001.wav is at 384001 Hz; " + kRange},
+    Refusal{"RateFarAboveTheRange", {"render", "OUT/rate-2147483647.wav", "OUT/o.wav"},
+            "OUT/rate-2147483647.wav is at 2147483647 Hz; " + kRange},
+    Refusal{"EditorInputRateFarAboveTheRange", {"editor", "--png", "OUT/e.png", "--input", "OUT/rate-2147483647.wav"},
+            "OUT/rate-2147483647.wav is at 2147483647 Hz; " + kRange},
+    Refusal{"StandardOutputWithoutTemporaryFolder", {"render", "LONG", "-"}, "cannot write -: " + kNoTemporaryFolder,
+            Setting::NoTemporaryFolder},
+    Refusal{"FifoWithoutTemporaryFolder", {"render", "LONG", "OUT/fifo"}, "cannot write OUT/fifo: " + kNoTemporaryFolder,
+            Setting::NoTemporaryFolder},
+    Refusal{"HardLinkedWithoutTemporaryFolder", {"render", "LONG", "OUT/linked.wav"}, "cannot write OUT/linked.wav: " + kNoTemporaryFolder,
+            Setting::NoTemporaryFolder},
+    Refusal{"PresetWithoutTemporaryFolder", {"render", "LONG", "OUT/o.wav", "--save-preset", "OUT/p.fxp"},
+            "cannot write OUT/p.fxp: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
+    Refusal{"PictureWithoutTemporaryFolder", {"editor", "--png", "OUT/e.png", "--input", "LONG", "--seconds", "3600"},
+            "cannot write OUT/e.png: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
+    Refusal{"PipedInputWithoutTemporaryFolder", {"render", "-", "OUT/o.wav"}, "cannot copy - aside: " + kNoTemporaryFolder,
+            Setting::NoTemporaryFolder, "short.wav"}),
+  [](const auto& info) { return std::string(info.param.name); });
+
+// The ends of the range render, and the editor shows them.
+TEST(RateRange, ItsEndsArePlayed)
+{
+  for (const int rate : {8000, 384000})
+  {
+    ScratchFolder folder;
+    writeAudio(folder / "in.wav", makeSines(rate, 2, rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const ProgramRun render = runKestrolumenfold({"render", (folder / "in.wav").string(), (folder / "out.wav").string(), "--json"}, folder.path());
+    ASSERT_EQ(render.exitCode, 0) << rate << ": " << render.err;
+    const nlohmann::json report = nlohmann::json::parse(render.out);
+    for (const char* side : {"input", "output"})
+    {
+      EXPECT_TRUE(report[side]["truePeak"].is_number()) << rate << " " << side;
+      EXPECT_TRUE(report[side]["integrated"].is_number()) << rate << " " << side;
+    }
+    EXPECT_EQ(readAudio(folder / "out.wav").frames(), rate);
+    const ProgramRun editor = runKestrolumenfold(
+      {"editor", "--png", (folder / "e.png").string(), "--input", (folder / "in.wav").string(), "--seconds", "1"}, folder.path());
+    EXPECT_EQ(editor.exitCode, 0) << rate << ": " << editor.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "e.png")) << rate;
+  }
+}
+
+} // namespace
