@@ -152,7 +152,8 @@ TEST(RadialMeter, ScaleLabelsSitAtTheOuterEdge)
     m.ShowLevel(-60.0);
     const int inColumn = flipped ? labelPixels(m, kRect.R - 40.f, kRect.R) : labelPixels(m, kRect.L, kRect.L + 40.f);
     const int outside = flipped ? labelPixels(m, kRect.L, kRect.R - 40.f) : labelPixels(m, kRect.L + 40.f, kRect.R);
-    EXPECT_GT(inColumn, 20) << flipped;
+    // Stems at their exact places spread over two pixel columns: few pixels take the full colour.
+    EXPECT_GT(inColumn, 10) << flipped;
     EXPECT_EQ(outside, 0) << flipped;
   }
 
