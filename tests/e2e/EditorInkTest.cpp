@@ -67,6 +67,43 @@ TEST_F(EditorInk, TheLastScaleLabelBelowEachGainReductionMeterShows)
   }
 }
 
+// With HELP on, the framework's tooltip is drawn above every control: a row of its box above the
+// text has the box's own colour from end to end, over the Knee knob's arc and over the Bypass
+// toggle and the OUTPUT caption alike.
+TEST_F(EditorInk, TheFrameworksTooltipCoversTheControlsUnderIt)
+{
+  struct Hover
+  {
+    const char* name;
+    const char* page;
+    int x;
+    int y;
+  };
+  const Hover hovers[] = {{"knee", "click 618 26\n", 980, 485}, {"tabs", "", 780, 26}};
+  for (const Hover& hover : hovers)
+  {
+    SCOPED_TRACE(hover.name);
+    const std::string at = std::to_string(hover.x) + " " + std::to_string(hover.y);
+    const Picture picture =
+      editor(hover.name, std::string(hover.page) + "click 1013 562\nwheel " + at + " 0\nidle 60\n");
+    ASSERT_TRUE(picture.valid());
+    // Two rows into the box, which starts 18 pixels below the pointer.
+    const int row = hover.y + 20;
+    const Rgb paper{255, 255, 225};
+    int left = 0;
+    int right = 0;
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.at(x, row).near(paper, 20))
+      {
+        left = left ? left : x;
+        right = x + 1;
+      }
+    ASSERT_GT(right - left, 300) << "no tooltip in the row";
+    for (int x = left; x < right; ++x)
+      ASSERT_EQ(picture.at(x, row), paper) << x;
+  }
+}
+
 // The left and right ends (right exclusive) of the analyzer's dark tooltip box in the row, right
 // of the pointer; {0, 0} when there is none.
 std::pair<int, int> tooltipBox(const Picture& picture, int pointerX, int y)
