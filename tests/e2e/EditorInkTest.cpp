@@ -49,21 +49,24 @@ struct GainReductionPage
 {
   const char* name;
   int tab;
-  // The "-12" label: the last scale mark sits on the meter's bottom edge, so the label hangs below.
-  int labelTop;
+  // The meter's bottom edge, where its last scale mark stands.
+  int bottom;
 };
 
 // The gain-reduction meters' scale runs -2 to -12 on the compressor, clipper and limiter pages.
-TEST_F(EditorInk, TheLastScaleLabelBelowEachGainReductionMeterShows)
+// The "-12" label stands above the meter's bottom edge, inside its rectangle; on the compressor
+// page the Knee knob's label follows below with blank rows between them.
+TEST_F(EditorInk, TheLastScaleLabelOfEachGainReductionMeterShowsInsideTheMeter)
 {
-  const GainReductionPage pages[] = {{"compressor", 1, 433}, {"clipper", 2, 485}, {"limiter", 3, 485}};
+  const GainReductionPage pages[] = {{"compressor", 1, 428}, {"clipper", 2, 480}, {"limiter", 3, 480}};
   for (const GainReductionPage& page : pages)
   {
     SCOPED_TRACE(page.name);
     const int tabX = static_cast<int>(375.2 + 162.2 * (page.tab + 0.5));
     const Picture picture = editor(page.name, "click " + std::to_string(tabX) + " 26\nidle 60\n");
     ASSERT_TRUE(picture.valid());
-    EXPECT_GT(inkIn(picture, 993, page.labelTop, 1009, page.labelTop + 10), 20);
+    EXPECT_GT(inkIn(picture, 993, page.bottom - 14, 1009, page.bottom - 3), 20);
+    EXPECT_EQ(inkIn(picture, 960, page.bottom - 3, 1015, page.bottom + 5), 0);
   }
 }
 
