@@ -89,17 +89,19 @@ void KVMeterRadial::DrawShading(IGraphics& g, const Arc& arc)
   g.PathFill(shading, IFillOptions(), nullptr);
 }
 
-// Labels stand in a column at the arc's outer edge, placed by height rather than along the arc.
+// Labels stand in a column at the arc's outer edge, placed by height rather than along the arc,
+// each below its mark but never past the rectangle's bottom edge: there a page puts its next row.
 void KVMeterRadial::DrawScaleLabels(IGraphics& g)
 {
   const IRECT& r = mRECT;
   const IText& labelText = mStyle.labelText;
   const float left = std::trunc(mHFlipped ? r.R - kLabelColumn : r.L);
   const float right = std::trunc(mHFlipped ? r.R : r.L + kLabelColumn);
+  const float lowest = std::max(r.T, std::trunc(r.B - labelText.mSize));
   char label[16];
   for (double mark : mScaleMarks)
   {
-    const float y = std::trunc(r.T + static_cast<float>(Fraction(mark)) * r.H());
+    const float y = std::min(std::trunc(r.T + static_cast<float>(Fraction(mark)) * r.H()), lowest);
     std::snprintf(label, sizeof(label), "%d", static_cast<int>(mark));
     g.DrawText(labelText, label, IRECT(left, y, right, y + labelText.mSize), &mMeterBlend);
   }

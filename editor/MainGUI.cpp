@@ -2,7 +2,10 @@
 
 #include "platform/igraphics/IControls.h"
 
+#include <iostream>
+
 #include "controls/KVTabSwitchControl.h"
+#include "editor/EditorFonts.h"
 #include "editor/ModuleTabs.h"
 #include "editor/Palette.h"
 #include "vocabulary/Parameters.h"
@@ -26,11 +29,7 @@ MainGUI::MainGUI(IGraphics* pGraphics, const char* title)
 
   pGraphics->AttachPanelBackground(palette::kDark);
 
-  // A font that fails to load leaves its texts to the fallback face.
-  pGraphics->LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
-  pGraphics->LoadFont("Text", "TitilliumWeb-Regular.ttf");
-  pGraphics->LoadFont("Title", "Oxanium-Medium.ttf");
-  pGraphics->LoadFont("LCD", "Small-LCD-Sign.ttf");
+  LoadEditorFonts(*pGraphics, EditorFonts(), std::cerr);
 
   pGraphics->EnableTooltips(false);
   pGraphics->EnableMouseOver(true);

@@ -224,7 +224,8 @@ void IGraphics::DrawTooltip(const IRECT& region)
   const char* tip = GetShownTooltip();
   if (!tip || !mTooltipRect.Intersects(region))
     return;
-  FillRect(IColor(240, 255, 255, 225), mTooltipRect);
+  // Opaque, as desktop tooltips are: nothing of the controls under it shows through.
+  FillRect(IColor(255, 255, 255, 225), mTooltipRect);
   DrawRect(IColor(255, 90, 90, 90), mTooltipRect);
   DrawText(IText(13.f, COLOR_BLACK, "Roboto-Regular", EAlign::Near, EVAlign::Middle), tip,
            mTooltipRect.GetHPadded(-6.f));

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include "platform/igraphics/FontCache.h"
 #include "platform/igraphics/IGraphicsPrivate.h"
@@ -8,6 +9,20 @@ namespace iplug::igraphics
 
 namespace
 {
+
+// Glyphs at the advances and in the outlines the font gives: hinted metrics round every advance to
+// whole pixels, which at small sizes runs words together or splits them.
+const cairo_font_options_t* UnhintedFontOptions()
+{
+  static const std::unique_ptr<cairo_font_options_t, void (*)(cairo_font_options_t*)> options = [] {
+    std::unique_ptr<cairo_font_options_t, void (*)(cairo_font_options_t*)> made(cairo_font_options_create(),
+                                                                                cairo_font_options_destroy);
+    cairo_font_options_set_hint_metrics(made.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(made.get(), CAIRO_HINT_STYLE_NONE);
+    return made;
+  }();
+  return options.get();
+}
 
 struct TextBox
 {
@@ -23,6 +38,7 @@ TextBox MeasureWith(cairo_t* cr, cairo_font_face_t* face, const IText& text, con
   // A text's size is the height of its line, ascender to descender, whatever the font's own
   // proportions: a size-20 label is 20 pixels tall and fits a row laid out for it.
   const double size = std::max(text.mSize, 0.1f);
+  cairo_set_font_options(cr, UnhintedFontOptions());
   cairo_set_font_face(cr, face);
   cairo_set_font_size(cr, size);
   cairo_font_extents_t font;
@@ -93,9 +109,11 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
                static_cast<float>(left + box.mInk.x_bearing + box.mInk.width),
                static_cast<float>(baseline + box.mInk.y_bearing + box.mInk.height))
            .GetPadded(1.f));
+  // Filled as outlines: shown from the glyph cache, every glyph would land on a whole pixel.
   cairo_move_to(cr, left, baseline);
-  cairo_show_text(cr, str);
-  cairo_new_path(cr);
+  cairo_text_path(cr, str);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_fill(cr);
 }
 
 } // namespace iplug::igraphics

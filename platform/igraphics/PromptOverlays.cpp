@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphicsPrivate.h"
 #include "platform/igraphics/IPopupMenu.h"
+#include "platform/igraphics/WrappedText.h"
 #include "platform/iplug/EnteredValue.h"
 
 namespace iplug::igraphics
@@ -230,7 +230,10 @@ void PromptOverlays::DrawTextEntry()
 
 IRECT PromptOverlays::MessageBoxRect() const
 {
-  return mGraphics.GetBounds().GetCentredInside(400.f, 150.f);
+  const IRECT window = mGraphics.GetBounds();
+  const float text = static_cast<float>(mMessageLines.size()) * kMessageLineHeight;
+  const float height = std::clamp(kMessageTextTop + text + kMessageButtonRow, kMessageMinHeight, window.H());
+  return window.GetCentredInside(kMessageWidth, height);
 }
 
 IRECT PromptOverlays::MessageBoxButton() const
@@ -239,10 +242,17 @@ IRECT PromptOverlays::MessageBoxButton() const
   return IRECT(box.R - 96.f, box.B - 40.f, box.R - 16.f, box.B - 12.f);
 }
 
+IText PromptOverlays::MessageText()
+{
+  return IText(kTextSize, COLOR_BLACK, "Roboto-Regular", EAlign::Near, EVAlign::Top);
+}
+
 void PromptOverlays::OpenMessageBox(const char* text, const char* caption)
 {
+  if (mMessageOpen)
+    Invalidate(MessageBoxRect());
   mMessageOpen = true;
-  mMessageText = text ? text : "";
+  mMessageLines = WrapText(mGraphics, MessageText(), text ? text : "", kMessageWidth - 2.f * kMessageMargin);
   mMessageCaption = caption ? caption : "";
   Invalidate(MessageBoxRect());
 }
@@ -262,15 +272,16 @@ void PromptOverlays::DrawMessageBox()
   mGraphics.FillRect(kPanel, box);
   mGraphics.DrawRect(kFrame, box);
   const IText caption(16.f, COLOR_BLACK, "Roboto-Regular", EAlign::Near, EVAlign::Top);
-  mGraphics.DrawText(caption, mMessageCaption.c_str(), box.GetPadded(-16.f));
-  const IText body(kTextSize, COLOR_BLACK, "Roboto-Regular", EAlign::Near, EVAlign::Top);
-  std::istringstream lines(mMessageText);
-  std::string line;
-  float top = box.T + 46.f;
-  while (std::getline(lines, line) && top < box.B - 44.f)
+  mGraphics.DrawText(caption, mMessageCaption.c_str(), box.GetPadded(-kMessageMargin));
+  // Lines beyond a box as tall as the window are left out.
+  float top = box.T + kMessageTextTop;
+  for (const std::string& line : mMessageLines)
   {
-    mGraphics.DrawText(body, line.c_str(), IRECT(box.L + 16.f, top, box.R - 16.f, top + 18.f));
-    top += 18.f;
+    if (top + kMessageLineHeight > box.B - kMessageButtonRow)
+      break;
+    mGraphics.DrawText(MessageText(), line.c_str(),
+                       IRECT(box.L + kMessageMargin, top, box.R - kMessageMargin, top + kMessageLineHeight));
+    top += kMessageLineHeight;
   }
   const IRECT button = MessageBoxButton();
   mGraphics.FillRect(kHover, button);

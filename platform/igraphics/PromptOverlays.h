@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/igraphics/EditableText.h"
 #include "platform/igraphics/IGraphicsStructs.h"
@@ -45,12 +46,21 @@ public:
 private:
   static constexpr float kItemHeight = 20.f;
   static constexpr float kTextSize = 14.f;
+  static constexpr float kMessageWidth = 400.f;
+  static constexpr float kMessageMinHeight = 150.f;
+  static constexpr float kMessageMargin = 16.f;
+  // The message's first line stands this far below the box's top; the last one clears the OK
+  // button's row at the bottom.
+  static constexpr float kMessageTextTop = 46.f;
+  static constexpr float kMessageButtonRow = 48.f;
+  static constexpr float kMessageLineHeight = 18.f;
 
   std::string MenuItemLabel(int index) const;
   int MenuItemAt(float x, float y) const;
   IRECT MenuItemRect(int row) const;
   bool IsSecondPressOfOpeningClick(float x, float y) const;
   int MenuTitleRows() const;
+  static IText MessageText();
   IRECT MessageBoxRect() const;
   IRECT MessageBoxButton() const;
   void DrawMenu();
@@ -77,7 +87,7 @@ private:
   int mEntryValIdx = 0;
 
   bool mMessageOpen = false;
-  std::string mMessageText;
+  std::vector<std::string> mMessageLines;
   std::string mMessageCaption;
 };
 

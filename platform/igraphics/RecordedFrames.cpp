@@ -27,11 +27,6 @@ cairo_t* RecordedFrames::Begin(cairo_surface_t* image)
                                   static_cast<double>(cairo_image_surface_get_height(image))};
   mDrawing->recording.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
   mDrawing->context.reset(cairo_create(mDrawing->recording.get()));
-  // A recording surface hints text otherwise than an image, which would move glyphs.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_surface_get_font_options(image, options);
-  cairo_set_font_options(mDrawing->context.get(), options);
-  cairo_font_options_destroy(options);
   return mDrawing->context.get();
 }
 

@@ -23,7 +23,7 @@ public:
   RecordedFrames(const RecordedFrames&) = delete;
   RecordedFrames& operator=(const RecordedFrames&) = delete;
 
-  // A context for the next frame, drawing as it would into image (text takes image's font options).
+  // A context for the next frame, of image's size.
   cairo_t* Begin(cairo_surface_t* image);
   // Ends the frame begun last, which painted inside rects.
   void End(const std::vector<IRECT>& rects);

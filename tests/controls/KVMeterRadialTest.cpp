@@ -135,15 +135,21 @@ TEST(RadialMeter, ColourZones)
   }
 }
 
+// Pixels of the labels' colour in the area.
+int LabelPixels(const RadialScene& m, const IRECT& area)
+{
+  int count = 0;
+  for (int y = static_cast<int>(area.T); y < static_cast<int>(area.B); ++y)
+    for (int x = static_cast<int>(area.L); x < static_cast<int>(area.R); ++x)
+      count += ColorDistance(m.scene.Pixel(x, y), kLabels) < 40;
+  return count;
+}
+
 // The scale's labels stand in the 40-pixel column at the arc's outer edge.
 TEST(RadialMeter, ScaleLabelsSitAtTheOuterEdge)
 {
   auto labelPixels = [](const RadialScene& m, float x0, float x1) {
-    int count = 0;
-    for (int y = static_cast<int>(kRect.T); y < static_cast<int>(kRect.B); ++y)
-      for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x)
-        count += ColorDistance(m.scene.Pixel(x, y), kLabels) < 40;
-    return count;
+    return LabelPixels(m, IRECT(x0, kRect.T, x1, kRect.B));
   };
   for (bool flipped : {false, true})
   {
@@ -152,7 +158,8 @@ TEST(RadialMeter, ScaleLabelsSitAtTheOuterEdge)
     m.ShowLevel(-60.0);
     const int inColumn = flipped ? labelPixels(m, kRect.R - 40.f, kRect.R) : labelPixels(m, kRect.L, kRect.L + 40.f);
     const int outside = flipped ? labelPixels(m, kRect.L, kRect.R - 40.f) : labelPixels(m, kRect.L + 40.f, kRect.R);
-    EXPECT_GT(inColumn, 20) << flipped;
+    // Stems at their exact places spread over two pixel columns: few pixels take the full colour.
+    EXPECT_GT(inColumn, 10) << flipped;
     EXPECT_EQ(outside, 0) << flipped;
   }
 
@@ -160,6 +167,24 @@ TEST(RadialMeter, ScaleLabelsSitAtTheOuterEdge)
   hidden.meter->SetScaleMarks({-10.0, -30.0, -50.0});
   hidden.ShowLevel(-60.0);
   EXPECT_EQ(labelPixels(hidden, kRect.L, kRect.R), 0);
+}
+
+// The labels of the marks at the range's two ends stay inside the meter's rectangle, clear of
+// what a page puts above or below it.
+TEST(RadialMeter, EndMarksKeepTheirLabelsInsideTheRectangle)
+{
+  const float labelSize = kMeterStyle.labelText.mSize;
+  for (bool flipped : {false, true})
+  {
+    SCOPED_TRACE(flipped);
+    RadialScene m(flipped, -60.f, false, true);
+    m.meter->SetScaleMarks({0.0, -60.0});
+    m.ShowLevel(-60.0);
+    EXPECT_EQ(LabelPixels(m, IRECT(kRect.L, kRect.T - 2.f * labelSize, kRect.R, kRect.T)), 0);
+    EXPECT_EQ(LabelPixels(m, IRECT(kRect.L, kRect.B, kRect.R, kRect.B + 2.f * labelSize)), 0);
+    EXPECT_GT(LabelPixels(m, IRECT(kRect.L, kRect.T, kRect.R, kRect.T + labelSize)), 0);
+    EXPECT_GT(LabelPixels(m, IRECT(kRect.L, kRect.B - labelSize, kRect.R, kRect.B)), 5);
+  }
 }
 
 // A disabled normal meter shows nothing lit, a disabled reversed one its whole arc.

@@ -49,21 +49,61 @@ struct GainReductionPage
 {
   const char* name;
   int tab;
-  // The "-12" label: the last scale mark sits on the meter's bottom edge, so the label hangs below.
-  int labelTop;
+  // The meter's bottom edge, where its last scale mark stands.
+  int bottom;
 };
 
 // The gain-reduction meters' scale runs -2 to -12 on the compressor, clipper and limiter pages.
-TEST_F(EditorInk, TheLastScaleLabelBelowEachGainReductionMeterShows)
+// The "-12" label stands above the meter's bottom edge, inside its rectangle; on the compressor
+// page the Knee knob's label follows below with blank rows between them.
+TEST_F(EditorInk, TheLastScaleLabelOfEachGainReductionMeterShowsInsideTheMeter)
 {
-  const GainReductionPage pages[] = {{"compressor", 1, 433}, {"clipper", 2, 485}, {"limiter", 3, 485}};
+  const GainReductionPage pages[] = {{"compressor", 1, 428}, {"clipper", 2, 480}, {"limiter", 3, 480}};
   for (const GainReductionPage& page : pages)
   {
     SCOPED_TRACE(page.name);
     const int tabX = static_cast<int>(375.2 + 162.2 * (page.tab + 0.5));
     const Picture picture = editor(page.name, "click " + std::to_string(tabX) + " 26\nidle 60\n");
     ASSERT_TRUE(picture.valid());
-    EXPECT_GT(inkIn(picture, 993, page.labelTop, 1009, page.labelTop + 10), 20);
+    EXPECT_GT(inkIn(picture, 993, page.bottom - 14, 1009, page.bottom - 3), 20);
+    EXPECT_EQ(inkIn(picture, 960, page.bottom - 3, 1015, page.bottom + 5), 0);
+  }
+}
+
+// With HELP on, the framework's tooltip is drawn above every control: a row of its box above the
+// text has the box's own colour from end to end, over the Knee knob's arc and over the Bypass
+// toggle and the OUTPUT caption alike.
+TEST_F(EditorInk, TheFrameworksTooltipCoversTheControlsUnderIt)
+{
+  struct Hover
+  {
+    const char* name;
+    const char* page;
+    int x;
+    int y;
+  };
+  const Hover hovers[] = {{"knee", "click 618 26\n", 980, 485}, {"tabs", "", 780, 26}};
+  for (const Hover& hover : hovers)
+  {
+    SCOPED_TRACE(hover.name);
+    const std::string at = std::to_string(hover.x) + " " + std::to_string(hover.y);
+    const Picture picture =
+      editor(hover.name, std::string(hover.page) + "click 1013 562\nwheel " + at + " 0\nidle 60\n");
+    ASSERT_TRUE(picture.valid());
+    // Two rows into the box, which starts 18 pixels below the pointer.
+    const int row = hover.y + 20;
+    const Rgb paper{255, 255, 225};
+    int left = 0;
+    int right = 0;
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.at(x, row).near(paper, 20))
+      {
+        left = left ? left : x;
+        right = x + 1;
+      }
+    ASSERT_GT(right - left, 300) << "no tooltip in the row";
+    for (int x = left; x < right; ++x)
+      ASSERT_EQ(picture.at(x, row), paper) << x;
   }
 }
 

@@ -162,6 +162,30 @@ TEST_F(EventDispatchTest, TooltipShowsForTheHoveredControlAndHidesOnPressAndOut)
   EXPECT_TRUE(G().MouseOverEnabled());
 }
 
+// The tooltip is drawn above every control, those attached after the hovered one and those that
+// repaint while it shows: its box looks the same over a white and a black control.
+TEST_F(EventDispatchTest, TheTooltipCoversEveryControlUnderIt)
+{
+  mA->SetTooltip("Input gain");
+  // Under the tooltip's top rows, which lie 18 pixels below the pointer.
+  auto* white = new ProbeControl(IRECT(100, 160, 300, 170), COLOR_WHITE);
+  auto* black = new ProbeControl(IRECT(100, 170, 300, 180), COLOR_BLACK);
+  G().AttachControl(white);
+  G().AttachControl(black);
+  G().EnableTooltips(true);
+  G().OnMouseOver(110, 150, IMouseMod());
+  ASSERT_STREQ(G().GetShownTooltip(), "Input gain");
+  for (const char* frame : {"first frame", "controls repainted"})
+  {
+    SCOPED_TRACE(frame);
+    G().RenderFrame();
+    for (int x = 125; x < 170; ++x)
+      ASSERT_EQ(G().GetPixel(x, 169), G().GetPixel(x, 171)) << x;
+    white->SetDirty(false);
+    black->SetDirty(false);
+  }
+}
+
 TEST_F(EventDispatchTest, NonFiniteAndOutsideEventsAreDropped)
 {
   const float nan = std::nanf("");

@@ -388,6 +388,58 @@ TEST_F(PromptsTest, MessageBoxIsShownInsideTheWindowAndHoldsTheMouseUntilOk)
   EXPECT_TRUE(ColorNear(G().GetPixel(540, 290), COLOR_RED));
 }
 
+// A message box wraps its text between words and shortens a path too long for a line in its
+// middle: no text runs out of the box, which grows to hold every line above its OK button.
+TEST_F(PromptsTest, MessageBoxKeepsLongTextInside)
+{
+  std::string folder = "/home/someone";
+  for (int i = 0; i < 12; ++i)
+    folder += "/presets-of-the-mix";
+  std::string sentence;
+  for (int i = 0; i < 12; ++i)
+    sentence += " the preset names a folder that is not there";
+  struct Case
+  {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {{"path", "mix.fxp\nNo folder " + folder + "/mix.fxp"}, {"sentence", "mix.fxp\nNo" + sentence}};
+  const IColor panel(255, 250, 250, 250);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    G().ShowMessageBox(c.text.c_str(), "The preset was not saved", kMB_OK);
+    G().RenderFrame();
+    Save((std::string("message-box-") + c.name).c_str());
+    // The box: 400 wide in the middle of the window, from its first to its last row of panel.
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < G().Height(); ++y)
+      if (G().GetPixel(345, y) == panel)
+      {
+        top = top < 0 ? y : top;
+        bottom = y + 1;
+      }
+    ASSERT_GE(top, 0);
+    // Nothing beside the box but its shadow, 4 pixels wide.
+    for (int y = top; y < bottom; ++y)
+      for (int x : {335, 745, 800, 1000})
+        ASSERT_EQ(G().GetPixel(x, y), COLOR_WHITE) << x << " " << y;
+    // Every line stands above the OK button, which takes the box's last 40 rows.
+    int lowestInk = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 356; x < 600; ++x)
+        if (G().GetPixel(x, y).R < 128)
+          lowestInk = y;
+    EXPECT_LT(lowestInk, bottom - 40);
+    if (c.name == std::string("sentence"))
+    {
+      EXPECT_GT(bottom - top, 150 + 3 * 18);
+    }
+    G().DismissMessageBox();
+  }
+}
+
 TEST_F(PromptsTest, FilePromptGivesPathAndFolderOrEmptiesTheNameOnCancel)
 {
   namespace fs = std::filesystem;
