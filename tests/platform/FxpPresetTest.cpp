@@ -35,7 +35,7 @@ protected:
   static void SetBigEndianAt(Bytes& bytes, std::size_t offset, int32_t value)
   {
     for (std::size_t i = 0; i < 4; ++i)
-      bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (24 - 8 * i));
+      bytes.at(offset + i) = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (24 - 8 * i));
   }
 
   // A preset of gain -6 dB, mode 2, switch on, saved from a plug-in whose current preset is "Warm".

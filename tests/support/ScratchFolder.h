@@ -5,7 +5,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,15 @@ public:
       throw std::runtime_error("cannot make a scratch folder");
     mPath = pattern;
   }
-  ~ScratchFolder() { std::filesystem::remove_all(mPath); }
+  // A folder that cannot be removed is left behind with a warning: a destructor that throws would
+  // end the whole test program.
+  ~ScratchFolder()
+  {
+    std::error_code error;
+    std::filesystem::remove_all(mPath, error);
+    if (error)
+      std::cerr << "warning: scratch folder " << mPath << " left behind: " << error.message() << "\n";
+  }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 

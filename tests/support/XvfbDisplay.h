@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "host/audio/FileDescriptor.h"
+
 namespace kl::test
 {
 
@@ -44,34 +46,38 @@ public:
     const auto xvfb = findOnPath("Xvfb");
     if (!xvfb)
       throw std::runtime_error("Xvfb is not installed");
-    int fds[2];
-    if (pipe(fds) != 0)
-      throw std::runtime_error("cannot make a pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The read end may itself be descriptor 3: it goes before the write end takes that number.
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::vector<std::string> args = {xvfb->string(), "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args)
       argv.push_back(a.data());
     argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0)
+      throw std::runtime_error("cannot make a pipe");
+    // Both ends are closed on every way out, a throw included.
+    kl::host::FileDescriptor readEnd(fds[0]);
+    kl::host::FileDescriptor writeEnd(fds[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The read end may itself be descriptor 3: it goes before the write end takes that number.
+    posix_spawn_file_actions_addclose(&actions, readEnd.get());
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int spawned = posix_spawn(&mPid, xvfb->c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
+    // The server's copy is the only writer left, so a server that dies ends the read.
+    writeEnd.reset();
     if (spawned != 0)
-    {
-      close(fds[0]);
       throw std::runtime_error("cannot start Xvfb");
+    const std::string number = readDisplayNumber(readEnd.get());
+    if (number.empty())
+    {
+      stop();
+      throw std::runtime_error("Xvfb did not start");
     }
-    const std::string number = readDisplayNumber(fds[0]);
-    mName = ":";
-    mName += number;
-    close(fds[0]);
+    mName = ":" + number;
   }
 
   ~XvfbDisplay() { stop(); }
@@ -120,19 +126,14 @@ public:
   }
 
 private:
-  std::string readDisplayNumber(int fd)
+  // Empty when the server ended or said nothing in time.
+  static std::string readDisplayNumber(int fd)
   {
     std::string number;
     pollfd ready{fd, POLLIN, 0};
     char c = 0;
     while (poll(&ready, 1, 10000) > 0 && read(fd, &c, 1) == 1 && c != '\n')
       number += c;
-    if (number.empty())
-    {
-      kill(mPid, SIGTERM);
-      waitpid(mPid, nullptr, 0);
-      throw std::runtime_error("Xvfb did not start");
-    }
     return number;
   }
 
