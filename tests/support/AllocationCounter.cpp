@@ -10,14 +10,14 @@
 // passes through here, so that audio paths can be checked for allocation.
 namespace
 {
-thread_local bool tCounting = false;
+// Every call is counted, so that a counter is told only where the count stood when it began and
+// counters can start and end inside each other.
 thread_local long tHeapCalls = 0;
 std::atomic<AllocationObserver> gObserver{nullptr};
 
 void record()
 {
-  if (tCounting)
-    ++tHeapCalls;
+  ++tHeapCalls;
   if (const AllocationObserver observer = gObserver.load(std::memory_order_acquire))
     observer();
 }
@@ -107,12 +107,6 @@ void SetAllocationObserver(AllocationObserver observer)
 
 AllocationCounter::AllocationCounter() : mStart(tHeapCalls)
 {
-  tCounting = true;
-}
-
-AllocationCounter::~AllocationCounter()
-{
-  tCounting = false;
 }
 
 long AllocationCounter::count() const
