@@ -1,13 +1,13 @@
 #include "dsp/Clipper.h"
 
 #include "ChannelBuffers.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <random>
 #include <vector>
 
@@ -15,9 +15,8 @@ namespace
 {
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 
-struct ClipCase
+struct ClipCase : kl::test::NamedCase
 {
-  const char* name;
   bool soft;
   double gainDb;
   double input;
@@ -25,11 +24,6 @@ struct ClipCase
   double gainReductionDb;
   double inputLevelDb;
 };
-
-void PrintTo(const ClipCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class ClipperCases : public ::testing::TestWithParam<ClipCase>
 {
@@ -61,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"SoftBelow", true, 0.0, 0.01, 0.0099997, -0.0003, -40.0},
         ClipCase{"SoftAbove", true, 12.0, 0.5, 0.96335, -6.30, 5.98},
         ClipCase{"SoftAboveNegative", true, 12.0, -0.5, -0.96335, 0.0, 5.98}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kl::test::caseName);
 
 TEST(Clipper, GainReductionCountsOnlyPositiveSamples)
 {

@@ -1,6 +1,7 @@
 #include "dsp/SimpleComp.h"
 
 #include "ChannelBuffers.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Ratio 1: no compression and no make-up.
         CurveCase{-30.0, 1.0, 0.5, -6.0, 0.0, 0.0}));
 
-struct BallisticsCase
+struct BallisticsCase : kl::test::NamedCase
 {
-  const char* name;
   bool setRate;
   double attackMs;
   double releaseMs;
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Times, CompressorBallistics,
                          ::testing::Values(BallisticsCase{"Fast", true, 5.0, 50.0},
                                            BallisticsCase{"Slow", true, 100.0, 1000.0},
                                            BallisticsCase{"BeforeTheFirstRate", false, 100.0, 100.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         kl::test::caseName);
 
 TEST(Compressor, ZeroTimesFollowTheSignalAtOnce)
 {

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/NamedCase.h"
 #include "dsp/AutoGainLUFSMeters.h"
 
 #include <gtest/gtest.h>
@@ -89,17 +90,11 @@ double Db(double linear)
 } // namespace
 
 // EBU Tech 3341 cases 1 to 5: integrated loudness of stereo 1 kHz sequences, ±0.1 LU.
-struct IntegratedCase
+struct IntegratedCase : kl::test::NamedCase
 {
-  const char* name;
   std::vector<Segment> segments;
   bool steady; // one level throughout: momentary and short-term read it too
 };
-
-void PrintTo(const IntegratedCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class IntegratedConformance : public testing::TestWithParam<std::tuple<IntegratedCase, int>>
 {

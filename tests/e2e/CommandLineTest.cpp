@@ -1,4 +1,5 @@
 #include "e2e/RunProgram.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
@@ -15,17 +16,11 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
-struct BadInvocation
+struct BadInvocation : NamedCase
 {
-  const char* name;
   std::vector<std::string> args; // "IN" and "OUT" stand for the prepared input and the output path
   const char* messagePart;
 };
-
-void PrintTo(const BadInvocation& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class BadInvocations : public testing::TestWithParam<BadInvocation>
 {
@@ -96,20 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
     BadInvocation{"FlacAtARateItsFramesCannotName", {"render", "FOLDER/262144.wav", "FOLDER/out.flac"}, "does not take 262144 Hz"},
     BadInvocation{"TestSignalBelowOneFrame", {"testsignal", "OUT", "--seconds", "0.00001"}, "shorter than one frame"},
     BadInvocation{"TestSignalBelowOneFrameAtItsRate", {"testsignal", "OUT", "--rate", "8000", "--seconds", "0.00006"}, "shorter than one frame"}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
-struct RenderCase
+struct RenderCase : NamedCase
 {
-  const char* name;
   int channels;
   int format;
   std::vector<std::string> options;
 };
-
-void PrintTo(const RenderCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class Render : public testing::TestWithParam<RenderCase>
 {
@@ -143,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
   testing::Values(RenderCase{"StereoWav16", 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}},
                   RenderCase{"MonoFlac24", 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, {"--format", "vst2", "--block", "100"}},
                   RenderCase{"StereoFloatAiff", 2, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, {"--format=aax", "--block=1", "--tempo", "87.5"}}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
 TEST(RenderSet, ByNameIndexAndDisplayTextAreAppliedInOrder)
 {

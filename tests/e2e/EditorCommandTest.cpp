@@ -1,6 +1,7 @@
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 #include "vocabulary/Parameters.h"
 
@@ -21,18 +22,12 @@ using namespace kl::test;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-struct BadEditorRun
+struct BadEditorRun : NamedCase
 {
-  const char* name;
   const char* events; // written to FOLDER/events.txt
   std::vector<std::string> args;
   const char* messagePart;
 };
-
-void PrintTo(const BadEditorRun& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class BadEditorRuns : public testing::TestWithParam<BadEditorRun>
 {
@@ -92,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadEditorRun{"UnknownParameter", "", {"--png", "FOLDER/e.png", "--set", "Comp Ratio=4"}, "did you mean \"Comp. Ratio\"?"},
     BadEditorRun{"DamagedState", "", {"--png", "FOLDER/e.png", "--state", "FOLDER/events.txt"}, "is damaged"},
     BadEditorRun{"UnknownOption", "", {"--png", "FOLDER/e.png", "--format", "vst2"}, "unknown option --format for editor"}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
 // root writes into a read-only folder anyway; /proc above covers a folder that takes no file.
 TEST(EditorCommand, APictureInAReadOnlyFolderIsRefusedBeforeAnythingIsWritten)
@@ -193,9 +188,8 @@ struct Probe
   Rgb after;
 };
 
-struct Gesture
+struct Gesture : NamedCase
 {
-  const char* name;
   std::string events;
   std::vector<SavedChange> changes;
   std::vector<Probe> probes;
@@ -203,11 +197,6 @@ struct Gesture
   // far from the panel's colour as before.
   std::vector<std::pair<int, int>> dimmed;
 };
-
-void PrintTo(const Gesture& g, std::ostream* os)
-{
-  *os << g.name;
-}
 
 class EditorGestures : public EditorPictures, public testing::WithParamInterface<Gesture>
 {
@@ -321,12 +310,11 @@ INSTANTIATE_TEST_SUITE_P(
             {{savedValueOf(kParamInputGain), 0.0, 15.0}},
             {{kInputFaderX, kHandleAtZeroDb, kAmber, kTrackBelow}, {kInputFaderX, kHandleAtTop, kTrackAbove, kAmber}},
             {}}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
 // LOAD of a preset, then a gesture.
-struct Load
+struct Load : NamedCase
 {
-  const char* name;
   // The preset's render options.
   std::vector<std::string> preset;
   // The editor's options, before the load.
@@ -336,11 +324,6 @@ struct Load
   std::vector<SavedChange> changes;
   std::vector<Probe> probes;
 };
-
-void PrintTo(const Load& l, std::ostream* os)
-{
-  *os << l.name;
-}
 
 class EditorLoads : public EditorPictures, public testing::WithParamInterface<Load>
 {
@@ -401,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
          "click 775 226\nidle 40\n" + kLoadPreset + "click 688 153\n",
          {{savedValueOf(EqParam(3, kEqBandOn)), 1.0, 0.0}, {savedValueOf(EqParam(3, kEqBandGain)), 6.0, 0.0}},
          {}}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
 // A file of its own plays instead of the built-in signal, and the meters and the spectrum show
 // it; a mono one shorter than --seconds loops.

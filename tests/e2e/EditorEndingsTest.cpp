@@ -4,6 +4,7 @@
 
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 #include "support/XvfbDisplay.h"
 
@@ -40,18 +41,12 @@ enum class Session
   Window,
 };
 
-struct Ending
+struct Ending : NamedCase
 {
-  const char* name;
   Session session;
   int rate;   // of the input played
   int signal; // 0: the window's close button
 };
-
-void PrintTo(const Ending& e, std::ostream* os)
-{
-  *os << e.name;
-}
 
 // Waits (bounded) until the program's window shows; its audio thread is then under way.
 bool windowShown(const std::string& displayName, BackgroundProgram& program)
@@ -158,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorEndings,
                                          Ending{"WindowAt384kHzInterrupted", Session::Window, 384000, SIGINT},
                                          Ending{"WindowAt48kHzHungUp", Session::Window, 48000, SIGHUP},
                                          Ending{"WindowAt384kHzClosed", Session::Window, 384000, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 
 class EditorDisplay : public testing::Test
 {

@@ -1,4 +1,5 @@
 #include "e2e/RunProgram.h"
+#include "support/NamedCase.h"
 #include "support/ScratchFolder.h"
 #include "vocabulary/Parameters.h"
 
@@ -24,18 +25,12 @@ const std::string kShapeCaption = "717 185";
 // The compressor's tab and the value in the middle of its threshold knob.
 const std::string kOnThreshold = "click 618 26\nidle 40\nclick 698 263\n";
 
-struct PromptFault
+struct PromptFault : NamedCase
 {
-  const char* name;
   std::string events;
   // Parameters the events change, with their saved values after them.
   std::vector<std::pair<int, double>> changes;
 };
-
-void PrintTo(const PromptFault& f, std::ostream* os)
-{
-  *os << f.name;
-}
 
 std::string savedValueOf(int paramIdx)
 {
@@ -128,6 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
     PromptFault{"TheShapeMenuItOpensStaysToChooseFrom",
                 kSelectBandThree + "dblclick " + kShapeCaption + "\nmenu 16\n",
                 {{kShape, kHighShelf}}}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "e2e/RunProgram.h"
 #include "e2e/TmpfsMount.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
@@ -84,20 +85,14 @@ nlohmann::json jsonOf(const ProgramRun& run)
   return nlohmann::json::parse(run.out);
 }
 
-struct HostileCase
+struct HostileCase : NamedCase
 {
-  std::string name;
   // Prepares the folder and returns the arguments.
   std::function<std::vector<std::string>(Fixture&)> prepare;
   int exitCode;
   std::function<void(Fixture&, const ProgramRun&)> check;
   bool needsRoot = false;
 };
-
-void PrintTo(const HostileCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class Hostile : public testing::TestWithParam<HostileCase>
 {
@@ -457,7 +452,7 @@ std::vector<HostileCase> hostileCases()
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Hostile, testing::ValuesIn(hostileCases()), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, Hostile, testing::ValuesIn(hostileCases()), caseName);
 
 // SIGTERM while the render waits for more input: the temporary file goes, the old output stays.
 // The input is a FIFO, so the render is known to be under way once its first part was taken.

@@ -6,6 +6,7 @@
 #include "e2e/BackgroundProgram.h"
 #include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 #include "vocabulary/Parameters.h"
 
@@ -67,18 +68,12 @@ double savedRatio(const std::filesystem::path& state)
 }
 
 // One place that reads a user's file.
-struct Reader
+struct Reader : NamedCase
 {
-  const char* name;
   bool takesStreams;        // a FIFO is waited for, a device read up to the bound
   const char* messagePart;  // how its messages name the file; none for LOAD, which shows a box
   std::function<std::vector<std::string>(Folder&, const std::string& file)> args;
 };
-
-void PrintTo(const Reader& r, std::ostream* os)
-{
-  *os << r.name;
-}
 
 enum class FileKind
 {
@@ -198,17 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A title for the terminal's window, and a byte that C strings end at.
 constexpr char kControlBytes[] = "Comp. Ratio=4\n\x1b]0;owned\a\0tail\n";
 
-struct SettingsCase
+struct SettingsCase : NamedCase
 {
-  const char* name;
   std::string content;
   std::string messagePart;
 };
-
-void PrintTo(const SettingsCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class SettingsFileContent : public testing::TestWithParam<SettingsCase>
 {
@@ -235,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(settings.txt:2: expected NAME_OR_INDEX=VALUE, got "\x1b]0;owned\x07\x00tail")"},
     SettingsCase{"LongLine", std::string(200, 'a'), "settings.txt:1: expected NAME_OR_INDEX=VALUE, got \"" + std::string(80, 'a') + "...\"\n"},
     SettingsCase{"ControlBytesInAName", "\x1b[2JComp. Ratio\a=3\n", R"(unknown parameter "\x1b[2JComp. Ratio\x07")"}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
 // As `--settings /dev/stdin` with the settings piped in.
 TEST(SettingsFile, IsReadFromAStream)

@@ -3,6 +3,7 @@
 
 #include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
@@ -45,20 +46,14 @@ struct PromptFolder
   std::string fifoBytes;
 };
 
-struct PromptCase
+struct PromptCase : NamedCase
 {
-  std::string name;
   std::string action; // kLoadClick or kSaveClick
   std::string answer; // the file named in the prompt, inside the folder
   std::function<void(PromptFolder&)> prepare;
   bool messageBox;
   std::function<void(PromptFolder&)> check;
 };
-
-void PrintTo(const PromptCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class PresetPrompt : public testing::TestWithParam<PromptCase>
 {
@@ -176,6 +171,6 @@ std::vector<PromptCase> promptCases()
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PresetPrompt, testing::ValuesIn(promptCases()), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, PresetPrompt, testing::ValuesIn(promptCases()), caseName);
 
 } // namespace

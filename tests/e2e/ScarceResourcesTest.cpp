@@ -3,6 +3,7 @@
 
 #include "e2e/ConfinedProgram.h"
 #include "e2e/TmpfsMount.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
@@ -17,19 +18,13 @@ using testing::Not;
 
 constexpr std::chrono::seconds kDeadline{60};
 
-struct FullTemporaryFolderCase
+struct FullTemporaryFolderCase : NamedCase
 {
-  const char* name;
   // IN is a second of stereo audio, OUT/ the folder of the outputs, which holds linked.wav.
   std::vector<std::string> args;
   // From after "cannot write " to " in the temporary folder", with OUT/ as in args.
   std::string reason;
 };
-
-void PrintTo(const FullTemporaryFolderCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class FullTemporaryFolder : public testing::TestWithParam<FullTemporaryFolderCase>
 {
@@ -83,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "OUT/linked.wav: No space left on device"},
     FullTemporaryFolderCase{"EditorPicture", {"editor", "--png", "OUT/e.png", "--seconds", "0.1"},
                             "OUT/e.png: the picture could not be drawn"}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
 // Under a limit on its data the program ends in one line, saying that memory ran out where it did.
 // The limits climb from where the system's loader cannot start the program to where each command

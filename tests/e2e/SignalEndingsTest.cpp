@@ -5,6 +5,7 @@
 
 #include "e2e/BackgroundProgram.h"
 #include "e2e/FileSystemHooks.h"
+#include "support/NamedCase.h"
 #include "support/ScratchFolder.h"
 #include "support/TestAudioFiles.h"
 
@@ -21,7 +22,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -56,20 +56,14 @@ enum class Destination
   HardLinked,
 };
 
-struct Stop
+struct Stop : NamedCase
 {
-  const char* name;
   std::vector<int> signals; // sent one after the other
 };
 
 const Stop kStops[] = {
   {"Sigint", {SIGINT}}, {"Sigterm", {SIGTERM}}, {"Sighup", {SIGHUP}}, {"Sigquit", {SIGQUIT}}, {"TwoSigints", {SIGINT, SIGINT}},
 };
-
-void PrintTo(const Stop& stop, std::ostream* os)
-{
-  *os << stop.name;
-}
 
 std::vector<std::string> sorted(std::vector<std::string> names)
 {

@@ -3,6 +3,7 @@
 // started the work before refusing does not end before the deadline.
 
 #include "e2e/ConfinedProgram.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
@@ -69,9 +70,8 @@ enum class Setting
   NoTemporaryFolder,      // TMPDIR names a folder that is not there
 };
 
-struct Refusal
+struct Refusal : NamedCase
 {
-  const char* name;
   // OUT/ stands for the folder that holds the inputs and takes the outputs, NAME for a name of
   // 256 bytes, LONG for six hours of stereo audio at 48 kHz.
   std::vector<std::string> args;
@@ -81,11 +81,6 @@ struct Refusal
   // A file of OUT/ that reaches standard input through a pipe.
   const char* piped = nullptr;
 };
-
-void PrintTo(const Refusal& r, std::ostream* os)
-{
-  *os << r.name;
-}
 
 std::string expanded(std::string text, const std::filesystem::path& out)
 {
@@ -216,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
             "cannot write OUT/e.png: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
     Refusal{"PipedInputWithoutTemporaryFolder", {"render", "-", "OUT/o.wav"}, "cannot copy - aside: " + kNoTemporaryFolder,
             Setting::NoTemporaryFolder, "short.wav"}),
-  [](const auto& info) { return std::string(info.param.name); });
+  caseName);
 
 // The ends of the range render, and the editor shows them.
 TEST(RateRange, ItsEndsArePlayed)

@@ -1,5 +1,6 @@
 #include "host/common/HostError.h"
 #include "host/editor/EditorEvents.h"
+#include "support/NamedCase.h"
 #include "support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
@@ -140,17 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A line shown in a message is cut to 80 characters and its control characters and stray bytes
 // escaped: a huge line does not flood the terminal, nor does an escape sequence reach it.
-struct ShownLine
+struct ShownLine : kl::test::NamedCase
 {
-  const char* name;
   std::string line;
   std::string shown; // as the message quotes it
 };
-
-void PrintTo(const ShownLine& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class EditorEventsShowALine : public testing::TestWithParam<ShownLine>
 {
@@ -186,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ShownLine{"EscapeSequence", "click \x1b[2J\x1b]0;owned\x07 2", "click \\x1b[2J\\x1b]0;owned\\x07 2"},
                   ShownLine{"TabAndStrayBytes", "click\t1 \xff\x80", "click\\t1 \\xff\\x80"},
                   ShownLine{"ControlCharacterOfUnicode", "\xc2\x9b" "31m", "\\xc2\\x9b31m"}),
-  [](const auto& info) { return std::string(info.param.name); });
+  kl::test::caseName);
 
 // A line that is read but finds nothing to act on is shown the same way when the script plays.
 TEST(EditorEvents, KeepTheirLineCutAndEscapedForMessages)

@@ -12,6 +12,7 @@
 #include "platform/igraphics/IGraphics.h"
 #include "plugin/KestroLumenfold.h"
 #include "support/FileBytes.h"
+#include "support/NamedCase.h"
 #include "support/ScratchFolder.h"
 #include "support/TestAudioFiles.h"
 
@@ -30,9 +31,8 @@ using kl::test::ScratchFolder;
 constexpr int kBlockSize = 512;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-struct PictureCase
+struct PictureCase : kl::test::NamedCase
 {
-  const char* name;
   double fileSeconds; // 0: the built-in test signal
   double seconds;
   const char* events;
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   PictureCase{"EventsBetweenIdles", 1.0, 1.0,
                               "click 618 26\nidle 130\nclick 456 26\nidle 45\ndrag 692 319 720 280\nidle 17\nwheel 600 300 2\n"},
                   PictureCase{"PageShownByTheLastFrame", 0.0, 1.0, "click 618 26\nidle 100\nclick 456 26\n"}),
-  [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
+  kl::test::caseName);
 
 // Opening starts the module tabs' splash: it runs its 200 ms from the editor's time zero.
 TEST(HeadlessEditorClock, AnimationsStartAndEndOnTheEditorsOwnClock)

@@ -6,12 +6,12 @@
 #include "host/session/PluginParams.h"
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IGraphics.h"
+#include "support/NamedCase.h"
 #include "support/RecordingDelegate.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <utility>
 
@@ -61,18 +61,12 @@ public:
   void Draw(IGraphics&) override {}
 };
 
-struct TypedCase
+struct TypedCase : kl::test::NamedCase
 {
-  const char* name;
   int paramIdx;
   const char* text;
   std::optional<double> value; // none: refused
 };
-
-void PrintTo(const TypedCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class TypedValue : public testing::TestWithParam<TypedCase>
 {
@@ -152,6 +146,6 @@ INSTANTIATE_TEST_SUITE_P(
                   TypedCase{"OnOffInCapitals", kSoftClip, "OFF", 0.0},
                   TypedCase{"DivisionIsATextNotAQuotient", kRelease, "1/16", 4.0},
                   TypedCase{"DivisionItDoesNotHave", kRelease, "1/3", std::nullopt}),
-  [](const auto& info) { return std::string(info.param.name); });
+  kl::test::caseName);
 
 } // namespace

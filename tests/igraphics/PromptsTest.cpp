@@ -3,6 +3,7 @@
 
 #include "GraphicsFixture.h"
 #include "platform/igraphics/IControls.h"
+#include "support/NamedCase.h"
 
 namespace kl_test
 {
@@ -175,18 +176,12 @@ struct Keystroke
   const char* text = nullptr;
 };
 
-struct EditingCase
+struct EditingCase : kl::test::NamedCase
 {
-  const char* name;
   const char* start;
   std::vector<Keystroke> keys;
   const char* expected;
 };
-
-void PrintTo(const EditingCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class TextEntryEditing : public PromptsTest, public testing::WithParamInterface<EditingCase>
 {
@@ -236,20 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
     EditingCase{"NothingToRemoveAtTheEnds", "ab", {kHome, kBackspace, kEnd, kDelete}, "ab"},
     EditingCase{"CtrlASelectsEverythingAgain", "ab", {kEnd, Typed("c"), kSelectAll, Typed("z")}, "z"},
     EditingCase{"CtrlAThenBackspaceEmpties", "ab", {kHome, kSelectAll, kBackspace}, ""}),
-  [](const auto& info) { return std::string(info.param.name); });
+  kl::test::caseName);
 
-struct EnteredTextCase
+struct EnteredTextCase : kl::test::NamedCase
 {
-  const char* name;
   int paramIdx;
   const char* text;
   std::optional<double> value; // none: the parameter keeps its value
 };
-
-void PrintTo(const EnteredTextCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class TextEntryCommit : public PromptsTest, public testing::WithParamInterface<EnteredTextCase>
 {
@@ -302,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
     EnteredTextCase{"Empty", kGain, "", std::nullopt},
     EnteredTextCase{"UnitAlone", kGain, "dB", std::nullopt},
     EnteredTextCase{"DisplayTextWithMore", kMode, "Triple x", std::nullopt}),
-  [](const auto& info) { return std::string(info.param.name); });
+  kl::test::caseName);
 
 // A menu of a control's own making maps its chosen item by index, even when the item's text
 // is one of the parameter's display texts; the prompt's menu of display texts maps by the

@@ -1,4 +1,5 @@
 #include "platform/iplug/InputFile.h"
+#include "support/NamedCase.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -62,20 +63,14 @@ struct Files
   std::thread writer;
 };
 
-struct ReadCase
+struct ReadCase : kl::test::NamedCase
 {
-  const char* name;
   std::function<std::filesystem::path(Files&)> prepare;
   InputSources sources;
   std::optional<std::string> bytes; // what is read, or nothing when it fails
   Cause cause = Cause::Unreadable;
   const char* reason = "";
 };
-
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 class ReadInputFile : public testing::TestWithParam<ReadCase>
 {
@@ -130,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     ReadCase{"FifoFedLater", [](Files& f) { return f.fedFifo(kBinary); }, InputSources::AnyFile, kBinary},
     ReadCase{"FifoPastTheBound", [](Files& f) { return f.fedFifo(std::string(kBound + 1, 'x')); }, InputSources::AnyFile,
              std::nullopt, Cause::TooLarge, "it is larger than 4 MB"}),
-  [](const auto& info) { return std::string(info.param.name); });
+  kl::test::caseName);
 
 // A FIFO that nobody feeds holds the read until it is asked to stop.
 TEST(ReadInputFileStop, EndsAReadThatWaits)
