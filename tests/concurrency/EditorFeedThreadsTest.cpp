@@ -7,6 +7,8 @@
 #include "platform/igraphics/IGraphics.h"
 #include "support/EngineHarness.h"
 
+using namespace kl::test;
+
 // The audio thread processes while the user-interface thread opens and closes the editor, ticks
 // the 20 ms timer (the editor feed and, under a stopped Logic, the module refresh), draws frames
 // and edits through the editor's controls.

@@ -6,6 +6,8 @@
 
 #include "support/EditorTestPlugin.h"
 
+using namespace kl::test;
+
 // The audio thread processes and automates while the user-interface thread opens the editor,
 // edits through it, ticks the timer and closes it again, a hundred times.
 TEST(EditorThreads, EditorOpensAndClosesWhileAudioRuns)

@@ -7,6 +7,8 @@
 
 #include "support/EngineHarness.h"
 
+using namespace kl::test;
+
 // The audio thread processes while the user-interface thread edits parameters, re-orders the
 // chain, resets meters, restores a state and reads meters, module read-outs and the spectrum.
 TEST(EngineThreads, AudioAndUserInterfaceThreadsShareTheEngine)

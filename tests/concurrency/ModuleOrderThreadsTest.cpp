@@ -5,6 +5,8 @@
 
 #include "support/EngineHarness.h"
 
+using namespace kl::test;
+
 // The chain reads the order while the editor writes a new one: it must see the old order or the
 // new one, never a mix that runs one module twice and skips another.
 TEST(ModuleOrderThreads, ReaderSeesWholeOrdersOnly)

@@ -7,6 +7,9 @@
 #include <limits>
 #include <vector>
 
+namespace kl::test
+{
+
 // Opens the spectrum plot's rows and steps to the tests.
 class GraphProbe : public KVGraphControl
 {
@@ -52,3 +55,5 @@ inline int CentreColumn(double centre, float minX, float maxX, double width)
   const float ratio = (FastLog10(static_cast<float>(centre)) - lmin) / (FastLog10(maxX) - lmin);
   return static_cast<int>(ratio * width);
 }
+
+} // namespace kl::test

@@ -11,7 +11,8 @@
 
 using namespace iplug::igraphics;
 using iplug::IParam;
-using namespace shared_menu;
+using namespace kl::test;
+using namespace kl::test::sharedMenu;
 
 namespace
 {

@@ -10,6 +10,8 @@ using namespace iplug::igraphics;
 
 namespace
 {
+using namespace kl::test;
+
 const IColor kLow(255, 0, 255, 0);
 const IColor kMid(255, 255, 255, 0);
 const IColor kHigh(255, 255, 0, 0);

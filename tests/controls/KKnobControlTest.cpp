@@ -7,7 +7,8 @@
 #include "vocabulary/Tags.h"
 
 using namespace iplug::igraphics;
-using namespace shared_menu;
+using namespace kl::test;
+using namespace kl::test::sharedMenu;
 
 namespace
 {

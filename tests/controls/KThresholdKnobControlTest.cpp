@@ -12,6 +12,8 @@ using iplug::IParam;
 
 namespace
 {
+using namespace kl::test;
+
 constexpr double kRelease = 0.9459594689067654;
 constexpr double kAttack = 1.4945338524781451e-05;
 const IColor kRing(255, 255, 0, 0);

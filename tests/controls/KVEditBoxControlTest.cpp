@@ -13,6 +13,8 @@ using namespace iplug::igraphics;
 
 namespace
 {
+using namespace kl::test;
+
 const IMouseMod kLeft(true);
 const IMouseMod kRight(false, true);
 const IRECT kBox(20, 20, 180, 50);

@@ -12,6 +12,7 @@ using namespace iplug::igraphics;
 
 namespace
 {
+using namespace kl::test;
 
 // The plot fills a 720 x 300 canvas; label size 10 puts the plot rectangle at (20, 0, 720, 280).
 constexpr float kL = 20, kT = 0, kR = 720, kB = 280;

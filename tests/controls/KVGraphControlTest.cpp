@@ -11,6 +11,7 @@ using namespace iplug::igraphics;
 
 namespace
 {
+using namespace kl::test;
 
 const double kBandCentres[] = {20,   25,   31.5, 40,   50,   63,   80,    100,   125,   160,   200,
                                250,  315,  400,  500,  635,  800,  1000,  1250,  1600,  2000,  2500,

@@ -12,6 +12,7 @@ using namespace iplug::igraphics;
 
 namespace
 {
+using namespace kl::test;
 
 class DisplayProbe : public KVGraphDisplay
 {

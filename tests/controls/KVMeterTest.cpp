@@ -7,7 +7,8 @@
 #include "KitControlHarness.h"
 
 using namespace iplug::igraphics;
-using namespace meter_colours;
+using namespace kl::test;
+using namespace kl::test::meterColours;
 
 namespace
 {

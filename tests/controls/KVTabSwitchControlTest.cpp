@@ -12,6 +12,8 @@ using namespace iplug::igraphics;
 
 namespace
 {
+using namespace kl::test;
+
 const IColor kTabColor(255, 127, 127, 127);
 const IColor kPressedColor(255, 255, 205, 67);
 const IVStyle kTabStyle = DEFAULT_STYLE.WithDrawShadows(false)

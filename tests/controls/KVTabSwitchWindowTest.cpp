@@ -4,7 +4,7 @@
 namespace
 {
 
-using namespace kl_test;
+using namespace kl::test;
 
 const IColor kPressedColor(255, 255, 205, 67);
 const IVStyle kTabStyle = DEFAULT_STYLE.WithDrawShadows(false)

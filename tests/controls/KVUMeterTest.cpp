@@ -12,6 +12,8 @@ using namespace iplug::igraphics;
 
 namespace
 {
+using namespace kl::test;
+
 const IColor kBar(255, 200, 0, 0);
 const IColor kOver(255, 0, 0, 200);
 const IColor kLaneBackground(255, 250, 250, 250);

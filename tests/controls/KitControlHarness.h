@@ -9,7 +9,8 @@
 #include "support/MouseClick.h"
 #include "support/RecordingDelegate.h"
 
-using kl::test::RecordingDelegate;
+namespace kl::test
+{
 
 // A small off-screen editor: one graphics context over the recording delegate.
 class KitScene
@@ -81,24 +82,24 @@ public:
   iplug::igraphics::IGraphics mGraphics;
 };
 
-using kl::test::ColorDistance;
-
 // Colours of a meter's parts that pixel probes tell apart: a black lane, green, yellow and red zones.
-namespace meter_colours
+namespace meterColours
 {
 inline constexpr iplug::igraphics::IColor kBack(255, 0, 0, 0);
 inline constexpr iplug::igraphics::IColor kLow(255, 0, 255, 0);
 inline constexpr iplug::igraphics::IColor kMid(255, 255, 255, 0);
 inline constexpr iplug::igraphics::IColor kTop(255, 255, 0, 0);
-} // namespace meter_colours
+} // namespace meterColours
 
 // A meter style in those colours, with its marks in the given one.
 inline iplug::igraphics::IVStyle ZonedMeterStyle(const iplug::igraphics::IColor& marks)
 {
   using namespace iplug::igraphics;
-  return DEFAULT_STYLE.WithColor(EVColor::kBG, meter_colours::kBack)
-    .WithColor(EVColor::kFG, meter_colours::kLow)
-    .WithColor(EVColor::kX1, meter_colours::kMid)
-    .WithColor(EVColor::kX2, meter_colours::kTop)
+  return DEFAULT_STYLE.WithColor(EVColor::kBG, meterColours::kBack)
+    .WithColor(EVColor::kFG, meterColours::kLow)
+    .WithColor(EVColor::kX1, meterColours::kMid)
+    .WithColor(EVColor::kX2, meterColours::kTop)
     .WithColor(EVColor::kFR, marks);
 }
+
+} // namespace kl::test

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace kl::test
+{
+
 // An off-screen context on a black panel for the plot tests, with pixel helpers.
 struct PlotCanvas
 {
@@ -83,3 +86,5 @@ inline int CountRuns(const std::vector<int>& rows)
     runs += i == 0 || rows[i] != rows[i - 1] + 1;
   return runs;
 }
+
+} // namespace kl::test

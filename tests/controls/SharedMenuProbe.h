@@ -6,7 +6,7 @@
 #include "KitControlHarness.h"
 
 // What the shared context menu shows and sends, as seen from outside a control.
-namespace shared_menu
+namespace kl::test::sharedMenu
 {
 const iplug::igraphics::IColor kAmber(255, 255, 205, 67);
 const iplug::igraphics::IColor kLightBlue(255, 67, 205, 255);
@@ -26,4 +26,4 @@ inline void RightClick(KitScene& scene, float x, float y)
   scene.mGraphics.OnMouseDown(x, y, right);
   scene.mGraphics.OnMouseUp(x, y, right);
 }
-} // namespace shared_menu
+} // namespace kl::test::sharedMenu

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+namespace kl::test
+{
+
 // Owned multi-channel audio in the layout the modules process: an array of channel pointers.
 class ChannelBuffers
 {
@@ -25,3 +28,5 @@ private:
   std::vector<std::vector<double>> mData;
   std::vector<double*> mPointers;
 };
+
+} // namespace kl::test

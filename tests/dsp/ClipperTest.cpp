@@ -13,9 +13,11 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 
-struct ClipCase : kl::test::NamedCase
+struct ClipCase : NamedCase
 {
   bool soft;
   double gainDb;
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"SoftBelow", true, 0.0, 0.01, 0.0099997, -0.0003, -40.0},
         ClipCase{"SoftAbove", true, 12.0, 0.5, 0.96335, -6.30, 5.98},
         ClipCase{"SoftAboveNegative", true, 12.0, -0.5, -0.96335, 0.0, 5.98}),
-    kl::test::caseName);
+    caseName);
 
 TEST(Clipper, GainReductionCountsOnlyPositiveSamples)
 {

@@ -15,6 +15,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr int kRate = 48000;
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 
@@ -101,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ratio 1: no compression and no make-up.
         CurveCase{-30.0, 1.0, 0.5, -6.0, 0.0, 0.0}));
 
-struct BallisticsCase : kl::test::NamedCase
+struct BallisticsCase : NamedCase
 {
   bool setRate;
   double attackMs;
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Times, CompressorBallistics,
                          ::testing::Values(BallisticsCase{"Fast", true, 5.0, 50.0},
                                            BallisticsCase{"Slow", true, 100.0, 1000.0},
                                            BallisticsCase{"BeforeTheFirstRate", false, 100.0, 100.0}),
-                         kl::test::caseName);
+                         caseName);
 
 TEST(Compressor, ZeroTimesFollowTheSignalAtOnce)
 {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <random>
 
-using eqtest::StereoBuffer;
 
 namespace
 {
+using namespace kl::test;
 
 constexpr int kRate = 48000;
 constexpr int kNumShapes = 21;
@@ -59,7 +59,7 @@ TEST(EqBandDrift, ExtremeFiniteLevelsGiveFiniteOutputForEveryShape)
           band.EnableAnalogEmulation(true);
           band.EnableDynamic(dynamic);
           StereoBuffer buffer = noiseWithSpike(8192, level);
-          eqtest::processInBlocks(band, buffer, 512);
+          kl::test::processInBlocks(band, buffer, 512);
           ASSERT_EQ(countNonFinite(buffer), 0) << "level " << level << " shape " << type << " dynamic " << dynamic << " gain " << gainDB;
           ASSERT_TRUE(std::isfinite(band.GetMagAtFreq(1000.0, false))) << "level " << level << " shape " << type;
         }

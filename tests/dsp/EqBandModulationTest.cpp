@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-using eqtest::StereoBuffer;
 
 namespace
 {
+using namespace kl::test;
 
 // Test material at up to 0 dBFS, with the fast transients that move analog drift and
 // dynamic gain the most.

@@ -14,10 +14,10 @@
 #include <set>
 #include <string>
 
-using eqtest::StereoBuffer;
 
 namespace
 {
+using namespace kl::test;
 
 constexpr int kRate = 48000;
 constexpr int kNumShapes = 21;
@@ -201,7 +201,7 @@ TEST_P(EqBandShapeTest, AudioLevelMatchesTheReportedResponse)
       auto band = makeBand(type, 1000, setting.gainDB, setting.q);
       StereoBuffer buffer(24000);
       buffer.fillSine(tone, kRate);
-      eqtest::processInBlocks(*band, buffer, 512);
+      kl::test::processInBlocks(*band, buffer, 512);
       const double expected = dB(band->GetMagAtFreq(tone, false));
       EXPECT_NEAR(dB(amplitudeAt(buffer.left, tone, 40)), expected, 0.01) << "tone " << tone;
       EXPECT_NEAR(dB(amplitudeAt(buffer.right, tone, 40)), expected, 0.01) << "tone " << tone;
@@ -224,7 +224,7 @@ TEST(EqBand, AudioLevelMatchesTheReportedResponseAfterDetours)
   const auto levelMatches = [](eqBand& band, double tone) {
     StereoBuffer buffer(24000);
     buffer.fillSine(tone, kRate);
-    eqtest::processInBlocks(band, buffer, 512);
+    kl::test::processInBlocks(band, buffer, 512);
     EXPECT_NEAR(dB(amplitudeAt(buffer.left, tone, 40)), dB(band.GetMagAtFreq(tone, false)), 0.01) << tone;
   };
   // Through Tilt and back, heard in between: the Bell plays its own Q again, the one drawn.
@@ -260,12 +260,12 @@ TEST(EqBand, AudioGlidesOverTheTransitionToTheNewSetting)
   auto settled = [](int freq) {
     auto band = makeBand(eqBand::kFilterLP12, freq, 0.0, 0.707);
     StereoBuffer silence(4096);
-    eqtest::processInBlocks(*band, silence, 512);
+    kl::test::processInBlocks(*band, silence, 512);
     return band;
   };
   auto impulseAfter = [](eqBand& band, int silentFrames) {
     StereoBuffer silence(silentFrames);
-    eqtest::processInBlocks(band, silence, 256);
+    kl::test::processInBlocks(band, silence, 256);
     StereoBuffer probe(64);
     probe.left[0] = 1.0;
     band.Process(probe.channels(), 64);

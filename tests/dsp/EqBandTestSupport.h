@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-namespace eqtest
+namespace kl::test
 {
 
 // A two-channel signal in the layout Process takes.
@@ -43,4 +43,4 @@ inline void processInBlocks(eqBand& band, StereoBuffer& buffer, int blockSize)
   }
 }
 
-} // namespace eqtest
+} // namespace kl::test

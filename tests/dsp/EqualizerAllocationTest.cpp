@@ -7,13 +7,14 @@
 
 namespace
 {
+using namespace kl::test;
 
 // Everything the audio thread does to the equalizer, in every mode and over long blocks,
 // allocates nothing once the equalizer exists.
 TEST(EqualizerAllocation, ProcessingAndSettingAllocateNothing)
 {
   equalizer eq(6);
-  eqtest::StereoBuffer buffer(10000);
+  kl::test::StereoBuffer buffer(10000);
   buffer.fillSine(440.0, 192000.0, 0.7);
 
   AllocationCounter allocations;

@@ -15,6 +15,7 @@
 
 namespace
 {
+using namespace kl::test;
 
 constexpr int kRate = 192000;
 
@@ -131,7 +132,7 @@ struct Signal
       buffer.right[i] = 0.5 * std::sin(0.003 * static_cast<double>(i)) + 0.2 * uniform(generator);
     }
   }
-  eqtest::StereoBuffer buffer;
+  kl::test::StereoBuffer buffer;
 };
 
 // Analog drift differs per band from std::rand; both equalizers are made from the same seed.

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <utility>
 
-using eqtest::StereoBuffer;
 
 namespace
 {
+using namespace kl::test;
 
 StereoBuffer chirpish(int frames)
 {

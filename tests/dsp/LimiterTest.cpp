@@ -15,6 +15,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr int kRate = 48000;
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 

@@ -15,6 +15,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr double kPi = 3.141592653589793;
 const double kSilence = -std::numeric_limits<double>::infinity();
 
@@ -90,7 +92,7 @@ double Db(double linear)
 } // namespace
 
 // EBU Tech 3341 cases 1 to 5: integrated loudness of stereo 1 kHz sequences, ±0.1 LU.
-struct IntegratedCase : kl::test::NamedCase
+struct IntegratedCase : NamedCase
 {
   std::vector<Segment> segments;
   bool steady; // one level throughout: momentary and short-term read it too

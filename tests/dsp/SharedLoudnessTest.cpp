@@ -13,6 +13,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr double kPi = 3.141592653589793;
 
 // Sample of channel c at frame i.

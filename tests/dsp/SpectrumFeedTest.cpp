@@ -14,6 +14,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr int N = SpectrumFeed::kFFTSize;
 constexpr int M = SpectrumFeed::kNumMagnitudes;
 const double kMinusInf = -std::numeric_limits<double>::infinity();

@@ -15,6 +15,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 // libebur128's true-peak mode: the reference.
 class LibraryTruePeak
 {

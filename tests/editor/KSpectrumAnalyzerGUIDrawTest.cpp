@@ -7,7 +7,7 @@
 using namespace iplug::igraphics;
 using Analyzer = KSpectrumAnalyzerGUI;
 
-namespace analyzertest
+namespace kl::test
 {
 namespace
 {
@@ -260,4 +260,4 @@ TEST_F(AnalyzerDrawTest, DisabledAnalyzerDimsGridAndSpectrumButNotTheReadOut)
 }
 
 } // namespace
-} // namespace analyzertest
+} // namespace kl::test

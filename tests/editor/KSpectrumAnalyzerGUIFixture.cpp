@@ -9,7 +9,7 @@
 
 using namespace iplug::igraphics;
 
-namespace analyzertest
+namespace kl::test
 {
 
 namespace
@@ -186,4 +186,4 @@ void AnalyzerTest::SavePNG(const char* name) const
   SaveTestPicture(*mGraphics, name);
 }
 
-} // namespace analyzertest
+} // namespace kl::test

@@ -13,7 +13,7 @@
 #include "vocabulary/Parameters.h"
 #include "support/ColorProbes.h"
 
-namespace analyzertest
+namespace kl::test
 {
 
 constexpr int kNumBandParams = kNumEqBands * kEqBandSettings;
@@ -93,4 +93,4 @@ protected:
 
 using kl::test::ColorNear;
 
-} // namespace analyzertest
+} // namespace kl::test

@@ -8,7 +8,7 @@
 using namespace iplug::igraphics;
 using Analyzer = KSpectrumAnalyzerGUI;
 
-namespace analyzertest
+namespace kl::test
 {
 namespace
 {
@@ -281,4 +281,4 @@ TEST_F(AnalyzerTest, QSliderGetsItsReleaseAnywhereAndNeverKeepsThePress)
 }
 
 } // namespace
-} // namespace analyzertest
+} // namespace kl::test

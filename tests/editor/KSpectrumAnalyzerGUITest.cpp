@@ -6,7 +6,7 @@
 using namespace iplug::igraphics;
 using Analyzer = KSpectrumAnalyzerGUI;
 
-namespace analyzertest
+namespace kl::test
 {
 namespace
 {
@@ -118,4 +118,4 @@ TEST_F(AnalyzerTest, SettingsWithoutAParameterAreSkipped)
 }
 
 } // namespace
-} // namespace analyzertest
+} // namespace kl::test

@@ -10,6 +10,9 @@
 #include "platform/iplug/MakePlug.h"
 #include "plugin/KestroLumenfold.h"
 
+namespace kl::test
+{
+
 // One plug-in for the whole run: every input starts from the state the previous ones left.
 inline KestroLumenfold& FuzzedPlugin()
 {
@@ -56,3 +59,5 @@ inline void RequireSoundOutcome(KestroLumenfold& plug, const std::string& before
   Require(plug.UnserializeState(saved, 0) == saved.Size());
   Require(StateText(plug) == after);
 }
+
+} // namespace kl::test

@@ -9,6 +9,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 // The file the reader opens lives in memory: nothing touches the disk between runs.
 int PresetFile()
 {

@@ -5,6 +5,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 void RestoreAndCheck(const iplug::IByteChunk& chunk)
 {
   KestroLumenfold& plug = FuzzedPlugin();

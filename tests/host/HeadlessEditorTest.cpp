@@ -24,14 +24,14 @@
 
 namespace
 {
+using namespace kl::test;
 
 using namespace kl::host;
-using kl::test::ScratchFolder;
 
 constexpr int kBlockSize = 512;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-struct PictureCase : kl::test::NamedCase
+struct PictureCase : NamedCase
 {
   double fileSeconds; // 0: the built-in test signal
   double seconds;
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   PictureCase{"EventsBetweenIdles", 1.0, 1.0,
                               "click 618 26\nidle 130\nclick 456 26\nidle 45\ndrag 692 319 720 280\nidle 17\nwheel 600 300 2\n"},
                   PictureCase{"PageShownByTheLastFrame", 0.0, 1.0, "click 618 26\nidle 100\nclick 456 26\n"}),
-  kl::test::caseName);
+  caseName);
 
 // Opening starts the module tabs' splash: it runs its 200 ms from the editor's time zero.
 TEST(HeadlessEditorClock, AnimationsStartAndEndOnTheEditorsOwnClock)

@@ -4,7 +4,7 @@
 #include "GraphicsFixture.h"
 #include "support/ScratchFolder.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -119,4 +119,4 @@ TEST_F(BadInputTest, PngIntoAMissingFolderFailsWithoutAPartialFile)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

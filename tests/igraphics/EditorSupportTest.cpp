@@ -7,6 +7,7 @@
 
 namespace
 {
+using namespace kl::test;
 
 using namespace iplug::igraphics;
 

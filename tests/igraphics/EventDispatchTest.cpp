@@ -1,6 +1,6 @@
 #include "GraphicsFixture.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -201,4 +201,4 @@ TEST_F(EventDispatchTest, NonFiniteAndOutsideEventsAreDropped)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -307,4 +307,4 @@ TEST_F(FrameTest, ControlsAreFoundByTagAndGroupInAttachOrder)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

@@ -16,7 +16,7 @@
 #include "support/RecordingDelegate.h"
 #include "support/TestPictures.h"
 
-namespace kl_test
+namespace kl::test
 {
 
 using namespace iplug::igraphics;
@@ -131,4 +131,4 @@ protected:
 
 using kl::test::ColorNear;
 
-} // namespace kl_test
+} // namespace kl::test

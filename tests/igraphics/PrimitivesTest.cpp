@@ -2,7 +2,7 @@
 
 #include "GraphicsFixture.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -330,4 +330,4 @@ TEST_F(PrimitivesTest, BitmapOfALayerIsCopiedUnscaledFromItsSourceOffset)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

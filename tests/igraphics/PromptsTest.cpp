@@ -5,7 +5,7 @@
 #include "platform/igraphics/IControls.h"
 #include "support/NamedCase.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -176,7 +176,7 @@ struct Keystroke
   const char* text = nullptr;
 };
 
-struct EditingCase : kl::test::NamedCase
+struct EditingCase : NamedCase
 {
   const char* start;
   std::vector<Keystroke> keys;
@@ -231,9 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
     EditingCase{"NothingToRemoveAtTheEnds", "ab", {kHome, kBackspace, kEnd, kDelete}, "ab"},
     EditingCase{"CtrlASelectsEverythingAgain", "ab", {kEnd, Typed("c"), kSelectAll, Typed("z")}, "z"},
     EditingCase{"CtrlAThenBackspaceEmpties", "ab", {kHome, kSelectAll, kBackspace}, ""}),
-  kl::test::caseName);
+  caseName);
 
-struct EnteredTextCase : kl::test::NamedCase
+struct EnteredTextCase : NamedCase
 {
   int paramIdx;
   const char* text;
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
     EnteredTextCase{"Empty", kGain, "", std::nullopt},
     EnteredTextCase{"UnitAlone", kGain, "dB", std::nullopt},
     EnteredTextCase{"DisplayTextWithMore", kMode, "Triple x", std::nullopt}),
-  kl::test::caseName);
+  caseName);
 
 // A menu of a control's own making maps its chosen item by index, even when the item's text
 // is one of the parameter's display texts; the prompt's menu of display texts maps by the
@@ -467,4 +467,4 @@ TEST_F(PromptsTest, FilePromptGivesPathAndFolderOrEmptiesTheNameOnCancel)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

@@ -3,7 +3,7 @@
 #include "platform/igraphics/ValueText.h"
 #include "support/MouseClick.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -248,4 +248,4 @@ TEST_F(StockBehaviourTest, UnattachedControlsWorkOnceBoundAndHarmlesslyBefore)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

@@ -1,7 +1,7 @@
 #include "GraphicsFixture.h"
 #include "platform/igraphics/IControls.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -34,4 +34,4 @@ TEST_F(StockControlsTest, EveryStockControlDrawsInASceneAndWritesAPng)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

@@ -4,7 +4,7 @@
 
 #include "GraphicsFixture.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -92,4 +92,4 @@ TEST_F(TextSpacingTest, TheGapOfASpaceIsTheSameAlongALineAndAtEverySize)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

@@ -4,7 +4,7 @@
 #include "platform/igraphics/IRECT.h"
 #include "platform/igraphics/IVStyle.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -85,4 +85,4 @@ TEST(IVStyleTest, BuildersChangeOnlyTheNamedFieldAndColorSpecsKeepTheirDefaults)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

@@ -6,7 +6,7 @@
 
 #include "GraphicsFixture.h"
 
-namespace kl_test
+namespace kl::test
 {
 namespace
 {
@@ -110,4 +110,4 @@ TEST_F(WrappedTextTest, AWordTooLongForALineLosesItsMiddle)
 }
 
 } // namespace
-} // namespace kl_test
+} // namespace kl::test

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace kl_test
+namespace kl::test
 {
 
 using namespace std::chrono_literals;
@@ -116,4 +116,4 @@ protected:
   std::unique_ptr<IGraphicsWindow> mWindow;
 };
 
-} // namespace kl_test
+} // namespace kl::test

@@ -7,7 +7,7 @@
 namespace
 {
 
-using namespace kl_test;
+using namespace kl::test;
 using namespace std::chrono_literals;
 
 // Takes what a text entry commits.

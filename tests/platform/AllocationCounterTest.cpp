@@ -6,6 +6,7 @@
 
 namespace
 {
+using namespace kl::test;
 
 // Called through volatile pointers, so that the compiler cannot drop the pair: two heap calls.
 void* (*volatile gAllocate)(std::size_t) = std::malloc;

@@ -17,9 +17,7 @@
 
 namespace
 {
-using kl::test::Bytes;
-using kl::test::ReadFile;
-using kl::test::WriteFile;
+using namespace kl::test;
 
 class FxpPresetTest : public ::testing::Test
 {

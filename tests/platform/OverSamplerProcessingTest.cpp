@@ -13,6 +13,7 @@
 
 namespace
 {
+using namespace kl::test;
 
 using iplug::EFactor;
 using OverSampler = iplug::OverSampler<double>;

@@ -8,6 +8,7 @@
 #include "TestPlugin.h"
 
 using iplug::IParam;
+using namespace kl::test;
 
 TEST(PluginBase, InitializationNotifiesEveryParameterWithItsValue)
 {

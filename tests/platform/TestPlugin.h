@@ -5,6 +5,9 @@
 
 #include "platform/iplug/IPlugHeadless.h"
 
+namespace kl::test
+{
+
 // A small plug-in that records what the framework calls on it.
 class TestPlugin : public iplug::IPlugHeadless
 {
@@ -125,3 +128,5 @@ public:
 private:
   iplug::EParamSource mLastSource = iplug::kUnknown;
 };
+
+} // namespace kl::test

@@ -10,6 +10,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 const IRECT kLoad(736.444f, 546.f, 816.444f, 578.f);
 const IRECT kSave(854.667f, 546.f, 934.667f, 578.f);
 const IRECT kHelp(972.889f, 546.f, 1052.889f, 578.f);

@@ -16,6 +16,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 // Centre of tab position p in the module tab strip.
 constexpr float kTabY = 26.f;
 float TabX(int position) { return 375.2f + (static_cast<float>(position) + 0.5f) * (1024.f - 375.2f) / 4.f; }

@@ -12,6 +12,9 @@
 #include "support/EngineHarness.h"
 #include "support/MouseClick.h"
 
+namespace kl::test
+{
+
 using iplug::igraphics::IColor;
 using iplug::igraphics::IControl;
 using iplug::igraphics::IGraphics;
@@ -137,3 +140,5 @@ inline ::testing::AssertionResult NearRect(const IRECT& actual, const IRECT& exp
                                        << "] is not [" << expected.L << ", " << expected.T << ", " << expected.R
                                        << ", " << expected.B << "]";
 }
+
+} // namespace kl::test

@@ -10,6 +10,8 @@ using iplug::kNoParameter;
 
 namespace
 {
+using namespace kl::test;
+
 struct TaggedPlace
 {
   int tag;

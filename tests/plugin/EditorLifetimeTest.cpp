@@ -4,6 +4,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 // Each opening builds a whole editor on a new graphics context; each closing frees it with its
 // layout (the leak checker of the sanitizer build sees what stays behind).
 TEST(EditorLifetime, OpeningAndClosingManyTimesLeavesNothingBehind)

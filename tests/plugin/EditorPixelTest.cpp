@@ -8,7 +8,7 @@
 
 namespace
 {
-using kl::test::ColorNear;
+using namespace kl::test;
 
 // The default state at 1080 by 600, after the first tick.
 class EditorPixels : public testing::Test

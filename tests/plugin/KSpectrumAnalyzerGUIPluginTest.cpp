@@ -9,6 +9,7 @@
 
 namespace
 {
+using namespace kl::test;
 
 constexpr double kRate = 48000.0;
 

@@ -13,6 +13,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr int kThreads = 8;
 constexpr std::size_t kLogCapacity = 1 << 20;
 

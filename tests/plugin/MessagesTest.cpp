@@ -13,9 +13,7 @@
 
 namespace
 {
-using kl::test::Bytes;
-using kl::test::ReadFile;
-using kl::test::WriteFile;
+using namespace kl::test;
 
 const ModuleOrder kDefaultOrder{kModuleEqualizer, kModuleCompressor, kModuleClipper, kModuleLimiter};
 

@@ -9,6 +9,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 const EngineHarness::Channels kSilence(2, std::vector<double>(512, 0.0));
 
 struct SyncedTimeCase

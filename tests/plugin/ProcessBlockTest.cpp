@@ -11,6 +11,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr double kRate = 48000.0;
 constexpr int kFrames = 9600;
 // Past the oversampler's latency and the filters' settling.

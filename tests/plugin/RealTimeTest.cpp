@@ -11,6 +11,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 // Every module in the chain and all six bands on, with the dynamic, analog and saturation stages.
 void ActivateEverything(EngineHarness& engine)
 {

@@ -7,6 +7,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 struct RateCase
 {
   double hostRate;

@@ -9,6 +9,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 480;
 

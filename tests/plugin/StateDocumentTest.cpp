@@ -11,6 +11,8 @@
 
 namespace
 {
+using namespace kl::test;
+
 std::size_t CountOf(const std::string& text, const std::string& part)
 {
   std::size_t count = 0;

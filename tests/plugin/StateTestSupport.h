@@ -9,6 +9,9 @@
 #include "platform/iplug/MakePlug.h"
 #include "plugin/KestroLumenfold.h"
 
+namespace kl::test
+{
+
 inline std::unique_ptr<KestroLumenfold> MakeKestroLumenfold()
 {
   return std::unique_ptr<KestroLumenfold>(static_cast<KestroLumenfold*>(iplug::MakePlug(iplug::InstanceInfo{})));
@@ -53,3 +56,5 @@ struct PluginSnapshot
 
   bool operator==(const PluginSnapshot&) const = default;
 };
+
+} // namespace kl::test

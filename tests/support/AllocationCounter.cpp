@@ -13,12 +13,12 @@ namespace
 // Every call is counted, so that a counter is told only where the count stood when it began and
 // counters can start and end inside each other.
 thread_local long tHeapCalls = 0;
-std::atomic<AllocationObserver> gObserver{nullptr};
+std::atomic<kl::test::AllocationObserver> gObserver{nullptr};
 
 void record()
 {
   ++tHeapCalls;
-  if (const AllocationObserver observer = gObserver.load(std::memory_order_acquire))
+  if (const kl::test::AllocationObserver observer = gObserver.load(std::memory_order_acquire))
     observer();
 }
 } // namespace
@@ -100,6 +100,9 @@ extern "C" void free(void* p)
 
 #endif
 
+namespace kl::test
+{
+
 void SetAllocationObserver(AllocationObserver observer)
 {
   gObserver.store(observer, std::memory_order_release);
@@ -113,3 +116,5 @@ long AllocationCounter::count() const
 {
   return tHeapCalls - mStart;
 }
+
+} // namespace kl::test

@@ -10,6 +10,9 @@
 #include "platform/igraphics/IGraphicsEditorView.h"
 #include "platform/iplug/IPlugHeadless.h"
 
+namespace kl::test
+{
+
 // A small plug-in with an editor: a gain knob, a mode caption and a LOAD button that asks for a
 // file, built by its layout function around a layout object freed when the editor closes.
 class EditorTestPlugin : public iplug::IPlugHeadless
@@ -110,3 +113,5 @@ public:
   std::atomic<int> mLayoutsAlive{0};
   int mIdleCalls = 0;
 };
+
+} // namespace kl::test

@@ -8,6 +8,9 @@
 #include "platform/iplug/MakePlug.h"
 #include "plugin/KestroLumenfold.h"
 
+namespace kl::test
+{
+
 // One plug-in instance driven the way a host drives it: initialised, set up, fed with blocks.
 class EngineHarness
 {
@@ -85,3 +88,5 @@ inline double Peak(const std::vector<double>& samples, std::size_t from = 0)
 }
 
 inline double Decibels(double ratio) { return 20.0 * std::log10(ratio); }
+
+} // namespace kl::test
