@@ -18,7 +18,7 @@ TEST(EditorFeedThreads, TimerEditsAndReopeningBesideTheAudioThread)
   std::atomic<bool> running{true};
 
   std::thread audio([&] {
-    EngineHarness::Channels tone(2, Sine(1000.0, 48000.0, 256, 0.25));
+    EngineHarness::Channels tone(2, sine(1000.0, 48000.0, 256, 0.25));
     std::vector<std::vector<double>> out(2, std::vector<double>(256, 0.0));
     double* inputs[] = {tone[0].data(), tone[1].data()};
     double* outputs[] = {out[0].data(), out[1].data()};
@@ -60,7 +60,7 @@ TEST(EditorFeedThreads, HundredOpeningsWhileAudioPlays)
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};
   std::thread audio([&] {
-    EngineHarness::Channels tone(2, Sine(1000.0, 48000.0, 256, 0.25));
+    EngineHarness::Channels tone(2, sine(1000.0, 48000.0, 256, 0.25));
     std::vector<std::vector<double>> out(2, std::vector<double>(256, 0.0));
     double* inputs[] = {tone[0].data(), tone[1].data()};
     double* outputs[] = {out[0].data(), out[1].data()};

@@ -19,7 +19,7 @@ TEST(EngineThreads, AudioAndUserInterfaceThreadsShareTheEngine)
   std::atomic<bool> running{true};
 
   std::thread audio([&] {
-    EngineHarness::Channels tone(2, Sine(330.0, 48000.0, 256, 0.8));
+    EngineHarness::Channels tone(2, sine(330.0, 48000.0, 256, 0.8));
     std::vector<std::vector<double>> out(2, std::vector<double>(256, 0.0));
     double* inputs[] = {tone[0].data(), tone[1].data()};
     double* outputs[] = {out[0].data(), out[1].data()};

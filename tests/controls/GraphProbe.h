@@ -29,19 +29,19 @@ public:
   using KVGraphControl::mReleaseCoeff;
   using KVGraphControl::mXToFreqLookup;
 
-  void MapOnly(const double* frame) { MapBinsToColumns(frame); }
-  void MapAndSmooth(const double* frame)
+  void mapOnly(const double* frame) { MapBinsToColumns(frame); }
+  void mapAndSmooth(const double* frame)
   {
     MapBinsToColumns(frame);
     SmoothOneThirdOctaveData();
   }
-  int Columns() const { return NumColumns(); }
+  int columns() const { return NumColumns(); }
 };
 
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 
 // Column frequency of a plot W columns wide over minX ... maxX, as the plot defines it.
-inline double ColumnHz(double column, float minX, float maxX, double width)
+inline double columnHz(double column, float minX, float maxX, double width)
 {
   const float lmin = FastLog10(minX);
   const float span = FastLog10(maxX) - lmin;
@@ -49,7 +49,7 @@ inline double ColumnHz(double column, float minX, float maxX, double width)
 }
 
 // Column of a one-third-octave centre.
-inline int CentreColumn(double centre, float minX, float maxX, double width)
+inline int centreColumn(double centre, float minX, float maxX, double width)
 {
   const float lmin = FastLog10(minX);
   const float ratio = (FastLog10(static_cast<float>(centre)) - lmin) / (FastLog10(maxX) - lmin);

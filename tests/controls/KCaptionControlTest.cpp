@@ -44,13 +44,13 @@ class Captions : public ::testing::Test
 protected:
   Captions()
   {
-    mScene.mDelegate.AddParam(kTime).InitDouble("Time", 10.0, 0.0, 100.0, 0.1, "ms");
-    IParam& four = mScene.mDelegate.AddParam(kFourStates);
+    mScene.mDelegate.addParam(kTime).InitDouble("Time", 10.0, 0.0, 100.0, 0.1, "ms");
+    IParam& four = mScene.mDelegate.addParam(kFourStates);
     four.InitEnum("Four", 2, 4);
     const char* fourTexts[] = {"Zero", "One", "Two", "Three"};
     for (int v = 0; v < 4; ++v)
       four.SetDisplayText(v, fourTexts[v]);
-    IParam& shape = mScene.mDelegate.AddParam(kShape);
+    IParam& shape = mScene.mDelegate.addParam(kShape);
     shape.InitEnum("Shape", 10, 21);
     for (int v = 0; v < 21; ++v)
       shape.SetDisplayText(v, kShapeTexts[v]);
@@ -58,12 +58,12 @@ protected:
 
   KCaptionControl* AttachCaption(int paramIdx)
   {
-    auto* caption = mScene.Attach(new KCaptionControl(kBox, paramIdx, kText, kCaptionStyle, true, ""));
+    auto* caption = mScene.attach(new KCaptionControl(kBox, paramIdx, kText, kCaptionStyle, true, ""));
     caption->SetActionFunction([this](IControl*) { ++mActions; });
     return caption;
   }
 
-  std::vector<std::string> PendingMenuTexts() const { return PendingTexts(mScene); }
+  std::vector<std::string> PendingMenuTexts() const { return pendingTexts(mScene); }
 
   int CheckedItem() const
   {
@@ -77,7 +77,7 @@ protected:
   IColor Light()
   {
     mScene.mGraphics.DrawAll();
-    return mScene.Pixel(kBox.R - 7.f, kBox.B - 7.f);
+    return mScene.pixel(kBox.R - 7.f, kBox.B - 7.f);
   }
 
   KitScene mScene;
@@ -89,7 +89,7 @@ protected:
 TEST_F(Captions, ContextMenuTogglesStatesMessagesAndLight)
 {
   AttachCaption(kTime);
-  EXPECT_EQ(ColorDistance(Light(), kFill), 0);
+  EXPECT_EQ(colorDistance(Light(), kFill), 0);
 
   struct Step
   {
@@ -109,7 +109,7 @@ TEST_F(Captions, ContextMenuTogglesStatesMessagesAndLight)
   for (const Step& s : steps)
   {
     SCOPED_TRACE(s.pick);
-    RightClick(mScene, 60.f, 70.f);
+    rightClick(mScene, 60.f, 70.f);
     ASSERT_EQ(PendingMenuTexts(), (std::vector<std::string>{"Send to group", "Send to all"}));
     const IPopupMenu* menu = mScene.mGraphics.GetPendingPopupMenu();
     EXPECT_EQ(menu->IsItemChecked(0), group);
@@ -124,7 +124,7 @@ TEST_F(Captions, ContextMenuTogglesStatesMessagesAndLight)
     EXPECT_EQ(msg.msgTag, s.tag);
     EXPECT_EQ(msg.ctrlTag, kTime);
     EXPECT_EQ(msg.data, std::string(1, static_cast<char>(s.state)));
-    EXPECT_EQ(ColorDistance(Light(), s.light), 0);
+    EXPECT_EQ(colorDistance(Light(), s.light), 0);
   }
   EXPECT_EQ(mActions, 0);
   EXPECT_TRUE(mScene.mDelegate.mParamEdits.empty());
@@ -132,7 +132,7 @@ TEST_F(Captions, ContextMenuTogglesStatesMessagesAndLight)
 
 TEST_F(Captions, UnboundReadOutSendsWithControlTagMinusOne)
 {
-  mScene.Attach(new KCaptionControl(kBox, kNoParameter, kText, kCaptionStyle, true, ""));
+  mScene.attach(new KCaptionControl(kBox, kNoParameter, kText, kCaptionStyle, true, ""));
   mScene.mGraphics.OnMouseDown(60.f, 70.f, Right());
   mScene.mGraphics.ChoosePopupMenuItem(1);
 
@@ -151,9 +151,9 @@ TEST_F(Captions, DismissedContextMenuLeavesTheEnumMenuToTheParameter)
 
   EXPECT_TRUE(mScene.mDelegate.mMessages.empty());
   EXPECT_EQ(mActions, 1);
-  EXPECT_EQ(ColorDistance(Light(), kFill), 0);
+  EXPECT_EQ(colorDistance(Light(), kFill), 0);
 
-  mScene.Click(60.f, 70.f);
+  mScene.click(60.f, 70.f);
   EXPECT_EQ(PendingMenuTexts(), (std::vector<std::string>{"Zero", "One", "Two", "Three"}));
   mScene.mGraphics.ChoosePopupMenuItem(3);
 
@@ -161,7 +161,7 @@ TEST_F(Captions, DismissedContextMenuLeavesTheEnumMenuToTheParameter)
   EXPECT_DOUBLE_EQ(caption->GetValue(), 1.0);
   EXPECT_DOUBLE_EQ(mScene.mDelegate.GetParam(kFourStates)->Value(), 3.0);
   EXPECT_EQ(mActions, 2);
-  EXPECT_EQ(ColorDistance(Light(), kFill), 0);
+  EXPECT_EQ(colorDistance(Light(), kFill), 0);
 }
 
 TEST_F(Captions, EnumMenuFollowsTheRecordedDisplayOrder)
@@ -171,7 +171,7 @@ TEST_F(Captions, EnumMenuFollowsTheRecordedDisplayOrder)
   for (int v = 0; v < 4; ++v)
     caption->SetEnumDisplayOrder(v, positions[v]);
 
-  mScene.Click(60.f, 70.f);
+  mScene.click(60.f, 70.f);
   EXPECT_EQ(PendingMenuTexts(), (std::vector<std::string>{"One", "Zero", "Three", "Two"}));
   EXPECT_EQ(CheckedItem(), 3) << "the current value 2 is listed last";
 
@@ -194,7 +194,7 @@ TEST_F(Captions, ShapeMenuPicksTheShapeBehindTheEntry)
   for (int position : {5, 6, 11, 12, 18, 20})
   {
     SCOPED_TRACE(position);
-    mScene.Click(60.f, 70.f);
+    mScene.click(60.f, 70.f);
     EXPECT_EQ(PendingMenuTexts(), listed);
     mScene.mGraphics.ChoosePopupMenuItem(position);
     const IParam* param = mScene.mDelegate.GetParam(kShape);
@@ -206,7 +206,7 @@ TEST_F(Captions, ShapeMenuPicksTheShapeBehindTheEntry)
 TEST_F(Captions, EnumMenuWithoutRecordedOrderListsValueOrder)
 {
   AttachCaption(kFourStates);
-  mScene.Click(60.f, 70.f);
+  mScene.click(60.f, 70.f);
   EXPECT_EQ(PendingMenuTexts(), (std::vector<std::string>{"Zero", "One", "Two", "Three"}));
   EXPECT_EQ(CheckedItem(), 2);
 }
@@ -221,7 +221,7 @@ TEST_F(Captions, DisplayOrderWithUnknownAndRepeatedValues)
   caption->SetEnumDisplayOrder(3, 3);
   caption->SetEnumDisplayOrder(0, 4);
 
-  mScene.Click(60.f, 70.f);
+  mScene.click(60.f, 70.f);
   EXPECT_EQ(PendingMenuTexts(), (std::vector<std::string>{"Three", "Three", "Zero"}));
   mScene.mGraphics.ChoosePopupMenuItem(2);
   EXPECT_DOUBLE_EQ(mScene.mDelegate.GetParam(kFourStates)->Value(), 0.0);
@@ -273,7 +273,7 @@ TEST_F(Captions, AltClickRestoresTheDefault)
 {
   KCaptionControl* caption = AttachCaption(kTime);
   caption->SetValue(0.8);
-  mScene.Click(60.f, 70.f, IMouseMod(true, false, false, false, true));
+  mScene.click(60.f, 70.f, IMouseMod(true, false, false, false, true));
   EXPECT_DOUBLE_EQ(caption->GetValue(), 0.1);
   EXPECT_DOUBLE_EQ(mScene.mDelegate.GetParam(kTime)->Value(), 10.0);
 }
@@ -324,7 +324,7 @@ TEST_F(Captions, ReadOutRedrawsOnlyWhenItsTextChanges)
 TEST_F(Captions, ActionConstructorRunsItsActionOnceAfterTextEntry)
 {
   int runs = 0;
-  mScene.Attach(new KCaptionControl(kBox, [&](IControl*) { ++runs; }, kText, kCaptionStyle, false, ""));
+  mScene.attach(new KCaptionControl(kBox, [&](IControl*) { ++runs; }, kText, kCaptionStyle, false, ""));
   mScene.mGraphics.OnMouseDblClick(60.f, 70.f, Left());
   mScene.mGraphics.CommitTextEntry("x");
   EXPECT_EQ(runs, 1);
@@ -365,9 +365,9 @@ TEST_F(Captions, HoverShowsTheUpDownCursorOnNumericCaptionsOnly)
   EXPECT_FALSE(numeric->GetMouseIsOver());
 
   KitScene other;
-  other.mDelegate.AddParam(0).InitEnum("Enum", 0, 3);
+  other.mDelegate.addParam(0).InitEnum("Enum", 0, 3);
   other.mGraphics.EnableMouseOver(true);
-  other.Attach(new KCaptionControl(kBox, 0, kText, kCaptionStyle, true, ""));
+  other.attach(new KCaptionControl(kBox, 0, kText, kCaptionStyle, true, ""));
   other.mGraphics.OnMouseOver(60.f, 70.f, IMouseMod());
   EXPECT_EQ(other.mGraphics.GetMouseCursor(), ECursor::ARROW);
 }
@@ -392,15 +392,15 @@ TEST_F(Captions, StyleDropShadowFallsBelowRightOfTheShape)
                           .WithDropShadowY(4.f)
                           .WithDropShadowBlur(0.f)
                           .WithDropShadowOpacity(1.f);
-  mScene.Attach(new KCaptionControl(kBox, kNoParameter, kText, style, true, ""));
+  mScene.attach(new KCaptionControl(kBox, kNoParameter, kText, style, true, ""));
   KitScene flat;
-  flat.Attach(new KCaptionControl(kBox, kNoParameter, kText, style.WithDrawShadows(false), true, ""));
+  flat.attach(new KCaptionControl(kBox, kNoParameter, kText, style.WithDrawShadows(false), true, ""));
   mScene.mGraphics.DrawAll();
   flat.mGraphics.DrawAll();
 
   // The widget is the box scaled by 0.6 about its centre: (74, 56) to (146, 74).
-  EXPECT_LE(ColorDistance(mScene.Pixel(148.f, 76.f), shadow), 2);
-  EXPECT_LE(ColorDistance(mScene.Pixel(80.f, 60.f), kFill), 2);
-  EXPECT_GT(ColorDistance(mScene.Pixel(71.f, 60.f), shadow), 200);
-  EXPECT_GT(ColorDistance(flat.Pixel(148.f, 76.f), shadow), 200);
+  EXPECT_LE(colorDistance(mScene.pixel(148.f, 76.f), shadow), 2);
+  EXPECT_LE(colorDistance(mScene.pixel(80.f, 60.f), kFill), 2);
+  EXPECT_GT(colorDistance(mScene.pixel(71.f, 60.f), shadow), 200);
+  EXPECT_GT(colorDistance(flat.pixel(148.f, 76.f), shadow), 200);
 }

@@ -31,13 +31,13 @@ protected:
                             .WithColor(EVColor::kX1, kLow)
                             .WithColor(EVColor::kX2, kMid)
                             .WithColor(EVColor::kX3, kHigh);
-    dot = scene.Attach(
+    dot = scene.attach(
       new KDotSwitchMeter(IRECT(20, 10, 120, 50), [this](IControl*) { ++actionCalls; }, "1", style, "", ""));
   }
 
-  void Click() { scene.Click(70, 30); }
+  void Click() { scene.click(70, 30); }
 
-  void Frame() { scene.RenderFrame(dot); }
+  void Frame() { scene.renderFrame(dot); }
 
   // Colour at a fraction of the widget's width, on its middle row, away from the frame.
   IColor At(double fraction) const { return scene.mGraphics.GetPixel(static_cast<int>(20 + fraction * 100), 30); }
@@ -101,7 +101,7 @@ TEST_F(DotSwitchMeterTest, OffShowsTheBarInDarkGreyAndDisabledOnlyAFrame)
   dot->SetDisabled(true);
   Frame();
   EXPECT_EQ(At(0.5), COLOR_WHITE);
-  EXPECT_NE(scene.Pixel(70, 10), COLOR_WHITE) << "the frame remains";
+  EXPECT_NE(scene.pixel(70, 10), COLOR_WHITE) << "the frame remains";
 }
 
 TEST_F(DotSwitchMeterTest, EachClickTogglesAndRunsTheActionOnce)

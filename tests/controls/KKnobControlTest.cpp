@@ -30,8 +30,8 @@ class SharedKnob : public ::testing::Test
 protected:
   SharedKnob()
   {
-    mScene.mDelegate.AddParam(kGain).InitDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
-    iplug::IParam& mode = mScene.mDelegate.AddParam(kMode);
+    mScene.mDelegate.addParam(kGain).InitDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
+    iplug::IParam& mode = mScene.mDelegate.addParam(kMode);
     mode.InitEnum("Mode", 0, 3);
     mode.SetDisplayText(0, "Soft");
     mode.SetDisplayText(1, "Hard");
@@ -40,7 +40,7 @@ protected:
 
   KKnobControl* AttachKnob(int paramIdx)
   {
-    auto* knob = mScene.Attach(
+    auto* knob = mScene.attach(
       new KKnobControl(kKnobRect, paramIdx, "Gain", kKnobStyle, true, false, EDirection::Vertical, 4.0));
     knob->SetActionFunction([this](IControl*) { ++mActions; });
     knob->SetValue(0.5);
@@ -53,7 +53,7 @@ protected:
   {
     mScene.mGraphics.OnMouseOut();
     mScene.mGraphics.DrawAll();
-    return mScene.Pixel(kLightX, kLightY);
+    return mScene.pixel(kLightX, kLightY);
   }
 
   KitScene mScene;
@@ -65,18 +65,18 @@ TEST_F(SharedKnob, RightClickOpensTheSharedMenuWithoutTouchingTheValue)
 {
   KKnobControl* knob = AttachKnob(kGain);
   mScene.mGraphics.DrawAll();
-  const IColor beside = mScene.Pixel(60.f + 20.f, 50.f + 8.f);
+  const IColor beside = mScene.pixel(60.f + 20.f, 50.f + 8.f);
 
-  RightClick(mScene, 60.f, 50.f);
+  rightClick(mScene, 60.f, 50.f);
   mScene.mGraphics.OnMouseDrag(60.f, 10.f, 0.f, -40.f, IMouseMod(false, true));
-  EXPECT_EQ(PendingTexts(mScene), (std::vector<std::string>{"Send to group", "Send to all"}));
+  EXPECT_EQ(pendingTexts(mScene), (std::vector<std::string>{"Send to group", "Send to all"}));
   EXPECT_EQ(knob->GetValue(), 0.5);
   EXPECT_TRUE(mScene.mDelegate.mParamEdits.empty());
   EXPECT_EQ(mActions, 0);
 
   // The menu opens with its top-left corner at the mouse point.
   mScene.mGraphics.RenderFrame();
-  EXPECT_GT(ColorDistance(mScene.Pixel(60.f + 20.f, 50.f + 8.f), beside), 20);
+  EXPECT_GT(colorDistance(mScene.pixel(60.f + 20.f, 50.f + 8.f), beside), 20);
 }
 
 TEST_F(SharedKnob, LightFollowsTheStates)
@@ -97,14 +97,14 @@ TEST_F(SharedKnob, LightFollowsTheStates)
                         {0, kMsgTagSendToGroup, 0, off}};
   for (const Step& s : steps)
   {
-    RightClick(mScene, 60.f, 50.f);
+    rightClick(mScene, 60.f, 50.f);
     mScene.mDelegate.mMessages.clear();
     mScene.mGraphics.ChoosePopupMenuItem(s.pick);
     ASSERT_EQ(mScene.mDelegate.mMessages.size(), 1u);
     EXPECT_EQ(mScene.mDelegate.mMessages[0].msgTag, s.tag);
     EXPECT_EQ(mScene.mDelegate.mMessages[0].ctrlTag, kGain);
     EXPECT_EQ(mScene.mDelegate.mMessages[0].data, std::string(1, static_cast<char>(s.state)));
-    EXPECT_EQ(ColorDistance(Light(), s.light), 0) << s.pick;
+    EXPECT_EQ(colorDistance(Light(), s.light), 0) << s.pick;
   }
 }
 
@@ -112,17 +112,17 @@ TEST_F(SharedKnob, DismissedMenuSendsNothing)
 {
   AttachKnob(kGain);
   const IColor off = Light();
-  RightClick(mScene, 60.f, 50.f);
+  rightClick(mScene, 60.f, 50.f);
   mScene.mGraphics.DismissPopupMenu();
   EXPECT_TRUE(mScene.mDelegate.mMessages.empty());
   EXPECT_EQ(mActions, 0);
-  EXPECT_EQ(ColorDistance(Light(), off), 0);
+  EXPECT_EQ(colorDistance(Light(), off), 0);
 }
 
 TEST_F(SharedKnob, LeftDragTurnsTheKnobAsTheStockKnob)
 {
   KKnobControl* knob = AttachKnob(kGain);
-  mScene.Drag(70.f, 70.f, 70.f, 50.f);
+  mScene.drag(70.f, 70.f, 70.f, 50.f);
   EXPECT_GT(knob->GetValue(), 0.5);
   EXPECT_FALSE(mScene.mDelegate.mParamEdits.empty());
 }
@@ -132,8 +132,8 @@ TEST_F(SharedKnob, LeftDragTurnsTheKnobAsTheStockKnob)
 TEST_F(SharedKnob, EnumValuePromptSetsTheParameter)
 {
   KKnobControl* knob = AttachKnob(kMode);
-  mScene.Click(kLightX, kKnobRect.B - 3.f);
-  ASSERT_EQ(PendingTexts(mScene), (std::vector<std::string>{"Soft", "Hard", "Off"}));
+  mScene.click(kLightX, kKnobRect.B - 3.f);
+  ASSERT_EQ(pendingTexts(mScene), (std::vector<std::string>{"Soft", "Hard", "Off"}));
   mScene.mGraphics.ChoosePopupMenuItem(2);
 
   EXPECT_DOUBLE_EQ(knob->GetValue(), 1.0);

@@ -47,7 +47,7 @@ public:
   {
     const float rad = degrees * std::numbers::pi_v<float> / 180.f;
     const float r = mRadius - kRingWidth / 4.f;
-    return scene.Pixel(mCx + r * std::sin(rad), mCy - r * std::cos(rad));
+    return scene.pixel(mCx + r * std::sin(rad), mCy - r * std::cos(rad));
   }
 
   float mCx = 0.f;
@@ -59,8 +59,8 @@ struct KnobScene
 {
   explicit KnobScene(int flags = 0, double step = 0.1, int paramIdx = 0, const IVStyle& style = kKnobStyle)
   {
-    scene.mDelegate.AddParam(0).InitDouble("Threshold", -20.0, -60.0, 0.0, step, "dB", flags);
-    knob = scene.Attach(new ProbedKnob(IRECT(20.f, 20.f, 120.f, 120.f), paramIdx, "Threshold", style, true, false,
+    scene.mDelegate.addParam(0).InitDouble("Threshold", -20.0, -60.0, 0.0, step, "dB", flags);
+    knob = scene.attach(new ProbedKnob(IRECT(20.f, 20.f, 120.f, 120.f), paramIdx, "Threshold", style, true, false,
                                        EDirection::Vertical, 4.0));
   }
 
@@ -103,7 +103,7 @@ TEST(ThresholdKnob, NoParameterOrZeroStepStaysFinite)
   KnobScene unbound(0, 0.1, kNoParameter);
   unbound.knob->SetMeterValue(-10.0);
   EXPECT_EQ(unbound.knob->GetMeterTarget(), 0.0);
-  unbound.scene.DrawFrames(2);
+  unbound.scene.drawFrames(2);
 
   KnobScene zeroStep(IParam::kFlagStepped, 0.0);
   zeroStep.knob->SetMeterValue(-15.0);
@@ -118,13 +118,13 @@ TEST(ThresholdKnob, NonFiniteLevelsReadAsSilence)
   {
     KnobScene k;
     k.knob->SetMeterValue(-30.0);
-    k.scene.DrawFrames(1);
+    k.scene.drawFrames(1);
     k.knob->SetMeterValue(level);
     EXPECT_EQ(k.knob->GetMeterTarget(), -1.0) << level;
-    k.scene.DrawFrames(3);
+    k.scene.drawFrames(3);
     EXPECT_NEAR(k.knob->GetMeterShown(), -1.0 + std::pow(kRelease, 3), 1e-12) << level;
     k.knob->SetMeterValue(-15.0);
-    k.scene.DrawFrames(1);
+    k.scene.drawFrames(1);
     EXPECT_NEAR(k.knob->GetMeterShown(), 0.5, 1e-4) << level;
   }
 }
@@ -133,16 +133,16 @@ TEST(ThresholdKnob, RingBallistics)
 {
   KnobScene k;
   k.knob->SetMeterValue(-30.0);
-  k.scene.DrawFrames(1);
+  k.scene.drawFrames(1);
   EXPECT_NEAR(k.knob->GetMeterShown(), 0.0, 1e-12);
 
   k.knob->SetMeterValue(-60.0);
-  k.scene.DrawFrames(7);
+  k.scene.drawFrames(7);
   EXPECT_NEAR(k.knob->GetMeterShown(), -1.0 + std::pow(kRelease, 7), 1e-12);
 
   const double before = k.knob->GetMeterShown();
   k.knob->SetMeterValue(0.0);
-  k.scene.DrawFrames(1);
+  k.scene.drawFrames(1);
   EXPECT_NEAR(k.knob->GetMeterShown(), 1.0 + (before - 1.0) * kAttack, 1e-12);
 }
 
@@ -151,20 +151,20 @@ TEST(ThresholdKnob, RingBallistics)
 TEST(ThresholdKnob, RingSweepFollowsTheLevel)
 {
   KnobScene k;
-  k.scene.DrawFrames(1);
+  k.scene.drawFrames(1);
   for (float a : {-120.f, -60.f, -10.f})
-    EXPECT_LE(ColorDistance(k.knob->RingAt(k.scene, a), kRing), 2) << a;
+    EXPECT_LE(colorDistance(k.knob->RingAt(k.scene, a), kRing), 2) << a;
   for (float a : {10.f, 60.f, 120.f})
-    EXPECT_GT(ColorDistance(k.knob->RingAt(k.scene, a), kRing), 200) << a;
+    EXPECT_GT(colorDistance(k.knob->RingAt(k.scene, a), kRing), 200) << a;
 
   k.knob->SetMeterValue(-15.0);
-  k.scene.DrawFrames(1);
-  EXPECT_LE(ColorDistance(k.knob->RingAt(k.scene, 55.f), kRing), 2);
-  EXPECT_GT(ColorDistance(k.knob->RingAt(k.scene, 80.f), kRing), 200);
+  k.scene.drawFrames(1);
+  EXPECT_LE(colorDistance(k.knob->RingAt(k.scene, 55.f), kRing), 2);
+  EXPECT_GT(colorDistance(k.knob->RingAt(k.scene, 80.f), kRing), 200);
 
   k.knob->SetMeterValue(-60.0);
-  k.scene.DrawFrames(400);
-  EXPECT_GT(ColorDistance(k.knob->RingAt(k.scene, -120.f), kRing), 200) << "an empty ring";
+  k.scene.drawFrames(400);
+  EXPECT_GT(colorDistance(k.knob->RingAt(k.scene, -120.f), kRing), 200) << "an empty ring";
 }
 
 // A level equal to the setting ends the ring under the pointer.
@@ -173,21 +173,21 @@ TEST(ThresholdKnob, LevelAtTheThresholdEndsUnderThePointer)
   KnobScene k;
   k.knob->SetValue(k.scene.mDelegate.GetParam(0)->ToNormalized(-20.0));
   k.knob->SetMeterValue(-20.0);
-  k.scene.DrawFrames(1);
+  k.scene.drawFrames(1);
   const float pointer = k.knob->GetStartAngle() +
                         static_cast<float>(k.knob->GetValue()) * (k.knob->GetEndAngle() - k.knob->GetStartAngle());
   EXPECT_NEAR(k.knob->GetEndAngle() * k.knob->GetMeterShown(), pointer, 1e-3);
-  EXPECT_LE(ColorDistance(k.knob->RingAt(k.scene, pointer - 4.f), kRing), 2);
-  EXPECT_GT(ColorDistance(k.knob->RingAt(k.scene, pointer + 4.f), kRing), 200);
+  EXPECT_LE(colorDistance(k.knob->RingAt(k.scene, pointer - 4.f), kRing), 2);
+  EXPECT_GT(colorDistance(k.knob->RingAt(k.scene, pointer + 4.f), kRing), 200);
 }
 
 TEST(ThresholdKnob, NoValueTrackNoRingNoBallistics)
 {
   KnobScene k(0, 0.1, 0, kKnobStyle.WithValueArcWidth(0.f));
   k.knob->SetMeterValue(-60.0);
-  k.scene.DrawFrames(5);
+  k.scene.drawFrames(5);
   EXPECT_EQ(k.knob->GetMeterShown(), 0.0);
-  EXPECT_GT(ColorDistance(k.knob->RingAt(k.scene, -60.f), kRing), 200);
+  EXPECT_GT(colorDistance(k.knob->RingAt(k.scene, -60.f), kRing), 200);
 }
 
 TEST(ThresholdKnob, SetMeterValueRedrawsWithoutAction)
@@ -195,7 +195,7 @@ TEST(ThresholdKnob, SetMeterValueRedrawsWithoutAction)
   KnobScene k;
   int actions = 0;
   k.knob->SetActionFunction([&](IControl*) { ++actions; });
-  k.scene.DrawFrames(1);
+  k.scene.drawFrames(1);
   k.knob->SetMeterValue(-10.0);
   EXPECT_TRUE(k.knob->IsDirty());
   EXPECT_EQ(actions, 0);

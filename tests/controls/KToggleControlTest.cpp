@@ -22,8 +22,8 @@ class SharedToggle : public ::testing::Test
 protected:
   SharedToggle()
   {
-    mScene.mDelegate.AddParam(kSwitch).InitBool("Switch", false);
-    mToggle = mScene.Attach(new KToggleControl(kToggleRect, kSwitch, "", kToggleStyle, "OFF", "ON"));
+    mScene.mDelegate.addParam(kSwitch).InitBool("Switch", false);
+    mToggle = mScene.attach(new KToggleControl(kToggleRect, kSwitch, "", kToggleStyle, "OFF", "ON"));
     mToggle->SetActionFunction([this](IControl*) { ++mActions; });
   }
 
@@ -35,11 +35,11 @@ protected:
 
 TEST_F(SharedToggle, LeftClickFlipsAsTheStockToggle)
 {
-  mScene.Click(230.f, 40.f);
+  mScene.click(230.f, 40.f);
   EXPECT_EQ(mToggle->GetValue(), 1.0);
   EXPECT_EQ(mScene.mDelegate.GetParam(kSwitch)->Value(), 1.0);
   EXPECT_EQ(mActions, 1);
-  mScene.Click(230.f, 40.f);
+  mScene.click(230.f, 40.f);
   EXPECT_EQ(mToggle->GetValue(), 0.0);
   EXPECT_TRUE(mScene.mDelegate.mMessages.empty());
 }
@@ -48,10 +48,10 @@ TEST_F(SharedToggle, LeftClickFlipsAsTheStockToggle)
 TEST_F(SharedToggle, RightClickMenuAndLight)
 {
   mScene.mGraphics.DrawAll();
-  const IColor before = mScene.Pixel(253.f, 53.f);
+  const IColor before = mScene.pixel(253.f, 53.f);
 
-  RightClick(mScene, 230.f, 40.f);
-  EXPECT_EQ(PendingTexts(mScene), (std::vector<std::string>{"Send to group", "Send to all"}));
+  rightClick(mScene, 230.f, 40.f);
+  EXPECT_EQ(pendingTexts(mScene), (std::vector<std::string>{"Send to group", "Send to all"}));
   EXPECT_EQ(mToggle->GetValue(), 0.0);
   EXPECT_EQ(mActions, 0);
 
@@ -61,18 +61,18 @@ TEST_F(SharedToggle, RightClickMenuAndLight)
   EXPECT_EQ(mScene.mDelegate.mMessages[0].ctrlTag, kSwitch);
   EXPECT_EQ(mScene.mDelegate.mMessages[0].data, std::string(1, '\1'));
   mScene.mGraphics.DrawAll();
-  EXPECT_EQ(ColorDistance(mScene.Pixel(253.f, 53.f), kAmber), 0);
+  EXPECT_EQ(colorDistance(mScene.pixel(253.f, 53.f), kAmber), 0);
 
-  RightClick(mScene, 230.f, 40.f);
+  rightClick(mScene, 230.f, 40.f);
   mScene.mGraphics.ChoosePopupMenuItem(1);
   mScene.mGraphics.DrawAll();
-  EXPECT_EQ(ColorDistance(mScene.Pixel(253.f, 53.f), kLightBlue), 0);
+  EXPECT_EQ(colorDistance(mScene.pixel(253.f, 53.f), kLightBlue), 0);
 
-  RightClick(mScene, 230.f, 40.f);
+  rightClick(mScene, 230.f, 40.f);
   mScene.mGraphics.ChoosePopupMenuItem(1);
-  RightClick(mScene, 230.f, 40.f);
+  rightClick(mScene, 230.f, 40.f);
   mScene.mGraphics.ChoosePopupMenuItem(0);
   mScene.mGraphics.DrawAll();
-  EXPECT_EQ(ColorDistance(mScene.Pixel(253.f, 53.f), before), 0);
+  EXPECT_EQ(colorDistance(mScene.pixel(253.f, 53.f), before), 0);
   EXPECT_EQ(mToggle->GetValue(), 0.0);
 }

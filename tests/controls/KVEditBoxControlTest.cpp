@@ -25,12 +25,12 @@ class GroupControlTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    iplug::IParam& param = scene.mDelegate.AddParam(kParam);
+    iplug::IParam& param = scene.mDelegate.addParam(kParam);
     param.InitEnum("Group", 1, 3);
     param.SetDisplayText(0, "A");
     param.SetDisplayText(1, "B");
     param.SetDisplayText(2, "C");
-    group = scene.Attach(new KVGroupControl(kBox, kParam, IText(14), DEFAULT_STYLE, false));
+    group = scene.attach(new KVGroupControl(kBox, kParam, IText(14), DEFAULT_STYLE, false));
   }
 
   std::vector<std::string> MenuTexts() const
@@ -49,29 +49,29 @@ protected:
 
 TEST_F(GroupControlTest, FirstDrawNamesTheGroupAfterItsDisplayText)
 {
-  scene.DrawFrames(1);
+  scene.drawFrames(1);
   EXPECT_STREQ(group->GetStr(), "B ");
 
-  scene.Click(100, 35);
+  scene.click(100, 35);
   EXPECT_EQ(MenuTexts(), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(scene.mGraphics.GetPendingPopupMenu()->GetItem(1)->GetChecked());
   scene.mGraphics.ChoosePopupMenuItem(2);
   EXPECT_EQ(scene.mDelegate.GetParam(kParam)->Value(), 2.0);
   EXPECT_EQ(scene.mDelegate.mParamEdits.size(), 1u) << "the choice is sent once";
-  scene.DrawFrames(1);
+  scene.drawFrames(1);
   EXPECT_STREQ(group->GetStr(), "C ");
 }
 
 TEST_F(GroupControlTest, EditRenamesTheSelectedGroupAndSendsAllNamesAsValues)
 {
   scene.mDelegate.GetParam(kParam)->Set(0.0);
-  scene.Click(100, 35, kRight);
+  scene.click(100, 35, kRight);
   ASSERT_EQ(MenuTexts(), std::vector<std::string>{"Edit"});
   EXPECT_FALSE(scene.mGraphics.ChoosePopupMenuItem(0)) << "the first group cannot be renamed from the menu";
   scene.mGraphics.DismissPopupMenu();
 
   scene.mDelegate.GetParam(kParam)->Set(2.0);
-  scene.Click(100, 35, kRight);
+  scene.click(100, 35, kRight);
   ASSERT_TRUE(scene.mGraphics.ChoosePopupMenuItem(0));
   ASSERT_STREQ(scene.mGraphics.GetPendingTextEntry(), "C");
   scene.mGraphics.CommitTextEntry("Drums");
@@ -83,7 +83,7 @@ TEST_F(GroupControlTest, EditRenamesTheSelectedGroupAndSendsAllNamesAsValues)
   EXPECT_EQ(sent.ctrlTag, kParam);
   EXPECT_EQ(sent.data, std::string("\0\0Drums\0\0\0\0\0\0\0", 14)) << "nine names, each NUL-terminated";
 
-  scene.Click(100, 35);
+  scene.click(100, 35);
   EXPECT_EQ(MenuTexts(), (std::vector<std::string>{"A", "B", "Drums"}));
 }
 
@@ -91,27 +91,27 @@ TEST_F(GroupControlTest, EditRenamesTheSelectedGroupAndSendsAllNamesAsValues)
 TEST_F(GroupControlTest, APickedGroupIsTheEntrysPlaceNotItsName)
 {
   scene.mDelegate.GetParam(kParam)->Set(2.0);
-  scene.Click(100, 35, kRight);
+  scene.click(100, 35, kRight);
   ASSERT_TRUE(scene.mGraphics.ChoosePopupMenuItem(0));
   scene.mGraphics.CommitTextEntry("A");
   scene.mDelegate.GetParam(kParam)->Set(1.0);
 
-  scene.Click(100, 35);
+  scene.click(100, 35);
   ASSERT_EQ(MenuTexts(), (std::vector<std::string>{"A", "B", "A"}));
   scene.mGraphics.ChoosePopupMenuItem(2);
   EXPECT_EQ(scene.mDelegate.GetParam(kParam)->Value(), 2.0);
-  scene.Click(100, 35);
+  scene.click(100, 35);
   scene.mGraphics.ChoosePopupMenuItem(0);
   EXPECT_EQ(scene.mDelegate.GetParam(kParam)->Value(), 0.0);
 }
 
 TEST_F(GroupControlTest, AGroupBeyondTheNinthShowsItsDisplayTextAndWritesNoName)
 {
-  iplug::IParam& wide = scene.mDelegate.AddParam(4);
+  iplug::IParam& wide = scene.mDelegate.addParam(4);
   wide.InitEnum("Wide", 11, 12);
   wide.SetDisplayText(11, "Twelve");
-  auto* selector = scene.Attach(new KVGroupControl(IRECT(20, 60, 180, 90), 4, IText(14), DEFAULT_STYLE, false));
-  scene.DrawFrames(1);
+  auto* selector = scene.attach(new KVGroupControl(IRECT(20, 60, 180, 90), 4, IText(14), DEFAULT_STYLE, false));
+  scene.drawFrames(1);
   EXPECT_STREQ(selector->GetStr(), "Twelve ");
   selector->OnTextEntryCompletion("Renamed", kNoValIdx);
   EXPECT_STREQ(selector->GetStr(), "Renamed");
@@ -121,21 +121,21 @@ TEST_F(GroupControlTest, SetGroupNameBeforeTheFirstDrawIsShown)
 {
   group->SetGroupName(1, "Bass");
   group->SetGroupName(9, "ignored");
-  scene.DrawFrames(1);
+  scene.drawFrames(1);
   EXPECT_STREQ(group->GetStr(), "Bass ");
 }
 
 TEST(EditBoxControl, AnEntrySendsItsTextWithItsOwnLengthAndChangesNoParameter)
 {
   KitScene scene;
-  iplug::IParam& param = scene.mDelegate.AddParam(0);
+  iplug::IParam& param = scene.mDelegate.addParam(0);
   param.InitDouble("Gain", 1.5, 0.0, 10.0, 0.1, "dB");
-  auto* bound = scene.Attach(new KVEditBoxControl(kBox, 0, IText(14), DEFAULT_STYLE, false));
-  auto* free = scene.Attach(new KVEditBoxControl(IRECT(20, 60, 180, 90), kNoParameter, IText(14), DEFAULT_STYLE, false));
-  scene.DrawFrames(1);
+  auto* bound = scene.attach(new KVEditBoxControl(kBox, 0, IText(14), DEFAULT_STYLE, false));
+  auto* free = scene.attach(new KVEditBoxControl(IRECT(20, 60, 180, 90), kNoParameter, IText(14), DEFAULT_STYLE, false));
+  scene.drawFrames(1);
   EXPECT_STREQ(bound->GetStr(), "1.5 dB");
 
-  scene.Click(100, 75);
+  scene.click(100, 75);
   scene.mGraphics.OnMouseDrag(100, 75, 0, -20, kLeft);
   EXPECT_EQ(scene.mGraphics.GetPendingTextEntry(), nullptr) << "a click opens nothing";
 
@@ -151,17 +151,17 @@ TEST(EditBoxControl, AnEntrySendsItsTextWithItsOwnLengthAndChangesNoParameter)
   }
   EXPECT_TRUE(scene.mDelegate.mParamEdits.empty());
   EXPECT_STREQ(free->GetTextValue().c_str(), "hi");
-  scene.DrawFrames(1);
+  scene.drawFrames(1);
   EXPECT_STREQ(bound->GetStr(), "1.5 dB") << "a bound box keeps showing its parameter";
 }
 
 TEST(DisplayControl, AChosenInstanceIsShownAndTickedNextTime)
 {
   KitScene scene;
-  auto* list = scene.Attach(new KVDisplayControl(kBox, kNoParameter, IText(14), DEFAULT_STYLE, false));
+  auto* list = scene.attach(new KVDisplayControl(kBox, kNoParameter, IText(14), DEFAULT_STYLE, false));
   list->addInstance("Kick");
   list->addInstance("Snare");
-  scene.Click(100, 35);
+  scene.click(100, 35);
   IPopupMenu* menu = scene.mGraphics.GetPendingPopupMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->NItems(), 2);
@@ -169,7 +169,7 @@ TEST(DisplayControl, AChosenInstanceIsShownAndTickedNextTime)
   scene.mGraphics.ChoosePopupMenuItem(1);
   EXPECT_STREQ(list->GetStr(), "Snare");
 
-  scene.Click(100, 35);
+  scene.click(100, 35);
   menu = scene.mGraphics.GetPendingPopupMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->GetItem(1)->GetChecked());
@@ -178,7 +178,7 @@ TEST(DisplayControl, AChosenInstanceIsShownAndTickedNextTime)
 
   list->clearInstances();
   EXPECT_EQ(list->getNrInstances(), 0);
-  scene.Click(100, 35);
+  scene.click(100, 35);
   ASSERT_NE(scene.mGraphics.GetPendingPopupMenu(), nullptr) << "an empty list still opens its menu";
   EXPECT_EQ(scene.mGraphics.GetPendingPopupMenu()->NItems(), 0);
 }

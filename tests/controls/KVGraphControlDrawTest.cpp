@@ -22,8 +22,8 @@ struct DrawnPlot
   PlotCanvas canvas{720, 300};
   GraphProbe& plot;
 
-  explicit DrawnPlot(bool scales, int blockSize = 8192, IVStyle style = PlotStyle(10), bool logScaleX = true)
-  : plot(canvas.Attach(new GraphProbe(IRECT(0, 0, 720, 300), blockSize, 44100, 10, 22000, -120, 0, scales, scales,
+  explicit DrawnPlot(bool scales, int blockSize = 8192, IVStyle style = plotStyle(10), bool logScaleX = true)
+  : plot(canvas.attach(new GraphProbe(IRECT(0, 0, 720, 300), blockSize, 44100, 10, 22000, -120, 0, scales, scales,
                                       logScaleX, style)))
   {
   }
@@ -97,7 +97,7 @@ TEST(KVGraphControlDrawTest, NonFiniteLevelsReadAsSilence)
   for (const bool logScaleX : {false, true})
   {
     SCOPED_TRACE(logScaleX ? "logarithmic axis" : "linear axis");
-    DrawnPlot d(false, 8, PlotStyle(10), logScaleX);
+    DrawnPlot d(false, 8, plotStyle(10), logScaleX);
     d.plot.SetSampleRate(44100);
     std::vector<double> broken{std::nan(""), HUGE_VAL, std::nan(""), -HUGE_VAL, HUGE_VAL, std::nan(""), HUGE_VAL,
                                std::nan("")};
@@ -130,12 +130,12 @@ TEST(KVGraphControlDrawTest, RealtimeFillReachesTheLevelsHeight)
   DrawnPlot d(false);
   d.SetAllLevels(-60);
   d.Draw(60);
-  d.canvas.Save("graph_realtime_fill");
+  d.canvas.save("graph_realtime_fill");
   const int y = static_cast<int>(LevelY(-60));
   for (int x : {100, 360, 650})
   {
-    EXPECT_TRUE(IsGreen(d.canvas.Pixel(x, y + 2))) << x;
-    EXPECT_TRUE(d.canvas.IsBlack(x, y - 2)) << x;
+    EXPECT_TRUE(isGreen(d.canvas.pixel(x, y + 2))) << x;
+    EXPECT_TRUE(d.canvas.isBlack(x, y - 2)) << x;
   }
 }
 
@@ -156,12 +156,12 @@ TEST(KVGraphControlDrawTest, PeakSitsWhereItsLevelSays)
     d.plot.mPeakValues[static_cast<std::size_t>(column)] = c.peakDb;
     d.Draw();
     if (c.peakDb == -12)
-      d.canvas.Save("graph_peak_spike");
+      d.canvas.save("graph_peak_spike");
     int tip = -1;
     int tipX = -1;
     for (int y = 0; y < 300 && tip < 0; ++y)
       for (int x = 21; x < 719; ++x)
-        if (IsRed(d.canvas.Pixel(x, y)))
+        if (isRed(d.canvas.pixel(x, y)))
         {
           tip = y;
           tipX = x;
@@ -185,15 +185,15 @@ TEST(KVGraphControlDrawTest, LevelGridStandsAtItsComputedRows)
   d.plot.ShowRealtimeValues(false);
   d.plot.ShowPeakValues(false);
   d.Draw();
-  d.canvas.Save("graph_scale");
+  d.canvas.save("graph_scale");
   for (int k = 0; k <= 12; ++k)
   {
     const int y = static_cast<int>(kT + k / 12.0 * (kB - kT));
     const int x = 300;
-    EXPECT_TRUE(IsGray(d.canvas.Pixel(x, y)) || IsGray(d.canvas.Pixel(x, y - 1))) << "line " << k;
+    EXPECT_TRUE(isGray(d.canvas.pixel(x, y)) || isGray(d.canvas.pixel(x, y - 1))) << "line " << k;
     if (k < 12)
     {
-      EXPECT_TRUE(d.canvas.IsBlack(x, y + 8)) << "between lines " << k << " and " << k + 1;
+      EXPECT_TRUE(d.canvas.isBlack(x, y + 8)) << "between lines " << k << " and " << k + 1;
     }
   }
 }
@@ -202,11 +202,11 @@ TEST(KVGraphControlDrawTest, LevelGridStandsAtItsComputedRows)
 TEST(KVGraphControlDrawTest, LevelGridWithoutIntervalDrawsOneLinePerDb)
 {
   PlotCanvas canvas(720, 1240);
-  auto& plot = canvas.Attach(new GraphProbe(IRECT(0, 0, 720, 1240), -1, 44100, 10, 22000, -120, 0, false, true, true,
-                                           PlotStyle(10)));
+  auto& plot = canvas.attach(new GraphProbe(IRECT(0, 0, 720, 1240), -1, 44100, 10, 22000, -120, 0, false, true, true,
+                                           plotStyle(10)));
   canvas.graphics.DrawAll();
   EXPECT_EQ(plot.mPlotRect.H(), 1220.f);
-  EXPECT_EQ(CountRuns(LitRows(canvas, 400, 0, 1230)), 121);
+  EXPECT_EQ(countRuns(litRows(canvas, 400, 0, 1230)), 121);
 }
 
 // A level range below the interval (or below 1 dB) leaves a single line at the top; level
@@ -222,18 +222,18 @@ TEST(KVGraphControlDrawTest, LevelGridOfLessThanOneIntervalDrawsTheTopLine)
   for (const Case c : {Case{-5, 10, 180}, Case{-0.5f, 0, -1}, Case{0, 0, -1}})
   {
     PlotCanvas canvas(720, 300);
-    auto& plot = canvas.Attach(new GraphProbe(IRECT(0, 0, 720, 300), -1, 44100, 10, 22000, c.minY, 0, false, true,
-                                             true, PlotStyle(10)));
+    auto& plot = canvas.attach(new GraphProbe(IRECT(0, 0, 720, 300), -1, 44100, 10, 22000, c.minY, 0, false, true,
+                                             true, plotStyle(10)));
     plot.SetYinterval(c.interval);
     plot.AddHighlightY(-3);
     canvas.graphics.DrawAll();
-    const std::vector<int> rows = LitRows(canvas, 400, 0, 300);
+    const std::vector<int> rows = litRows(canvas, 400, 0, 300);
     ASSERT_FALSE(rows.empty());
     EXPECT_LE(rows.front(), 1) << c.minY;
-    EXPECT_EQ(CountRuns(rows), c.highlightRow < 0 ? 1 : 2) << c.minY;
+    EXPECT_EQ(countRuns(rows), c.highlightRow < 0 ? 1 : 2) << c.minY;
     if (c.highlightRow >= 0)
     {
-      EXPECT_TRUE(IsRed(canvas.Pixel(400, c.highlightRow)) || IsRed(canvas.Pixel(400, c.highlightRow - 1)));
+      EXPECT_TRUE(isRed(canvas.pixel(400, c.highlightRow)) || isRed(canvas.pixel(400, c.highlightRow - 1)));
     }
   }
 }
@@ -247,8 +247,8 @@ TEST(KVGraphControlDrawTest, FrequencyGridStandsAtTheDecades)
   for (double hz : {100.0, 1000.0, 10000.0, 20000.0, 50.0, 500.0})
   {
     const int x = static_cast<int>(std::lround(FrequencyX(hz)));
-    EXPECT_TRUE(IsGray(d.canvas.Pixel(x, 150)) || IsGray(d.canvas.Pixel(x - 1, 150))) << hz;
-    EXPECT_TRUE(d.canvas.IsBlack(x + 4, 150)) << hz;
+    EXPECT_TRUE(isGray(d.canvas.pixel(x, 150)) || isGray(d.canvas.pixel(x - 1, 150))) << hz;
+    EXPECT_TRUE(d.canvas.isBlack(x + 4, 150)) << hz;
   }
 }
 
@@ -262,22 +262,22 @@ TEST(KVGraphControlDrawTest, NoBlockSizeDrawsTheGridOnly)
   for (int x = 21; x < 719; ++x)
     for (int y = 1; y < 279; ++y)
     {
-      const IColor c = d.canvas.Pixel(x, y);
-      ASSERT_FALSE(IsGreen(c) || IsRed(c)) << x << ", " << y;
+      const IColor c = d.canvas.pixel(x, y);
+      ASSERT_FALSE(isGreen(c) || isRed(c)) << x << ", " << y;
     }
   // The frame around the control is the curves' companion: absent too.
-  EXPECT_TRUE(d.canvas.IsBlack(719, 150));
+  EXPECT_TRUE(d.canvas.isBlack(719, 150));
 }
 
 TEST(KVGraphControlDrawTest, FrameSurroundsTheControlWhenTheStyleAsksForIt)
 {
   DrawnPlot framed(false);
   framed.Draw();
-  EXPECT_TRUE(IsGray(framed.canvas.Pixel(719, 150)));
-  EXPECT_TRUE(IsGray(framed.canvas.Pixel(360, 0)));
-  DrawnPlot bare(false, 8192, PlotStyle(10).WithDrawFrame(false));
+  EXPECT_TRUE(isGray(framed.canvas.pixel(719, 150)));
+  EXPECT_TRUE(isGray(framed.canvas.pixel(360, 0)));
+  DrawnPlot bare(false, 8192, plotStyle(10).WithDrawFrame(false));
   bare.Draw();
-  EXPECT_TRUE(bare.canvas.IsBlack(719, 150));
+  EXPECT_TRUE(bare.canvas.isBlack(719, 150));
 }
 
 // The read-out shows the frequency and level under the pointer: the plot's left edge reads
@@ -285,7 +285,7 @@ TEST(KVGraphControlDrawTest, FrameSurroundsTheControlWhenTheStyleAsksForIt)
 // left of the plot, the pointer is outside and nothing is written.
 TEST(KVGraphControlDrawTest, ReadOutShowsFrequencyAndLevelUnderThePointer)
 {
-  auto hz = [](int x) { return std::to_string(std::lround(ColumnHz(x - kL, 10, 22000, 700))) + "Hz"; };
+  auto hz = [](int x) { return std::to_string(std::lround(columnHz(x - kL, 10, 22000, 700))) + "Hz"; };
   struct Case
   {
     float x, y;
@@ -332,7 +332,7 @@ TEST(KVGraphControlDrawTest, PressHidesAPlotShowingTheReadOut)
     const int gridY = static_cast<int>(kT + 1 / 12.0 * (kB - kT));
     auto gridShows = [&] {
       d.Draw();
-      return IsGray(d.canvas.Pixel(300, gridY)) || IsGray(d.canvas.Pixel(300, gridY - 1));
+      return isGray(d.canvas.pixel(300, gridY)) || isGray(d.canvas.pixel(300, gridY - 1));
     };
     EXPECT_TRUE(gridShows());
     d.canvas.graphics.OnMouseDown(300, 100, IMouseMod(true, false, false, false, false));
@@ -359,8 +359,8 @@ TEST(KVGraphControlDrawTest, SpectrumRendersForInspection)
   }
   d.plot.SetBlockData(frame.data(), true);
   d.Draw(30);
-  d.canvas.Save("graph_spectrum");
-  EXPECT_TRUE(IsGreen(d.canvas.Pixel(static_cast<int>(FrequencyX(1000)), static_cast<int>(LevelY(-80)))));
+  d.canvas.save("graph_spectrum");
+  EXPECT_TRUE(isGreen(d.canvas.pixel(static_cast<int>(FrequencyX(1000)), static_cast<int>(LevelY(-80)))));
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(KVGraphControlTest, ConstructionSetsRowsGeometryAndTables)
 {
   std::unique_ptr<GraphProbe> plot(MakePlot(700));
   EXPECT_EQ(plot->mPlotRect, IRECT(20, 0, 720, 280));
-  ASSERT_EQ(plot->Columns(), 700);
+  ASSERT_EQ(plot->columns(), 700);
   for (int i = 0; i < 700; ++i)
   {
     EXPECT_EQ(plot->mRealtimeValues[static_cast<std::size_t>(i)], kMinusInf);
@@ -71,7 +71,7 @@ TEST(KVGraphControlTest, ColumnsTakeTheFirstBinAtOrAboveTheirFrequency)
   std::unique_ptr<GraphProbe> plot(MakePlot(700));
   plot->SetSampleRate(88200);
   const std::vector<double> frame = BinIndexFrame(8192);
-  plot->MapOnly(frame.data());
+  plot->mapOnly(frame.data());
   const auto& row = plot->mRealtimeValues;
   EXPECT_EQ(row[0], -2.f);
   for (int i = 1; i <= 6; ++i)
@@ -85,13 +85,13 @@ TEST(KVGraphControlTest, ColumnsTakeTheFirstBinAtOrAboveTheirFrequency)
     if (row[static_cast<std::size_t>(i)] == kMinusInf)
       continue;
     const int bin = static_cast<int>(-row[static_cast<std::size_t>(i)]);
-    const double hz = ColumnHz(i, 10, 22000, 700);
+    const double hz = columnHz(i, 10, 22000, 700);
     EXPECT_GT(bin, previousBin) << "column " << i;
     EXPECT_EQ(bin, static_cast<int>(std::ceil(hz / binWidth))) << "column " << i;
     previousBin = bin;
   }
   // At the top a column skips the bins between it and its neighbour.
-  EXPECT_EQ(previousBin, static_cast<int>(std::ceil(ColumnHz(699, 10, 22000, 700) / binWidth)));
+  EXPECT_EQ(previousBin, static_cast<int>(std::ceil(columnHz(699, 10, 22000, 700) / binWidth)));
 }
 
 // A frame is never read past its last magnitude: without a rate, at 32 kHz (the axis goes
@@ -110,7 +110,7 @@ TEST(KVGraphControlTest, BinsBeyondTheFrameLeaveColumnsEmpty)
     if (c.rate > 0)
       plot->SetSampleRate(c.rate);
     const std::vector<double> frame = BinIndexFrame(c.blockSize);
-    plot->MapOnly(frame.data());
+    plot->mapOnly(frame.data());
     const double lastBinHz = (c.blockSize - 1) * (c.rate * 0.5 / c.blockSize);
     int mapped = 0;
     for (int i = 0; i < 700; ++i)
@@ -119,7 +119,7 @@ TEST(KVGraphControlTest, BinsBeyondTheFrameLeaveColumnsEmpty)
         continue;
       ++mapped;
       EXPECT_LE(-plot->mRealtimeValues[static_cast<std::size_t>(i)], c.blockSize - 1);
-      EXPECT_LE(ColumnHz(i, 10, 22000, 700), lastBinHz);
+      EXPECT_LE(columnHz(i, 10, 22000, 700), lastBinHz);
     }
     EXPECT_EQ(mapped > 0, c.rate > 0 && c.blockSize > 2) << c.rate << " Hz, " << c.blockSize << " bins";
 
@@ -133,8 +133,8 @@ TEST(KVGraphControlTest, ThirtyTwoKilohertzLeavesTheTopOfTheAxisEmpty)
   std::unique_ptr<GraphProbe> plot(MakePlot(700));
   plot->SetSampleRate(32000);
   std::vector<double> frame(8192, -30.0);
-  plot->MapOnly(frame.data());
-  const int column16k = CentreColumn(16000, 10, 22000, 700);
+  plot->mapOnly(frame.data());
+  const int column16k = centreColumn(16000, 10, 22000, 700);
   EXPECT_EQ(plot->mRealtimeValues[static_cast<std::size_t>(column16k - 1)], -30.f);
   for (int i = column16k + 1; i < 700; ++i)
     EXPECT_EQ(plot->mRealtimeValues[static_cast<std::size_t>(i)], kMinusInf) << i;
@@ -148,20 +148,20 @@ TEST(KVGraphControlTest, OneBinIsSmoothedIntoBandLevelsAndASpline)
   std::unique_ptr<GraphProbe> plot(MakePlot(700));
   plot->SetSampleRate(44100);
   const std::vector<double> index = BinIndexFrame(8192);
-  plot->MapOnly(index.data());
-  int column = CentreColumn(1000, 10, 22000, 700);
+  plot->mapOnly(index.data());
+  int column = centreColumn(1000, 10, 22000, 700);
   while (plot->mRealtimeValues[static_cast<std::size_t>(column)] == kMinusInf)
     ++column;
   const auto bin = static_cast<std::size_t>(-plot->mRealtimeValues[static_cast<std::size_t>(column)]);
   std::vector<double> frame(8192, kMinusInf);
   frame[bin] = 0.0;
-  const double wholeHz = std::trunc(ColumnHz(column, 10, 22000, 700));
+  const double wholeHz = std::trunc(columnHz(column, 10, 22000, 700));
 
-  plot->MapAndSmooth(frame.data());
+  plot->mapAndSmooth(frame.data());
   std::vector<int> bandColumns;
   for (double centre : kBandCentres)
   {
-    const int c = CentreColumn(centre, 10, 22000, 700);
+    const int c = centreColumn(centre, 10, 22000, 700);
     bandColumns.push_back(c);
     EXPECT_NEAR(plot->mRealtimeValues[static_cast<std::size_t>(c)], BandResponseDb(centre, wholeHz), 1e-4)
       << centre << " Hz band";
@@ -192,22 +192,22 @@ TEST(KVGraphControlTest, LaterBandOverwritesEarlierOnTheSameColumn)
   std::unique_ptr<GraphProbe> plot(MakePlot(20));
   plot->SetSampleRate(44100);
   std::vector<double> frame(8192, -40.0);
-  plot->MapOnly(frame.data());
+  plot->mapOnly(frame.data());
   for (float v : plot->mRealtimeValues)
     ASSERT_EQ(v, -40.f);
-  plot->MapAndSmooth(frame.data());
+  plot->mapAndSmooth(frame.data());
 
   std::vector<double> expected(20, kMinusInf);
   int shared = 0;
   for (double centre : kBandCentres)
   {
-    const auto c = static_cast<std::size_t>(CentreColumn(centre, 10, 22000, 20));
+    const auto c = static_cast<std::size_t>(centreColumn(centre, 10, 22000, 20));
     if (c >= expected.size())
       continue;
     shared += expected[c] > kMinusInf;
     expected[c] = kMinusInf;
     for (int j = 0; j < 20; ++j)
-      expected[c] = std::max(expected[c], -40.0 + BandResponseDb(centre, std::trunc(ColumnHz(j, 10, 22000, 20))));
+      expected[c] = std::max(expected[c], -40.0 + BandResponseDb(centre, std::trunc(columnHz(j, 10, 22000, 20))));
   }
   ASSERT_GT(shared, 5);
   for (std::size_t c = 0; c < expected.size(); ++c)
@@ -227,7 +227,7 @@ TEST(KVGraphControlTest, BandCentresOutsideTheAxisAreSkipped)
     std::unique_ptr<GraphProbe> plot(MakePlot(700, 100, 1000));
     plot->SetSampleRate(44100);
     std::vector<double> frame(8192, -40.0);
-    plot->MapAndSmooth(frame.data());
+    plot->mapAndSmooth(frame.data());
     int finite = 0;
     for (float v : plot->mRealtimeValues)
       finite += v > kMinusInf;
@@ -240,8 +240,8 @@ TEST(KVGraphControlTest, BandCentresOutsideTheAxisAreSkipped)
     std::unique_ptr<GraphProbe> plot(MakePlot(2500));
     plot->SetSampleRate(44100);
     std::vector<double> frame(8192, -40.0);
-    plot->MapAndSmooth(frame.data());
-    const int top = CentreColumn(20000, 10, 22000, 2500);
+    plot->mapAndSmooth(frame.data());
+    const int top = centreColumn(20000, 10, 22000, 2500);
     ASSERT_GT(top, 2048);
     EXPECT_GT(plot->mRealtimeValues[static_cast<std::size_t>(top)], kMinusInf);
   }
@@ -254,7 +254,7 @@ TEST(KVGraphControlTest, SplineStartsAtMinus120EvenOverABand)
   std::unique_ptr<GraphProbe> plot(MakePlot(700, 20, 22000));
   plot->SetSampleRate(44100);
   std::vector<double> frame(8192, -40.0);
-  plot->MapAndSmooth(frame.data());
+  plot->mapAndSmooth(frame.data());
   ASSERT_GT(plot->mRealtimeValues[0], -60.f);
   plot->SetBlockData(frame.data(), true);
   EXPECT_EQ(plot->mRealtimeValues[0], -120.f);
@@ -269,7 +269,7 @@ TEST(KVGraphControlTest, NewAxisRangeReachesTheBinsBeforeTheBands)
   const auto bands = plot->mBandResponses;
   plot->SetMinX(100);
   const std::vector<double> frame = BinIndexFrame(8192);
-  plot->MapOnly(frame.data());
+  plot->mapOnly(frame.data());
   // 100 Hz lies in bin ceil(100 / 2.69165...) = 38.
   EXPECT_EQ(plot->mRealtimeValues[0], -38.f);
   EXPECT_EQ(plot->mBandResponses, bands);

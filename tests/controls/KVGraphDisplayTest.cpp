@@ -30,7 +30,7 @@ DisplayProbe* MakeDisplay(float plotHeight, int blockSize, bool logScale, float 
                           float minX = 10, float maxX = 22000)
 {
   return new DisplayProbe(IRECT(0, 0, 648, plotHeight + 24), blockSize, 44100, minX, maxX, minY, maxY, true, true,
-                          logScale, PlotStyle(12), false);
+                          logScale, plotStyle(12), false);
 }
 
 TEST(KVGraphDisplayTest, ValuesBecomeHeightsOnTheLevelAxis)
@@ -103,22 +103,22 @@ TEST(KVGraphDisplayTest, LevelGridSpacesItsLinesByTheLabelHeight)
 {
   {
     PlotCanvas canvas(648, 324);
-    canvas.Attach(MakeDisplay(300, 0, false));
+    canvas.attach(MakeDisplay(300, 0, false));
     canvas.graphics.DrawAll();
-    canvas.Save("graph_display_grid");
-    const std::vector<int> rows = LitRows(canvas, 300, 0, 302);
-    EXPECT_EQ(CountRuns(rows), 19);
+    canvas.save("graph_display_grid");
+    const std::vector<int> rows = litRows(canvas, 300, 0, 302);
+    EXPECT_EQ(countRuns(rows), 19);
     for (int k = 0; k <= 18; ++k)
     {
       const int y = static_cast<int>(k / 18.0 * 300);
-      EXPECT_TRUE(IsGray(canvas.Pixel(300, y)) || IsGray(canvas.Pixel(300, y - 1))) << k;
+      EXPECT_TRUE(isGray(canvas.pixel(300, y)) || isGray(canvas.pixel(300, y - 1))) << k;
     }
   }
   {
     PlotCanvas canvas(648, 2024);
-    canvas.Attach(MakeDisplay(2000, 0, false));
+    canvas.attach(MakeDisplay(2000, 0, false));
     canvas.graphics.DrawAll();
-    EXPECT_EQ(CountRuns(LitRows(canvas, 300, 0, 2002)), 101);
+    EXPECT_EQ(countRuns(litRows(canvas, 300, 0, 2002)), 101);
   }
 }
 
@@ -128,14 +128,14 @@ TEST(KVGraphDisplayTest, LevelRangeUnderOneDbDrawsTheTopLine)
   for (float minY : {-0.5f, 0.f})
   {
     PlotCanvas canvas(648, 324);
-    auto& display = canvas.Attach(MakeDisplay(300, 3, false, minY, 0));
+    auto& display = canvas.attach(MakeDisplay(300, 3, false, minY, 0));
     display.AddHighlightY(-1);
     const double values[] = {-0.25, 0, 3};
     display.SetBlockData(values, true);
     for (float y : display.mYPoints)
       EXPECT_TRUE(std::isfinite(y)) << minY;
     canvas.graphics.DrawAll();
-    const std::vector<int> rows = LitRows(canvas, 300, 0, 290);
+    const std::vector<int> rows = litRows(canvas, 300, 0, 290);
     ASSERT_FALSE(rows.empty());
     EXPECT_LE(rows.front(), 1) << minY;
   }
@@ -145,33 +145,33 @@ TEST(KVGraphDisplayTest, LevelRangeUnderOneDbDrawsTheTopLine)
 TEST(KVGraphDisplayTest, LinearGridWithAZeroStepDrawsOneLine)
 {
   PlotCanvas canvas(648, 324);
-  auto& display = canvas.Attach(MakeDisplay(300, 0, false, -100, 0, 0, 22050));
+  auto& display = canvas.attach(MakeDisplay(300, 0, false, -100, 0, 0, 22050));
   display.AddHighlightX(11025);
   canvas.graphics.DrawAll();
   // Between two level lines (150 and 166).
   const int y = 158;
-  EXPECT_TRUE(IsGray(canvas.Pixel(24, y)) || IsGray(canvas.Pixel(23, y)));
+  EXPECT_TRUE(isGray(canvas.pixel(24, y)) || isGray(canvas.pixel(23, y)));
   for (int x = 26; x < 320; ++x)
-    ASSERT_TRUE(canvas.IsBlack(x, y)) << x;
+    ASSERT_TRUE(canvas.isBlack(x, y)) << x;
   // The highlight stands halfway across the control.
-  EXPECT_TRUE(IsRed(canvas.Pixel(324, y)) || IsRed(canvas.Pixel(323, y)));
+  EXPECT_TRUE(isRed(canvas.pixel(324, y)) || isRed(canvas.pixel(323, y)));
 }
 
 // Three points at -50 dB on a -100 ... 0 dB axis: a level curve at half the plot's height.
 TEST(KVGraphDisplayTest, CurveSitsAtItsLevel)
 {
   PlotCanvas canvas(648, 324);
-  auto& display = canvas.Attach(new DisplayProbe(IRECT(0, 0, 648, 324), 3, 44100, 10, 22000, -100, 0, false, false,
-                                                 false, PlotStyle(12).WithDrawFrame(false), false));
+  auto& display = canvas.attach(new DisplayProbe(IRECT(0, 0, 648, 324), 3, 44100, 10, 22000, -100, 0, false, false,
+                                                 false, plotStyle(12).WithDrawFrame(false), false));
   const double values[] = {-50, -50, -50};
   display.SetBlockData(values, true);
   canvas.graphics.DrawAll();
-  canvas.Save("graph_display_curve");
+  canvas.save("graph_display_curve");
   for (int x : {100, 324, 600})
   {
-    EXPECT_TRUE(IsGreen(canvas.Pixel(x, 150))) << x;
-    EXPECT_TRUE(canvas.IsBlack(x, 145)) << x;
-    EXPECT_TRUE(canvas.IsBlack(x, 155)) << x;
+    EXPECT_TRUE(isGreen(canvas.pixel(x, 150))) << x;
+    EXPECT_TRUE(canvas.isBlack(x, 145)) << x;
+    EXPECT_TRUE(canvas.isBlack(x, 155)) << x;
   }
 }
 
@@ -179,7 +179,7 @@ TEST(KVGraphDisplayTest, CurveSitsAtItsLevel)
 TEST(KVGraphDisplayTest, EmptyLogarithmicDisplayDraws)
 {
   PlotCanvas canvas(648, 324);
-  auto& display = canvas.Attach(MakeDisplay(300, 0, true));
+  auto& display = canvas.attach(MakeDisplay(300, 0, true));
   display.SetSampleRate(44100);
   canvas.graphics.DrawAll();
   EXPECT_TRUE(display.mXPoints.empty());

@@ -16,7 +16,7 @@ namespace
 {
 const IColor kMarks(255, 0, 0, 255);
 const IColor kLabels(255, 255, 0, 255);
-const IVStyle kMeterStyle = ZonedMeterStyle(kMarks).WithLabelText(IText(12.f, kLabels));
+const IVStyle kMeterStyle = zonedMeterStyle(kMarks).WithLabelText(IText(12.f, kLabels));
 
 // W = 60, H = 120: the arc's half-angle is atan(60 / 60) = 45 degrees, so the arc runs over
 // 90 degrees, centred on the edge's midpoint (y = 160) with radius 60.
@@ -31,7 +31,7 @@ struct RadialScene
   : flipped(flipped)
   , reverse(reverse)
   {
-    meter = scene.Attach(new KVMeterRadial(kRect, kMeterStyle, min, 0.f, showScale));
+    meter = scene.attach(new KVMeterRadial(kRect, kMeterStyle, min, 0.f, showScale));
     meter->SetHFlipped(flipped);
     meter->SetReverse(reverse);
   }
@@ -40,9 +40,9 @@ struct RadialScene
   void ShowLevel(double level)
   {
     meter->SetValue(reverse ? 0.0 : -200.0);
-    scene.DrawFrames(400);
+    scene.drawFrames(400);
     meter->SetValue(level);
-    scene.DrawFrames(1);
+    scene.drawFrames(1);
   }
 
   // The pixel at the given fraction of the sweep, counted from the top end.
@@ -52,7 +52,7 @@ struct RadialScene
     const float angle = flipped ? 45.f + static_cast<float>(fraction) * sweep : -45.f - static_cast<float>(fraction) * sweep;
     const float rad = angle * std::numbers::pi_v<float> / 180.f;
     const float cx = flipped ? kRect.L : kRect.R;
-    return scene.Pixel(cx + radius * std::sin(rad), kCentreY - radius * std::cos(rad));
+    return scene.pixel(cx + radius * std::sin(rad), kCentreY - radius * std::cos(rad));
   }
 
   bool flipped;
@@ -86,8 +86,8 @@ TEST(RadialMeter, LitPartFollowsTheLevel)
       SCOPED_TRACE(testing::Message() << c.level << (c.reverse ? " reversed" : "") << (flipped ? " flipped" : ""));
       RadialScene m(flipped, c.min, c.reverse);
       m.ShowLevel(c.level);
-      EXPECT_LE(ColorDistance(m.AtFraction(c.litFraction), c.lit), 1);
-      EXPECT_GT(ColorDistance(m.AtFraction(c.coveredFraction), c.lit), 150);
+      EXPECT_LE(colorDistance(m.AtFraction(c.litFraction), c.lit), 1);
+      EXPECT_GT(colorDistance(m.AtFraction(c.coveredFraction), c.lit), 150);
       EXPECT_LT(m.AtFraction(c.coveredFraction).R + m.AtFraction(c.coveredFraction).G, 80);
     }
 }
@@ -106,14 +106,14 @@ TEST(RadialMeter, FlippedMeterIsTheMirrorImage)
   int differing = 0;
   for (int y = static_cast<int>(kRect.T); y < static_cast<int>(kRect.B); ++y)
     for (int x = left; x < right; ++x)
-      differing += ColorDistance(normal.scene.Pixel(x, y), flipped.scene.Pixel(left + right - 1 - x, y)) > 24;
+      differing += colorDistance(normal.scene.pixel(x, y), flipped.scene.pixel(left + right - 1 - x, y)) > 24;
   EXPECT_EQ(differing, 0);
 
   // Straight left of the right edge's midpoint lies on the normal arc; straight right of the left
   // edge's midpoint does not.
-  EXPECT_LE(ColorDistance(normal.scene.Pixel(kRect.R - 10.f, kCentreY), kLow), 1);
-  EXPECT_LE(ColorDistance(flipped.scene.Pixel(kRect.L + 10.f, kCentreY), kLow), 1);
-  EXPECT_EQ(ColorDistance(normal.scene.Pixel(kRect.L + 10.f, kRect.T + 5.f), kBack), 0);
+  EXPECT_LE(colorDistance(normal.scene.pixel(kRect.R - 10.f, kCentreY), kLow), 1);
+  EXPECT_LE(colorDistance(flipped.scene.pixel(kRect.L + 10.f, kCentreY), kLow), 1);
+  EXPECT_EQ(colorDistance(normal.scene.pixel(kRect.L + 10.f, kRect.T + 5.f), kBack), 0);
 }
 
 // -60..0: X1 from -12 dB covers the first fifth from the top end, X2 the first tenth.
@@ -132,7 +132,7 @@ TEST(RadialMeter, ColourZones)
   {
     RadialScene m(false, c.min);
     m.ShowLevel(0.0);
-    EXPECT_LE(ColorDistance(m.AtFraction(c.fraction), c.colour), 1) << c.min << " " << c.fraction;
+    EXPECT_LE(colorDistance(m.AtFraction(c.fraction), c.colour), 1) << c.min << " " << c.fraction;
   }
 }
 
@@ -142,7 +142,7 @@ int LabelPixels(const RadialScene& m, const IRECT& area)
   int count = 0;
   for (int y = static_cast<int>(area.T); y < static_cast<int>(area.B); ++y)
     for (int x = static_cast<int>(area.L); x < static_cast<int>(area.R); ++x)
-      count += ColorDistance(m.scene.Pixel(x, y), kLabels) < 40;
+      count += colorDistance(m.scene.pixel(x, y), kLabels) < 40;
   return count;
 }
 
@@ -197,8 +197,8 @@ TEST(RadialMeter, DisabledMeters)
   reversed.ShowLevel(-10.0);
   normal.meter->SetDisabled(true);
   reversed.meter->SetDisabled(true);
-  normal.scene.DrawFrames(1);
-  reversed.scene.DrawFrames(1);
+  normal.scene.drawFrames(1);
+  reversed.scene.drawFrames(1);
 
   for (double fraction : {0.1, 0.5, 0.9})
   {

@@ -17,7 +17,7 @@ constexpr double kRelease = 0.9459594689067654;
 constexpr double kAttack = 1.4945338524781451e-05;
 
 const IColor kMarks(255, 255, 255, 255);
-const IVStyle kMeterStyle = ZonedMeterStyle(kMarks);
+const IVStyle kMeterStyle = zonedMeterStyle(kMarks);
 const IRECT kBar(10.f, 10.f, 40.f, 130.f);
 
 // The meter drawn once more per frame.
@@ -25,10 +25,10 @@ struct MeterScene
 {
   explicit MeterScene(float min = -60.f, float max = 0.f, bool reverse = false)
   {
-    meter = scene.Attach(new KVMeter(kBar, kMeterStyle, min, max, false, false));
+    meter = scene.attach(new KVMeter(kBar, kMeterStyle, min, max, false, false));
     meter->SetReverse(reverse);
   }
-  void Frames(int n) { scene.DrawFrames(n); }
+  void Frames(int n) { scene.drawFrames(n); }
 
   KitScene scene;
   KVMeter* meter = nullptr;
@@ -182,10 +182,10 @@ TEST(Meter, BarFillHeightFollowsTheLevel)
 
     const float edge = kBar.T + static_cast<float>(-level / 60.0) * kBar.H();
     const IColor zone = level < -12.0 ? kLow : (level < -6.0 ? kMid : kTop);
-    const IColor above = m.scene.Pixel(25.f, edge - 3.f);
-    const IColor below = m.scene.Pixel(25.f, edge + 2.f);
-    EXPECT_LE(ColorDistance(below, zone), 1);
-    EXPECT_GT(ColorDistance(above, zone), 200);
+    const IColor above = m.scene.pixel(25.f, edge - 3.f);
+    const IColor below = m.scene.pixel(25.f, edge + 2.f);
+    EXPECT_LE(colorDistance(below, zone), 1);
+    EXPECT_GT(colorDistance(above, zone), 200);
   }
 }
 
@@ -195,9 +195,9 @@ TEST(Meter, ZonesSplitAtMinus12AndMinus6)
   m.meter->SetValue(0.0);
   m.Frames(1);
   // -60..0 over 120 px: -6 dB at 12 px from the top, -12 dB at 24 px.
-  EXPECT_LE(ColorDistance(m.scene.Pixel(25.f, kBar.T + 18.f), kMid), 1);
-  EXPECT_LE(ColorDistance(m.scene.Pixel(25.f, kBar.T + 30.f), kLow), 1);
-  EXPECT_LE(ColorDistance(m.scene.Pixel(25.f, kBar.T + 6.f), kTop), 1);
+  EXPECT_LE(colorDistance(m.scene.pixel(25.f, kBar.T + 18.f), kMid), 1);
+  EXPECT_LE(colorDistance(m.scene.pixel(25.f, kBar.T + 30.f), kLow), 1);
+  EXPECT_LE(colorDistance(m.scene.pixel(25.f, kBar.T + 6.f), kTop), 1);
 }
 
 TEST(Meter, PeakColourFollowsTheZones)
@@ -214,7 +214,7 @@ TEST(Meter, PeakColourFollowsTheZones)
     m.meter->SetValue(c.peak);
     m.Frames(1);
     const float y = std::trunc(kBar.T + static_cast<float>(-c.peak / 60.0) * kBar.H());
-    EXPECT_LE(ColorDistance(m.scene.Pixel(25.f, y), c.colour), 1) << c.peak;
+    EXPECT_LE(colorDistance(m.scene.pixel(25.f, y), c.colour), 1) << c.peak;
   }
 }
 
@@ -244,7 +244,7 @@ TEST(Meter, RangeBelowOneDecibelStaysFinite)
   m.meter->SetValue(-0.25);
   m.Frames(3);
   EXPECT_TRUE(std::isfinite(m.meter->GetShownValue()));
-  EXPECT_LE(ColorDistance(m.scene.Pixel(25.f, kBar.B - 5.f), kTop), 1);
+  EXPECT_LE(colorDistance(m.scene.pixel(25.f, kBar.B - 5.f), kTop), 1);
 
   MeterScene inverted(0.f, -10.f);
   inverted.meter->SetValue(-3.0);
@@ -259,13 +259,13 @@ TEST(Meter, BarScaleMarks)
   for (bool showScale : {true, false})
   {
     KitScene scene;
-    auto* meter = scene.Attach(new KVMeter(kBar, style, -60.f, 0.f, showScale, false));
+    auto* meter = scene.attach(new KVMeter(kBar, style, -60.f, 0.f, showScale, false));
     meter->SetScaleMarks({-30.0});
     meter->SetValue(0.0);
-    scene.DrawFrames(1);
+    scene.drawFrames(1);
     // -30 dB: y = 10 + 0.5 * 120 = 70; the 1-px line straddles rows 69 and 70.
-    const IColor onMark = scene.Pixel(12.f, 69.f);
+    const IColor onMark = scene.pixel(12.f, 69.f);
     EXPECT_EQ(onMark.R > 80, showScale) << showScale;
-    EXPECT_LE(ColorDistance(scene.Pixel(12.f, 75.f), kLow), 1);
+    EXPECT_LE(colorDistance(scene.pixel(12.f, 75.f), kLow), 1);
   }
 }

@@ -49,7 +49,7 @@ class ModuleTabs : public ::testing::Test
 protected:
   ModuleTabs()
   {
-    mTabs = mScene.Attach(new KVTabSwitchControl(
+    mTabs = mScene.attach(new KVTabSwitchControl(
       kRow, [this](IControl* c) { mSelections.push_back(c->GetValue()); },
       {"Equalizer", "Compressor", "Clipper", "Limiter"}, "", kTabStyle, EVShape::Rectangle, EDirection::Horizontal));
   }
@@ -67,7 +67,7 @@ TEST_F(ModuleTabs, StartsInIdentityOrder)
 
 TEST_F(ModuleTabs, ClickSelectsThroughTheBaseAndSendsNoOrder)
 {
-  mScene.Click(TabX(2), kTabY);
+  mScene.click(TabX(2), kTabY);
 
   EXPECT_DOUBLE_EQ(mTabs->GetValue(), 2.0 / 3.0);
   EXPECT_EQ(mSelections, (std::vector<double>{2.0 / 3.0}));
@@ -96,11 +96,11 @@ TEST_F(ModuleTabs, DropSwapsSelectsAndSendsTheOrder)
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
     KitScene scene;
     std::vector<double> selections;
-    auto* tabs = scene.Attach(new KVTabSwitchControl(
+    auto* tabs = scene.attach(new KVTabSwitchControl(
       kRow, [&](IControl* ctl) { selections.push_back(ctl->GetValue()); },
       {"Equalizer", "Compressor", "Clipper", "Limiter"}, "", kTabStyle, EVShape::Rectangle, EDirection::Horizontal));
 
-    scene.Drag(TabX(c.from), kTabY, TabX(c.to) + 10.f, kTabY + 5.f);
+    scene.drag(TabX(c.from), kTabY, TabX(c.to) + 10.f, kTabY + 5.f);
 
     std::vector<int> ctrlTags;
     EXPECT_EQ(OrderMessages(scene.mDelegate, &ctrlTags), std::vector<int32_t>(c.order.begin(), c.order.end()));
@@ -118,7 +118,7 @@ TEST_F(ModuleTabs, ReleaseOutsideEveryTabEndsTheDragWithoutAReorder)
 {
   mScene.mGraphics.DrawAll();
   mScene.mGraphics.OnMouseDown(TabX(0), kTabY, IMouseMod(true));
-  mScene.DragTo(TabX(0), kTabY, 200.f, 150.f);
+  mScene.dragTo(TabX(0), kTabY, 200.f, 150.f);
   mScene.mGraphics.RenderFrame();
   mScene.mGraphics.OnMouseUp(200.f, 150.f, IMouseMod(true));
   mScene.mGraphics.RenderFrame();
@@ -126,13 +126,13 @@ TEST_F(ModuleTabs, ReleaseOutsideEveryTabEndsTheDragWithoutAReorder)
   EXPECT_TRUE(mScene.mDelegate.mMessages.empty());
   EXPECT_EQ(mTabs->mTabOrder, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(mTabs->GetRECT(), kRow);
-  EXPECT_GT(ColorDistance(mScene.Pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 100);
+  EXPECT_GT(colorDistance(mScene.pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 100);
   mScene.mGraphics.OnMouseOver(300.f, 250.f, IMouseMod());
   mScene.mGraphics.RenderFrame();
   EXPECT_TRUE(mScene.mGraphics.GetDirtyRegion().Empty()) << "the window is still repainted at every frame";
-  EXPECT_GT(ColorDistance(mScene.Pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 100) << "a ghost follows the mouse";
+  EXPECT_GT(colorDistance(mScene.pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 100) << "a ghost follows the mouse";
 
-  mScene.Click(TabX(2), kTabY);
+  mScene.click(TabX(2), kTabY);
 
   EXPECT_TRUE(mScene.mDelegate.mMessages.empty());
   EXPECT_EQ(mTabs->mTabOrder, (std::vector<int>{0, 1, 2, 3}));
@@ -143,39 +143,39 @@ TEST_F(ModuleTabs, ReleaseOutsideEveryTabEndsTheDragWithoutAReorder)
 TEST_F(ModuleTabs, DraggedTabFollowsTheMouseAndLeavesNoGhost)
 {
   mScene.mGraphics.DrawAll();
-  EXPECT_GT(ColorDistance(mScene.Pixel(200.f, 150.f), kTabColor), 100) << "nothing drawn below the row yet";
+  EXPECT_GT(colorDistance(mScene.pixel(200.f, 150.f), kTabColor), 100) << "nothing drawn below the row yet";
 
   mScene.mGraphics.OnMouseDown(TabX(1), kTabY, IMouseMod(true));
   mScene.mGraphics.RenderFrame();
-  mScene.DragTo(TabX(1), kTabY, 200.f, 150.f);
+  mScene.dragTo(TabX(1), kTabY, 200.f, 150.f);
   mScene.mGraphics.RenderFrame();
 
   // Position 1 was pressed, so the lifted copy shows the pressed colour under the mouse, and the
   // tab is still drawn at its old place.
-  EXPECT_LE(ColorDistance(mScene.Pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 2);
-  EXPECT_LE(ColorDistance(mScene.Pixel(TabX(1) - 40.f, 5.f), kPressedColor), 2);
+  EXPECT_LE(colorDistance(mScene.pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 2);
+  EXPECT_LE(colorDistance(mScene.pixel(TabX(1) - 40.f, 5.f), kPressedColor), 2);
   EXPECT_TRUE(mTabs->GetRECT().Contains(200.f, 150.f));
 
   mScene.mGraphics.OnMouseDrag(300.f, 250.f, 100.f, 100.f, IMouseMod(true));
   mScene.mGraphics.RenderFrame();
-  EXPECT_LE(ColorDistance(mScene.Pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 2);
-  EXPECT_GT(ColorDistance(mScene.Pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 100);
+  EXPECT_LE(colorDistance(mScene.pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 2);
+  EXPECT_GT(colorDistance(mScene.pixel(200.f - 40.f, 150.f - 15.f), kPressedColor), 100);
 
   mScene.mGraphics.OnMouseUp(TabX(3), kTabY, IMouseMod(true));
   mScene.mGraphics.RenderFrame();
 
   EXPECT_EQ(mTabs->GetRECT(), kRow);
-  EXPECT_GT(ColorDistance(mScene.Pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 100);
+  EXPECT_GT(colorDistance(mScene.pixel(300.f - 40.f, 250.f - 15.f), kPressedColor), 100);
 }
 
 // After a swap every position draws exactly as a row built in that order would.
 TEST_F(ModuleTabs, LabelsFollowTheOrder)
 {
-  mScene.Drag(TabX(0), kTabY, TabX(2), kTabY);
+  mScene.drag(TabX(0), kTabY, TabX(2), kTabY);
   mScene.mGraphics.DrawAll();
 
   KitScene reference;
-  auto* ordered = reference.Attach(new KVTabSwitchControl(kRow, nullptr, {"Clipper", "Compressor", "Equalizer", "Limiter"},
+  auto* ordered = reference.attach(new KVTabSwitchControl(kRow, nullptr, {"Clipper", "Compressor", "Equalizer", "Limiter"},
                                                           "", kTabStyle, EVShape::Rectangle, EDirection::Horizontal));
   ordered->SetValue(mTabs->GetValue());
   reference.mGraphics.DrawAll();
@@ -183,7 +183,7 @@ TEST_F(ModuleTabs, LabelsFollowTheOrder)
   int differing = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 400; ++x)
-      differing += ColorDistance(mScene.Pixel(x, y), reference.Pixel(x, y)) > 8;
+      differing += colorDistance(mScene.pixel(x, y), reference.pixel(x, y)) > 8;
   EXPECT_EQ(differing, 0);
 }
 
@@ -202,10 +202,10 @@ TEST(TabCounts, OnlyFourTabsSendAnOrderAndOneTabSelectsItself)
     SCOPED_TRACE(c.labels.size());
     KitScene scene(600, 100);
     int actions = 0;
-    auto* tabs = scene.Attach(new KVTabSwitchControl(IRECT(0.f, 0.f, c.width, 40.f), [&](IControl*) { ++actions; },
+    auto* tabs = scene.attach(new KVTabSwitchControl(IRECT(0.f, 0.f, c.width, 40.f), [&](IControl*) { ++actions; },
                                                      c.labels, "", kTabStyle, EVShape::Rectangle,
                                                      EDirection::Horizontal));
-    scene.Drag(20.f, kTabY, 25.f, kTabY + 5.f);
+    scene.drag(20.f, kTabY, 25.f, kTabY + 5.f);
 
     EXPECT_EQ(tabs->GetValue(), 0.0);
     EXPECT_EQ(actions, 2);
@@ -219,11 +219,11 @@ TEST_F(ModuleTabs, OutOfRangeEntriesDrawWithoutALabel)
 {
   // Pixels of the tab that differ from its fill: its label.
   auto labelPixels = [&](int p) {
-    const IColor fill = mScene.Pixel(100 * p + 4, 4);
+    const IColor fill = mScene.pixel(100 * p + 4, 4);
     int count = 0;
     for (int y = 8; y < 32; ++y)
       for (int x = 100 * p + 8; x < 100 * p + 92; ++x)
-        count += ColorDistance(mScene.Pixel(x, y), fill) > 60;
+        count += colorDistance(mScene.pixel(x, y), fill) > 60;
     return count;
   };
 
@@ -234,7 +234,7 @@ TEST_F(ModuleTabs, OutOfRangeEntriesDrawWithoutALabel)
   EXPECT_EQ(labelPixels(1), 0);
   EXPECT_GT(labelPixels(2), 0);
 
-  mScene.Drag(TabX(0), kTabY, TabX(2), kTabY);
+  mScene.drag(TabX(0), kTabY, TabX(2), kTabY);
   EXPECT_EQ(OrderMessages(mScene.mDelegate), (std::vector<int32_t>{1, -3, 7, 2}));
 }
 
@@ -243,14 +243,14 @@ TEST_F(ModuleTabs, HoverHighlightsThePositionUnderTheMouse)
 {
   KitScene scene;
   const IColor highlight(255, 255, 0, 255);
-  auto* tabs = scene.Attach(new KVTabSwitchControl(kRow, nullptr, {"Equalizer", "Compressor", "Clipper", "Limiter"}, "",
+  auto* tabs = scene.attach(new KVTabSwitchControl(kRow, nullptr, {"Equalizer", "Compressor", "Clipper", "Limiter"}, "",
                                                    kTabStyle.WithColor(EVColor::kHL, highlight), EVShape::Rectangle,
                                                    EDirection::Horizontal));
   scene.mGraphics.EnableMouseOver(true);
   auto highlighted = [&] {
     std::vector<int> positions;
     for (int p = 0; p < 4; ++p)
-      if (ColorDistance(scene.Pixel(100.f * p + 4.f, 4.f), highlight) <= 2)
+      if (colorDistance(scene.pixel(100.f * p + 4.f, 4.f), highlight) <= 2)
         positions.push_back(p);
     return positions;
   };
@@ -259,7 +259,7 @@ TEST_F(ModuleTabs, HoverHighlightsThePositionUnderTheMouse)
   scene.mGraphics.DrawAll();
   EXPECT_EQ(highlighted(), std::vector<int>{2});
 
-  scene.Drag(TabX(0), kTabY, TabX(2), kTabY);
+  scene.drag(TabX(0), kTabY, TabX(2), kTabY);
   ASSERT_EQ(tabs->mTabOrder, (std::vector<int>{2, 1, 0, 3}));
   scene.mGraphics.OnMouseOver(TabX(0), kTabY, IMouseMod());
   scene.mGraphics.DrawAll();

@@ -23,14 +23,14 @@ protected:
     X11WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    G().AttachPanelBackground(COLOR_WHITE);
-    mTabs = static_cast<KVTabSwitchControl*>(G().AttachControl(new KVTabSwitchControl(
+    graphics().AttachPanelBackground(COLOR_WHITE);
+    mTabs = static_cast<KVTabSwitchControl*>(graphics().AttachControl(new KVTabSwitchControl(
       kRow, nullptr, {"Equalizer", "Compressor", "Clipper", "Limiter"}, "", kTabStyle, EVShape::Rectangle,
       EDirection::Horizontal)));
   }
 
   // Whether the 100 x 40 lifted tab, pressed and so amber, shows centred on the point.
-  bool LiftedTabAt(int x, int y) { return ColorNear(ScreenPixel(x - 40, y - 15), kPressedColor, 4); }
+  bool LiftedTabAt(int x, int y) { return colorNear(screenPixel(x - 40, y - 15), kPressedColor, 4); }
 
   KVTabSwitchControl* mTabs = nullptr;
 };
@@ -39,24 +39,24 @@ protected:
 // reorder and no tab left behind, and the frames that follow repaint nothing.
 TEST_F(TabDragWindow, AReleaseOutsideTheRowEndsTheDrag)
 {
-  ASSERT_TRUE(Pump());
+  ASSERT_TRUE(pump());
   // The first move stays on the tab, as a hand's does, and lifts it.
-  ASSERT_EQ(Tool({"xdotool", "mousemove", "150", "120", "mousedown", "1", "mousemove", "155", "122", "mousemove", "200",
+  ASSERT_EQ(tool({"xdotool", "mousemove", "150", "120", "mousedown", "1", "mousemove", "155", "122", "mousemove", "200",
                   "200", "mousemove", "300", "350"}),
             0);
-  ASSERT_TRUE(Pump());
+  ASSERT_TRUE(pump());
   EXPECT_TRUE(LiftedTabAt(300, 350)) << "no lifted tab under the pointer while dragging";
 
-  ASSERT_EQ(Tool({"xdotool", "mouseup", "1", "mousemove", "700", "450"}), 0);
-  ASSERT_TRUE(Pump());
+  ASSERT_EQ(tool({"xdotool", "mouseup", "1", "mousemove", "700", "450"}), 0);
+  ASSERT_TRUE(pump());
 
   EXPECT_TRUE(mDelegate.mMessages.empty());
   EXPECT_EQ(mTabs->mTabOrder, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(mTabs->GetRECT(), kRow);
-  EXPECT_TRUE(G().GetDirtyRegion().Empty()) << "frames keep repainting after the release";
-  EXPECT_TRUE(ColorNear(ScreenPixel(300 - 40, 350 - 15), COLOR_WHITE));
-  EXPECT_TRUE(ColorNear(ScreenPixel(700 - 40, 450 - 15), COLOR_WHITE)) << "a ghost tab follows the pointer";
-  EXPECT_TRUE(ColorNear(ScreenPixel(110, 105), kPressedColor, 4)) << "the pressed tab stays selected";
+  EXPECT_TRUE(graphics().GetDirtyRegion().Empty()) << "frames keep repainting after the release";
+  EXPECT_TRUE(colorNear(screenPixel(300 - 40, 350 - 15), COLOR_WHITE));
+  EXPECT_TRUE(colorNear(screenPixel(700 - 40, 450 - 15), COLOR_WHITE)) << "a ghost tab follows the pointer";
+  EXPECT_TRUE(colorNear(screenPixel(110, 105), kPressedColor, 4)) << "the pressed tab stays selected";
 }
 
 } // namespace

@@ -26,12 +26,12 @@ protected:
   {
     scene.mGraphics.AttachPanelBackground(COLOR_WHITE);
     const IVStyle style = DEFAULT_STYLE.WithColor(EVColor::kBG, kLaneBackground);
-    meter = scene.Attach(new KVUMeter(IRECT(10, 10, 310, 110), style));
+    meter = scene.attach(new KVUMeter(IRECT(10, 10, 310, 110), style));
     meter->SetBarColors(kBar, kOver);
   }
 
   // Colour in the middle of the upper lane, x pixels right of the meter's left edge.
-  IColor UpperLaneAt(float x) const { return scene.Pixel(10 + x, 25); }
+  IColor UpperLaneAt(float x) const { return scene.pixel(10 + x, 25); }
 
   void Show(double level)
   {
@@ -78,7 +78,7 @@ TEST_F(VuMeterTest, HeldPeakMarkStaysTwoSecondsThenFollowsTheBar)
   EXPECT_EQ(UpperLaneAt(150.f), kLaneBackground);
 
   for (int frame = 0; frame < 2 * scene.mGraphics.FPS(); ++frame)
-    scene.RenderFrame(meter);
+    scene.renderFrame(meter);
   EXPECT_EQ(UpperLaneAt(201.5f), kLaneBackground) << "peak cleared after two seconds";
 }
 
@@ -97,10 +97,10 @@ TEST_F(VuMeterTest, OverloadFlashCoversTheMeterForOneSecondOfFrames)
   meter->TriggerOverload();
   for (int frame = 0; frame < scene.mGraphics.FPS(); ++frame)
   {
-    scene.RenderFrame(meter);
+    scene.renderFrame(meter);
     ASSERT_GT(UpperLaneAt(150.f).R, UpperLaneAt(150.f).G + 50) << "frame " << frame;
   }
-  scene.RenderFrame(meter);
+  scene.renderFrame(meter);
   EXPECT_EQ(UpperLaneAt(150.f), kLaneBackground);
 }
 
@@ -111,7 +111,7 @@ protected:
   void SetUp() override
   {
     scene.mGraphics.AttachPanelBackground(COLOR_WHITE);
-    meter = scene.Attach(new KVUMeterVintage(IRECT(10, 10, 310, 110), DEFAULT_STYLE));
+    meter = scene.attach(new KVUMeterVintage(IRECT(10, 10, 310, 110), DEFAULT_STYLE));
   }
 
   // Where the needle crosses the row y when it shows the linear level.
@@ -123,7 +123,7 @@ protected:
     return static_cast<float>(pivotX + (tipX - pivotX) * (pivotY - y) / (pivotY - tipY));
   }
 
-  bool DarkAt(float x, float y) const { return scene.Pixel(x, y).R < 128; }
+  bool DarkAt(float x, float y) const { return scene.pixel(x, y).R < 128; }
 
   KitScene scene{320, 140};
   KVUMeterVintage* meter = nullptr;
@@ -134,7 +134,7 @@ TEST_F(VuNeedleTest, NeedleReachesOneMinusOneOverEAfterOneTimeConstantOfFrames)
   meter->setSignalVal(1.0);
   const int timeConstantFrames = scene.mGraphics.FPS() / 5;
   for (int frame = 0; frame < timeConstantFrames; ++frame)
-    scene.RenderFrame(meter);
+    scene.renderFrame(meter);
   const float row = 100.f;
   const float expected = NeedleXAtRow(1.0 - std::exp(-1.0), row);
   EXPECT_TRUE(DarkAt(expected, row + 0.5f)) << "needle expected near x = " << expected;
@@ -146,13 +146,13 @@ TEST(VuNeedleWide, AMeterWiderThanTheNeedleReachStillLetsTheNextControlDraw)
 {
   KitScene scene(600, 140);
   scene.mGraphics.AttachPanelBackground(COLOR_WHITE);
-  auto* wide = scene.Attach(new KVUMeterVintage(IRECT(0, 0, 500, 100), DEFAULT_STYLE));
-  scene.Attach(new IPanelControl(IRECT(550, 120, 560, 130), COLOR_RED));
+  auto* wide = scene.attach(new KVUMeterVintage(IRECT(0, 0, 500, 100), DEFAULT_STYLE));
+  scene.attach(new IPanelControl(IRECT(550, 120, 560, 130), COLOR_RED));
   wide->setSignalVal(2.0);
   for (int frame = 0; frame < 30; ++frame)
-    scene.RenderFrame(wide);
-  EXPECT_EQ(scene.Pixel(555, 125), COLOR_RED);
-  EXPECT_EQ(scene.Pixel(250, 50), COLOR_WHITE) << "the needle lies below the meter, out of sight";
+    scene.renderFrame(wide);
+  EXPECT_EQ(scene.pixel(555, 125), COLOR_RED);
+  EXPECT_EQ(scene.pixel(250, 50), COLOR_WHITE) << "the needle lies below the meter, out of sight";
 }
 
 } // namespace

@@ -22,35 +22,35 @@ public:
   }
 
   template <typename T>
-  T* Attach(T* control, int ctrlTag = iplug::kNoTag)
+  T* attach(T* control, int ctrlTag = iplug::kNoTag)
   {
     mGraphics.AttachControl(control, ctrlTag);
     return control;
   }
 
   // Every control drawn once more: one frame of the meters' ballistics.
-  void DrawFrames(int frames)
+  void drawFrames(int frames)
   {
     for (int i = 0; i < frames; ++i)
       mGraphics.DrawAll();
   }
 
-  void Click(float x, float y, const iplug::igraphics::IMouseMod& mod = iplug::igraphics::IMouseMod(true))
+  void click(float x, float y, const iplug::igraphics::IMouseMod& mod = iplug::igraphics::IMouseMod(true))
   {
-    kl::test::Click(mGraphics, x, y, mod);
+    kl::test::click(mGraphics, x, y, mod);
   }
 
   // Press at the start, drag in steps along the straight line, release at the end.
-  void Drag(float x0, float y0, float x1, float y1, int steps = 4,
+  void drag(float x0, float y0, float x1, float y1, int steps = 4,
             const iplug::igraphics::IMouseMod& mod = iplug::igraphics::IMouseMod(true))
   {
     mGraphics.OnMouseDown(x0, y0, mod);
-    DragTo(x0, y0, x1, y1, steps, mod);
+    dragTo(x0, y0, x1, y1, steps, mod);
     mGraphics.OnMouseUp(x1, y1, mod);
   }
 
   // The first drag event lands one pixel from the press, as a real mouse's does.
-  void DragTo(float x0, float y0, float x1, float y1, int steps = 4,
+  void dragTo(float x0, float y0, float x1, float y1, int steps = 4,
               const iplug::igraphics::IMouseMod& mod = iplug::igraphics::IMouseMod(true))
   {
     mGraphics.OnMouseDrag(x0 + 1.f, y0, 1.f, 0.f, mod);
@@ -67,13 +67,13 @@ public:
   }
 
   // One frame in which only the given control asks to be drawn again.
-  void RenderFrame(iplug::igraphics::IControl* control)
+  void renderFrame(iplug::igraphics::IControl* control)
   {
     control->SetDirty(false);
     mGraphics.RenderFrame();
   }
 
-  iplug::igraphics::IColor Pixel(float x, float y) const
+  iplug::igraphics::IColor pixel(float x, float y) const
   {
     return mGraphics.GetPixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
   }
@@ -92,7 +92,7 @@ inline constexpr iplug::igraphics::IColor kTop(255, 255, 0, 0);
 } // namespace meterColours
 
 // A meter style in those colours, with its marks in the given one.
-inline iplug::igraphics::IVStyle ZonedMeterStyle(const iplug::igraphics::IColor& marks)
+inline iplug::igraphics::IVStyle zonedMeterStyle(const iplug::igraphics::IColor& marks)
 {
   using namespace iplug::igraphics;
   return DEFAULT_STYLE.WithColor(EVColor::kBG, meterColours::kBack)

@@ -26,25 +26,25 @@ struct PlotCanvas
   }
 
   template <class Control>
-  Control& Attach(Control* control)
+  Control& attach(Control* control)
   {
     graphics.AttachControl(control);
     return *control;
   }
 
-  iplug::igraphics::IColor Pixel(int x, int y) const { return graphics.GetPixel(x, y); }
+  iplug::igraphics::IColor pixel(int x, int y) const { return graphics.GetPixel(x, y); }
 
-  bool IsBlack(int x, int y) const
+  bool isBlack(int x, int y) const
   {
-    const auto c = Pixel(x, y);
+    const auto c = pixel(x, y);
     return c.R < 8 && c.G < 8 && c.B < 8;
   }
 
-  void Save(const std::string& name) const { SaveTestPicture(graphics, name); }
+  void save(const std::string& name) const { saveTestPicture(graphics, name); }
 };
 
 // Plot colours that pixel probes can tell apart on black.
-inline iplug::igraphics::IVStyle PlotStyle(float labelSize)
+inline iplug::igraphics::IVStyle plotStyle(float labelSize)
 {
   using namespace iplug::igraphics;
   return DEFAULT_STYLE.WithColor(EVColor::kFG, IColor(255, 0, 200, 0))
@@ -53,33 +53,33 @@ inline iplug::igraphics::IVStyle PlotStyle(float labelSize)
     .WithLabelText(IText(labelSize, COLOR_WHITE, "Roboto-Regular", EAlign::Near, EVAlign::Middle));
 }
 
-inline bool IsRed(const iplug::igraphics::IColor& c)
+inline bool isRed(const iplug::igraphics::IColor& c)
 {
   return c.R > 100 && c.G < 60 && c.B < 60;
 }
 
-inline bool IsGreen(const iplug::igraphics::IColor& c)
+inline bool isGreen(const iplug::igraphics::IColor& c)
 {
   return c.G > 100 && c.R < 60 && c.B < 60;
 }
 
-inline bool IsGray(const iplug::igraphics::IColor& c)
+inline bool isGray(const iplug::igraphics::IColor& c)
 {
   return c.R > 20 && std::abs(c.R - c.G) < 8 && std::abs(c.R - c.B) < 8;
 }
 
 // Rows from `from` to `to` of the column x that show something other than the black panel.
-inline std::vector<int> LitRows(const PlotCanvas& canvas, int x, int from, int to)
+inline std::vector<int> litRows(const PlotCanvas& canvas, int x, int from, int to)
 {
   std::vector<int> rows;
   for (int y = from; y < to; ++y)
-    if (!canvas.IsBlack(x, y))
+    if (!canvas.isBlack(x, y))
       rows.push_back(y);
   return rows;
 }
 
 // Runs of consecutive rows: one per horizontal line crossing the column.
-inline int CountRuns(const std::vector<int>& rows)
+inline int countRuns(const std::vector<int>& rows)
 {
   int runs = 0;
   for (std::size_t i = 0; i < rows.size(); ++i)

@@ -11,7 +11,7 @@ namespace kl::test::sharedMenu
 const iplug::igraphics::IColor kAmber(255, 255, 205, 67);
 const iplug::igraphics::IColor kLightBlue(255, 67, 205, 255);
 
-inline std::vector<std::string> PendingTexts(const KitScene& scene)
+inline std::vector<std::string> pendingTexts(const KitScene& scene)
 {
   std::vector<std::string> texts;
   if (const iplug::igraphics::IPopupMenu* menu = scene.mGraphics.GetPendingPopupMenu())
@@ -20,7 +20,7 @@ inline std::vector<std::string> PendingTexts(const KitScene& scene)
   return texts;
 }
 
-inline void RightClick(KitScene& scene, float x, float y)
+inline void rightClick(KitScene& scene, float x, float y)
 {
   const iplug::igraphics::IMouseMod right(false, true);
   scene.mGraphics.OnMouseDown(x, y, right);

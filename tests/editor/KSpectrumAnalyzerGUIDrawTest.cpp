@@ -14,7 +14,7 @@ namespace
 
 double LevelAt(const eqBand& band, int x)
 {
-  return 20.0 * std::log10(std::abs(band.GetMagAtFreq(ColumnFrequency(static_cast<float>(x)), false)));
+  return 20.0 * std::log10(std::abs(band.GetMagAtFreq(columnFrequency(static_cast<float>(x)), false)));
 }
 
 // The row of column x inside the plot where score(pixel) is largest.
@@ -56,17 +56,17 @@ protected:
 
 TEST_F(AnalyzerDrawTest, DotAndSumSitWhereFrequencyAndGainPutThem)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 6.0);
-  Render();
-  SavePNG("analyzer-bell-1k-6dB");
+  enableBand(0, eqBand::kFilterBell, 1000, 6.0);
+  render();
+  savePng("analyzer-bell-1k-6dB");
 
-  EXPECT_TRUE(ColorNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
-  EXPECT_TRUE(ColorNear(Pixel(775.424f + 4.f, 225.6f - 2.f), COLOR_RED, 2));
+  EXPECT_TRUE(colorNear(pixel(775.424f, 225.6f), COLOR_RED, 2));
+  EXPECT_TRUE(colorNear(pixel(775.424f + 4.f, 225.6f - 2.f), COLOR_RED, 2));
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).MW(), 775.424f, 1e-2);
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).MH(), 225.6f, 1e-2);
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).W(), 12.f, 1e-3);
-  Hover(775.f, 226.f);
-  Render();
+  hover(775.f, 226.f);
+  render();
   EXPECT_EQ(mAnalyzer->GetHoverBand(), 0);
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).W(), 18.f, 1e-3);
 
@@ -74,17 +74,17 @@ TEST_F(AnalyzerDrawTest, DotAndSumSitWhereFrequencyAndGainPutThem)
   for (const int x : {500, 700, 860, 1000})
   {
     SCOPED_TRACE(x);
-    const float expected = YOf(LevelAt(mDelegate.mBands[0], x));
+    const float expected = yOf(LevelAt(mDelegate.mBands[0], x));
     EXPECT_NEAR(BestRow(*mGraphics, x, Lightness) + 0.5f, expected, 1.5f);
   }
 }
 
 TEST_F(AnalyzerDrawTest, MutedBandIsLightenedAndLeftOutOfTheSum)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 6.0);
-  mDelegate.SetBandSetting(0, kEqBandMute, 1.0);
-  Render();
-  SavePNG("analyzer-muted");
+  enableBand(0, eqBand::kFilterBell, 1000, 6.0);
+  mDelegate.setBandSetting(0, kEqBandMute, 1.0);
+  render();
+  savePng("analyzer-muted");
 
   for (const int x : {650, 700, 860})
   {
@@ -92,18 +92,18 @@ TEST_F(AnalyzerDrawTest, MutedBandIsLightenedAndLeftOutOfTheSum)
     EXPECT_NEAR(BestRow(*mGraphics, x, Lightness) + 0.5f, 288.f, 1.5f);
     const auto redness = [](const IColor& c) { return c.R - c.B; };
     const int row = BestRow(*mGraphics, x, redness);
-    EXPECT_NEAR(row + 0.5f, YOf(LevelAt(mDelegate.mBands[0], x)), 1.5f);
+    EXPECT_NEAR(row + 0.5f, yOf(LevelAt(mDelegate.mBands[0], x)), 1.5f);
     // (76, 255, 204, 204) over the background, where a plain red curve would leave no green.
     const IColor c = mGraphics->GetPixel(x, row);
     EXPECT_GT(c.G, kBackground.G + 20);
     EXPECT_LT(c.R - c.G, 30);
   }
-  EXPECT_TRUE(ColorNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
+  EXPECT_TRUE(colorNear(pixel(775.424f, 225.6f), COLOR_RED, 2));
 }
 
 TEST_F(AnalyzerDrawTest, BandWithABrokenResponseDrawsNothing)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 6.0);
+  enableBand(0, eqBand::kFilterBell, 1000, 6.0);
   mGraphics->DrawAll();
   const std::vector<IColor> withoutBand = Snapshot();
 
@@ -112,16 +112,16 @@ TEST_F(AnalyzerDrawTest, BandWithABrokenResponseDrawsNothing)
   broken.SetMute(true);
   broken.Enable(true);
   mGraphics->DrawAll();
-  SavePNG("analyzer-nan-band");
+  savePng("analyzer-nan-band");
   EXPECT_TRUE(mAnalyzer->GetDotRect(1).Empty());
   EXPECT_TRUE(Snapshot() == withoutBand);
 
   // Unmuted it breaks the sum as well; the rest is still drawn.
   broken.SetMute(false);
   mGraphics->DrawAll();
-  EXPECT_TRUE(ColorNear(Pixel(775.424f, 225.6f), COLOR_RED, 2));
+  EXPECT_TRUE(colorNear(pixel(775.424f, 225.6f), COLOR_RED, 2));
   const int row = BestRow(*mGraphics, 700, [](const IColor& c) { return c.R - c.B; });
-  EXPECT_NEAR(row + 0.5f, YOf(LevelAt(mDelegate.mBands[0], 700)), 1.5f);
+  EXPECT_NEAR(row + 0.5f, yOf(LevelAt(mDelegate.mBands[0], 700)), 1.5f);
 }
 
 TEST_F(AnalyzerDrawTest, CurvesStayInsideThePlot)
@@ -129,11 +129,11 @@ TEST_F(AnalyzerDrawTest, CurvesStayInsideThePlot)
   mGraphics->DrawAll();
   const std::vector<IColor> withoutBands = Snapshot(IRECT(379.f, 80.f, 1020.f, 528.f));
   // A low-pass falls far below the plot, a shelf boost beyond it would rise above.
-  EnableBand(0, eqBand::kFilterLP24, 200, 0.0);
-  EnableBand(1, eqBand::kFilterHighShelf, 8000, 18.0);
-  mDelegate.SetBandSetting(1, kEqBandDynOn, 1.0);
+  enableBand(0, eqBand::kFilterLP24, 200, 0.0);
+  enableBand(1, eqBand::kFilterHighShelf, 8000, 18.0);
+  mDelegate.setBandSetting(1, kEqBandDynOn, 1.0);
   mGraphics->DrawAll();
-  SavePNG("analyzer-clipped");
+  savePng("analyzer-clipped");
 
   // The curves reach the plot's left edge (the read-out plot's narrower area does not cut them)...
   for (const int x : {411, 415, 419})
@@ -154,34 +154,34 @@ TEST_F(AnalyzerDrawTest, CurvesStayInsideThePlot)
 // A dot and its mid/side mark at the plot's right edge are not cut there.
 TEST_F(AnalyzerDrawTest, DotsAndMarksShowWholeAtThePlotsEdge)
 {
-  EnableBand(0, eqBand::kFilterBell, 20000, 0.0);
+  enableBand(0, eqBand::kFilterBell, 20000, 0.0);
   mDelegate.mBands[0].SetSource(eqBand::kSourceMid);
   mGraphics->DrawAll();
-  SavePNG("analyzer-edge-mark");
-  const float cx = XOf(20000.0);
-  const float cy = YOf(0.0);
+  savePng("analyzer-edge-mark");
+  const float cx = xOf(20000.0);
+  const float cy = yOf(0.0);
   // The mark's light disc right of the "M", past the plot and the control.
   EXPECT_GT(cx + 15.f + 7.f, kPlotR);
-  EXPECT_TRUE(ColorNear(Pixel(cx + 15.f + 7.f, cy + 15.f), COLOR_LIGHT_GRAY, 3));
+  EXPECT_TRUE(colorNear(pixel(cx + 15.f + 7.f, cy + 15.f), COLOR_LIGHT_GRAY, 3));
 
-  Click(cx, cy);
+  click(cx, cy);
   mGraphics->DrawAll();
-  SavePNG("analyzer-edge-dot");
+  savePng("analyzer-edge-dot");
   EXPECT_GT(cx + 10.f, kPlotR);
-  EXPECT_TRUE(ColorNear(Pixel(cx + 10.f, cy), COLOR_RED, 2));
+  EXPECT_TRUE(colorNear(pixel(cx + 10.f, cy), COLOR_RED, 2));
 }
 
 TEST_F(AnalyzerDrawTest, ListenModeDarkensBesideTheDot)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 0.0);
-  mDelegate.SetBandSetting(0, kEqBandQ, 2.0);
+  enableBand(0, eqBand::kFilterBell, 1000, 0.0);
+  mDelegate.setBandSetting(0, kEqBandQ, 2.0);
   mGraphics->DrawAll();
   const std::vector<IColor> before = Snapshot(IRECT(411.f, 165.f, 1020.f, 166.f));
 
-  mDelegate.SetBandSetting(0, kEqBandSolo, 1.0);
+  mDelegate.setBandSetting(0, kEqBandSolo, 1.0);
   mGraphics->DrawAll();
   mGraphics->DrawAll();
-  SavePNG("analyzer-listen");
+  savePng("analyzer-listen");
   const std::vector<IColor> after = Snapshot(IRECT(411.f, 165.f, 1020.f, 166.f));
   // The dot (769.4, 282, 781.4, 294) spread by 60 / Q: shaded left of 739.4 and right of 811.4.
   for (int x = 411; x < 1020; ++x)
@@ -201,23 +201,23 @@ TEST_F(AnalyzerDrawTest, ListenModeDarkensBesideTheDot)
 
 TEST_F(AnalyzerDrawTest, WithoutBandsTheSumIsFlatAtZeroDecibels)
 {
-  Render();
-  SavePNG("analyzer-empty");
+  render();
+  savePng("analyzer-empty");
   for (const int x : {420, 700, 1010})
     EXPECT_NEAR(BestRow(*mGraphics, x, Lightness) + 0.5f, 288.f, 1.f) << x;
 }
 
 TEST_F(AnalyzerDrawTest, SelectedBandGetsItsEditorAndTooltip)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 6.0);
-  mDelegate.SetBandSetting(0, kEqBandSatOn, 1.0);
-  Render();
-  Click(775.424f, 225.6f);
+  enableBand(0, eqBand::kFilterBell, 1000, 6.0);
+  mDelegate.setBandSetting(0, kEqBandSatOn, 1.0);
+  render();
+  click(775.424f, 225.6f);
   mGraphics->EnableTooltips(true);
-  Hover(775.424f, 225.6f);
-  Render();
-  Render();
-  SavePNG("analyzer-selected");
+  hover(775.424f, 225.6f);
+  render();
+  render();
+  savePng("analyzer-selected");
 
   EXPECT_NEAR(mAnalyzer->GetDotRect(0).W(), 24.f, 1e-3);
   const IRECT sToggle = mAnalyzer->GetBandEditorControl(Analyzer::kTargetSaturation)->GetRECT();
@@ -228,7 +228,7 @@ TEST_F(AnalyzerDrawTest, SelectedBandGetsItsEditorAndTooltip)
   EXPECT_NEAR(qSlider.T, 213.6f, 1e-2);
   EXPECT_FALSE(mAnalyzer->GetBandEditorControl(Analyzer::kTargetSatAmount)->GetRECT().L == 0.f);
   // The dot's tooltip box beside the pointer.
-  EXPECT_TRUE(ColorNear(Pixel(775.424f + 11.f, 225.6f + 11.f), COLOR_DARK_GRAY, 3));
+  EXPECT_TRUE(colorNear(pixel(775.424f + 11.f, 225.6f + 11.f), COLOR_DARK_GRAY, 3));
 }
 
 // The lightest pixel of a region.
@@ -243,7 +243,7 @@ int Brightest(const IGraphics& g, const IRECT& r)
 
 TEST_F(AnalyzerDrawTest, DisabledAnalyzerDimsGridAndSpectrumButNotTheReadOut)
 {
-  Hover(700.f, 300.f);
+  hover(700.f, 300.f);
   mGraphics->DrawAll();
   const IRECT scaleLabel(380.f, 80.f, 410.f, 100.f);
   const IRECT readOut(620.f, 280.f, 696.f, 320.f);
@@ -253,7 +253,7 @@ TEST_F(AnalyzerDrawTest, DisabledAnalyzerDimsGridAndSpectrumButNotTheReadOut)
 
   mAnalyzer->SetDisabled(true);
   mGraphics->DrawAll();
-  SavePNG("analyzer-disabled");
+  savePng("analyzer-disabled");
   EXPECT_LT(Brightest(*mGraphics, scaleLabel), label - 100);
   // Only the edges of the thin letters, where the dimmed grid shows through, may change at all.
   EXPECT_NEAR(Brightest(*mGraphics, readOut), text, 4);

@@ -57,19 +57,19 @@ void BandDelegate::SendParameterValueFromUI(int paramIdx, double normalizedValue
     return;
   mParams[paramIdx].SetNormalized(normalizedValue);
   mSent.emplace_back(paramIdx, mParams[paramIdx].Value());
-  ApplyToBand(paramIdx);
+  applyToBand(paramIdx);
 }
 
-void BandDelegate::SetBandSetting(int band, int setting, double value)
+void BandDelegate::setBandSetting(int band, int setting, double value)
 {
   const int paramIdx = band * kEqBandSettings + setting;
   mParams[paramIdx].Set(value);
-  ApplyToBand(paramIdx);
+  applyToBand(paramIdx);
   if (mUI)
     mUI->SetControlValueFromDelegate(paramIdx, mParams[paramIdx].GetNormalized());
 }
 
-void BandDelegate::ApplyToBand(int paramIdx)
+void BandDelegate::applyToBand(int paramIdx)
 {
   eqBand& band = mBands[paramIdx / kEqBandSettings];
   const double v = mParams[paramIdx].Value();
@@ -118,38 +118,38 @@ void AnalyzerTest::SetUp()
   mAnalyzer->SetDelegate(*mGraphics);
 }
 
-void AnalyzerTest::EnableBand(int band, int shape, int freq, double gainDB)
+void AnalyzerTest::enableBand(int band, int shape, int freq, double gainDB)
 {
-  mDelegate.SetBandSetting(band, kEqBandShape, shape);
-  mDelegate.SetBandSetting(band, kEqBandFreq, freq);
-  mDelegate.SetBandSetting(band, kEqBandGain, gainDB);
-  mDelegate.SetBandSetting(band, kEqBandOn, 1.0);
+  mDelegate.setBandSetting(band, kEqBandShape, shape);
+  mDelegate.setBandSetting(band, kEqBandFreq, freq);
+  mDelegate.setBandSetting(band, kEqBandGain, gainDB);
+  mDelegate.setBandSetting(band, kEqBandOn, 1.0);
 }
 
-void AnalyzerTest::Hover(float x, float y)
+void AnalyzerTest::hover(float x, float y)
 {
   mGraphics->OnMouseOver(x, y, IMouseMod());
 }
 
-void AnalyzerTest::Click(float x, float y)
+void AnalyzerTest::click(float x, float y)
 {
-  Hover(x, y);
-  kl::test::Click(*mGraphics, x, y, kLeft);
+  hover(x, y);
+  kl::test::click(*mGraphics, x, y, kLeft);
 }
 
-void AnalyzerTest::DoubleClick(float x, float y)
+void AnalyzerTest::doubleClick(float x, float y)
 {
-  Hover(x, y);
+  hover(x, y);
   mGraphics->OnMouseDown(x, y, kLeft);
   mGraphics->OnMouseUp(x, y, kLeft);
   mGraphics->OnMouseDblClick(x, y, kLeft);
   mGraphics->OnMouseUp(x, y, kLeft);
 }
 
-void AnalyzerTest::Drag(float fromX, float fromY, float toX, float toY)
+void AnalyzerTest::drag(float fromX, float fromY, float toX, float toY)
 {
-  Render();
-  Hover(fromX, fromY);
+  render();
+  hover(fromX, fromY);
   mGraphics->OnMouseDown(fromX, fromY, kLeft);
   constexpr int kSteps = 4;
   float x = fromX;
@@ -161,29 +161,29 @@ void AnalyzerTest::Drag(float fromX, float fromY, float toX, float toY)
     mGraphics->OnMouseDrag(nextX, nextY, nextX - x, nextY - y, kLeft);
     x = nextX;
     y = nextY;
-    Render();
+    render();
   }
   mGraphics->OnMouseUp(toX, toY, kLeft);
 }
 
-IColor AnalyzerTest::Pixel(float x, float y) const
+IColor AnalyzerTest::pixel(float x, float y) const
 {
   return mGraphics->GetPixel(static_cast<int>(x), static_cast<int>(y));
 }
 
-float AnalyzerTest::XOf(double freq)
+float AnalyzerTest::xOf(double freq)
 {
   return kPlotL + (kPlotR - kPlotL) * static_cast<float>(std::log10(freq / 10.0) / std::log10(2200.0));
 }
 
-float AnalyzerTest::YOf(double dB)
+float AnalyzerTest::yOf(double dB)
 {
   return kPlotB - (kPlotB - kPlotT) * static_cast<float>((dB + 20.0) / 40.0);
 }
 
-void AnalyzerTest::SavePNG(const char* name) const
+void AnalyzerTest::savePng(const char* name) const
 {
-  SaveTestPicture(*mGraphics, name);
+  saveTestPicture(*mGraphics, name);
 }
 
 } // namespace kl::test

@@ -19,11 +19,11 @@ namespace kl::test
 constexpr int kNumBandParams = kNumEqBands * kEqBandSettings;
 // The frequency drawn at a column of the plot (411 .. 1020), and the one a pointer column asks
 // for: drag and double-click map 10 .. 22050 Hz.
-inline double ColumnFrequency(float x)
+inline double columnFrequency(float x)
 {
   return 10.0 * std::pow(2200.0, (x - 411.0) / 609.0);
 }
-inline double PointerFrequency(float x)
+inline double pointerFrequency(float x)
 {
   return 10.0 * std::pow(2205.0, (x - 411.0) / 609.0);
 }
@@ -43,8 +43,8 @@ public:
   iplug::igraphics::IGraphics* GetUI() override { return mUI; }
 
   // A change from outside the editor (automation, preset): parameter, band and open editor.
-  void SetBandSetting(int band, int setting, double value);
-  double Value(int band, int setting) { return mParams[band * kEqBandSettings + setting].Value(); }
+  void setBandSetting(int band, int setting, double value);
+  double value(int band, int setting) { return mParams[band * kEqBandSettings + setting].Value(); }
 
   std::array<eqBand, kNumEqBands> mBands;
   // Parameter index and plain value of every send, in order.
@@ -52,7 +52,7 @@ public:
   iplug::igraphics::IGraphics* mUI = nullptr;
 
 private:
-  void ApplyToBand(int paramIdx);
+  void applyToBand(int paramIdx);
 
   std::array<iplug::IParam, kNumBandParams> mParams;
 };
@@ -69,28 +69,26 @@ protected:
   void SetUp() override;
 
   // A band switched on with a shape, frequency and gain, as a preset would set it.
-  void EnableBand(int band, int shape, int freq, double gainDB);
+  void enableBand(int band, int shape, int freq, double gainDB);
   // One frame after the 20 ms refresh, which marks the analyzer dirty.
-  void Render()
+  void render()
   {
     mAnalyzer->SetDirty(false);
     mGraphics->RenderFrame();
   }
-  void Hover(float x, float y);
-  void Click(float x, float y);
-  void DoubleClick(float x, float y);
-  void Drag(float fromX, float fromY, float toX, float toY);
-  iplug::igraphics::IColor Pixel(float x, float y) const;
+  void hover(float x, float y);
+  void click(float x, float y);
+  void doubleClick(float x, float y);
+  void drag(float fromX, float fromY, float toX, float toY);
+  iplug::igraphics::IColor pixel(float x, float y) const;
   // Where a frequency and a level lie on the plot: log axis 10 .. 22000 Hz, -20 .. +20 dB.
-  static float XOf(double freq);
-  static float YOf(double dB);
-  void SavePNG(const char* name) const;
+  static float xOf(double freq);
+  static float yOf(double dB);
+  void savePng(const char* name) const;
 
   BandDelegate mDelegate;
   std::unique_ptr<iplug::igraphics::IGraphics> mGraphics;
   KSpectrumAnalyzerGUI* mAnalyzer = nullptr;
 };
-
-using kl::test::ColorNear;
 
 } // namespace kl::test

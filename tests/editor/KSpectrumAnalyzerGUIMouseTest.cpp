@@ -23,39 +23,39 @@ std::vector<int> SentIndices(const BandDelegate& dlg)
 
 TEST_F(AnalyzerTest, DoubleClickAddsABandThereAndDraggingItsDotSetsFrequencyAndGain)
 {
-  const float x = XOf(1000);
-  DoubleClick(x, YOf(-10.0));
+  const float x = xOf(1000);
+  doubleClick(x, yOf(-10.0));
 
-  EXPECT_EQ(mDelegate.Value(0, kEqBandOn), 1.0);
-  EXPECT_NEAR(mDelegate.Value(0, kEqBandFreq), PointerFrequency(x), 1.0);
-  EXPECT_EQ(mDelegate.Value(0, kEqBandShape), eqBand::kFilterBell);
+  EXPECT_EQ(mDelegate.value(0, kEqBandOn), 1.0);
+  EXPECT_NEAR(mDelegate.value(0, kEqBandFreq), pointerFrequency(x), 1.0);
+  EXPECT_EQ(mDelegate.value(0, kEqBandShape), eqBand::kFilterBell);
   EXPECT_EQ(SentIndices(mDelegate), (std::vector<int>{kEqBandOn, kEqBandFreq, kEqBandGain, kEqBandQ, kEqBandShape}));
   EXPECT_EQ(mAnalyzer->GetSelectedBand(), 0);
   EXPECT_EQ(mAnalyzer->GetHoverTarget(), Analyzer::kTargetDot);
   EXPECT_TRUE(mDelegate.mBands[0].IsEnabled());
 
-  Render();
-  const double freq = mDelegate.Value(0, kEqBandFreq);
-  const float dotX = XOf(freq);
+  render();
+  const double freq = mDelegate.value(0, kEqBandFreq);
+  const float dotX = xOf(freq);
   const IRECT dot = mAnalyzer->GetDotRect(0);
   EXPECT_NEAR(dot.MW(), dotX, 0.2);
-  EXPECT_NEAR(dot.MH(), YOf(0.0), 1e-3);
+  EXPECT_NEAR(dot.MH(), yOf(0.0), 1e-3);
 
   mDelegate.mSent.clear();
-  Drag(dotX, YOf(0.0), dotX, YOf(6.0));
-  EXPECT_NEAR(mDelegate.Value(0, kEqBandGain), 6.0, 1e-5);
+  drag(dotX, yOf(0.0), dotX, yOf(6.0));
+  EXPECT_NEAR(mDelegate.value(0, kEqBandGain), 6.0, 1e-5);
   EXPECT_NEAR(mDelegate.mBands[0].GetGainDB(), 6.0, 1e-5);
   // Kept as it is: the drag maps over 10 .. 22050 Hz and the drawing over 10 .. 22000 Hz, so a
   // dot dragged at its own column moves up by about a tenth of a percent.
-  EXPECT_NEAR(mDelegate.Value(0, kEqBandFreq), std::round(PointerFrequency(dotX)), 1.0);
-  EXPECT_GT(mDelegate.Value(0, kEqBandFreq), freq);
+  EXPECT_NEAR(mDelegate.value(0, kEqBandFreq), std::round(pointerFrequency(dotX)), 1.0);
+  EXPECT_GT(mDelegate.value(0, kEqBandFreq), freq);
   ASSERT_GE(mDelegate.mSent.size(), 2u);
   EXPECT_EQ(mDelegate.mSent[mDelegate.mSent.size() - 2].first, kEqBandFreq);
   EXPECT_EQ(mDelegate.mSent.back().first, kEqBandGain);
 
   // To the very top: +20 dB asked, the parameter keeps +18 dB.
-  Drag(XOf(mDelegate.Value(0, kEqBandFreq)), YOf(6.0), dotX, kPlotT);
-  EXPECT_DOUBLE_EQ(mDelegate.Value(0, kEqBandGain), 18.0);
+  drag(xOf(mDelegate.value(0, kEqBandFreq)), yOf(6.0), dotX, kPlotT);
+  EXPECT_DOUBLE_EQ(mDelegate.value(0, kEqBandGain), 18.0);
 }
 
 TEST_F(AnalyzerTest, NewBandTakesTheShapeOfWhereItWasPlaced)
@@ -76,41 +76,41 @@ TEST_F(AnalyzerTest, NewBandTakesTheShapeOfWhereItWasPlaced)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.x);
-    mDelegate.SetBandSetting(0, kEqBandOn, 0.0);
-    mDelegate.SetBandSetting(0, kEqBandShape, kUnchanged);
-    DoubleClick(c.x, YOf(0.0));
-    EXPECT_EQ(mDelegate.Value(0, kEqBandOn), 1.0);
+    mDelegate.setBandSetting(0, kEqBandOn, 0.0);
+    mDelegate.setBandSetting(0, kEqBandShape, kUnchanged);
+    doubleClick(c.x, yOf(0.0));
+    EXPECT_EQ(mDelegate.value(0, kEqBandOn), 1.0);
     // The frequency parameter keeps whole hertz from 20 to 20000.
-    const double freq = std::clamp(PointerFrequency(c.x), 20.0, 20000.0);
-    EXPECT_NEAR(mDelegate.Value(0, kEqBandFreq), freq, 1.0 + freq * 2e-4);
-    EXPECT_EQ(mDelegate.Value(0, kEqBandShape), c.shape);
+    const double freq = std::clamp(pointerFrequency(c.x), 20.0, 20000.0);
+    EXPECT_NEAR(mDelegate.value(0, kEqBandFreq), freq, 1.0 + freq * 2e-4);
+    EXPECT_EQ(mDelegate.value(0, kEqBandShape), c.shape);
   }
 }
 
 TEST_F(AnalyzerTest, DoubleClickWithEveryBandOnChangesNothing)
 {
   for (int band = 0; band < kNumEqBands; ++band)
-    EnableBand(band, eqBand::kFilterBell, 100 * (band + 1), 0.0);
-  DoubleClick(XOf(10000), YOf(10.0));
+    enableBand(band, eqBand::kFilterBell, 100 * (band + 1), 0.0);
+  doubleClick(xOf(10000), yOf(10.0));
   EXPECT_TRUE(mDelegate.mSent.empty());
   EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
 }
 
 TEST_F(AnalyzerTest, DoubleClickOnADotRemovesThatBand)
 {
-  EnableBand(0, eqBand::kFilterLowShelf, 100, 3.0);
-  EnableBand(2, eqBand::kFilterHighShelf, 1000, 6.0);
-  mDelegate.SetBandSetting(2, kEqBandQ, 2.0);
-  mDelegate.SetBandSetting(2, kEqBandSolo, 1.0);
-  Render();
+  enableBand(0, eqBand::kFilterLowShelf, 100, 3.0);
+  enableBand(2, eqBand::kFilterHighShelf, 1000, 6.0);
+  mDelegate.setBandSetting(2, kEqBandQ, 2.0);
+  mDelegate.setBandSetting(2, kEqBandSolo, 1.0);
+  render();
 
   // The first click selects the band; the second, on its dot, removes it.
-  DoubleClick(XOf(1000), YOf(6.0));
-  EXPECT_EQ(mDelegate.Value(2, kEqBandOn), 0.0);
-  EXPECT_EQ(mDelegate.Value(2, kEqBandGain), 0.0);
-  EXPECT_NEAR(mDelegate.Value(2, kEqBandQ), 0.7, 1e-9);
-  EXPECT_EQ(mDelegate.Value(2, kEqBandShape), eqBand::kFilterBell);
-  EXPECT_EQ(mDelegate.Value(2, kEqBandSolo), 0.0);
+  doubleClick(xOf(1000), yOf(6.0));
+  EXPECT_EQ(mDelegate.value(2, kEqBandOn), 0.0);
+  EXPECT_EQ(mDelegate.value(2, kEqBandGain), 0.0);
+  EXPECT_NEAR(mDelegate.value(2, kEqBandQ), 0.7, 1e-9);
+  EXPECT_EQ(mDelegate.value(2, kEqBandShape), eqBand::kFilterBell);
+  EXPECT_EQ(mDelegate.value(2, kEqBandSolo), 0.0);
   EXPECT_EQ(SentIndices(mDelegate), (std::vector<int>{22, 25, 23, 26, 28}));
   EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
   EXPECT_TRUE(mAnalyzer->GetDotRect(2).Empty());
@@ -120,16 +120,16 @@ TEST_F(AnalyzerTest, DoubleClickOnADotRemovesThatBand)
 
 TEST_F(AnalyzerTest, ShapeMenuListsTheCustomOrderAndPicksTheShapeBehindTheEntry)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 6.0);
-  Render();
-  Click(XOf(1000), YOf(6.0));
+  enableBand(0, eqBand::kFilterBell, 1000, 6.0);
+  render();
+  click(xOf(1000), yOf(6.0));
   ASSERT_EQ(mAnalyzer->GetSelectedBand(), 0);
-  Render();
+  render();
 
   const IRECT shape = mAnalyzer->GetBandEditorControl(Analyzer::kTargetShape)->GetRECT();
   EXPECT_NEAR(shape.L, 687.424f, 1e-2);
   EXPECT_NEAR(shape.T, 173.6f, 1e-2);
-  Click(shape.MW(), shape.MH());
+  click(shape.MW(), shape.MH());
   const IPopupMenu* menu = mGraphics->GetPendingPopupMenu();
   ASSERT_NE(menu, nullptr);
   const char* expected[] = {"LP Reso.", "LP 6dB",   "LP 12dB",    "LP 18dB",   "LP 24dB", "LP 48dB", "HP Reso.",
@@ -144,26 +144,26 @@ TEST_F(AnalyzerTest, ShapeMenuListsTheCustomOrderAndPicksTheShapeBehindTheEntry)
 
   mDelegate.mSent.clear();
   ASSERT_TRUE(mGraphics->ChoosePopupMenuItem(5));
-  EXPECT_EQ(mDelegate.Value(0, kEqBandShape), eqBand::kFilterLP48);
+  EXPECT_EQ(mDelegate.value(0, kEqBandShape), eqBand::kFilterLP48);
   EXPECT_EQ(mDelegate.mBands[0].GetType(), eqBand::kFilterLP48);
   EXPECT_EQ(mDelegate.mSent, (std::vector<std::pair<int, double>>{{kEqBandShape, eqBand::kFilterLP48}}));
 }
 
 TEST_F(AnalyzerTest, SwitchedOffBandsCannotBeHit)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 6.0);
-  Render();
+  enableBand(0, eqBand::kFilterBell, 1000, 6.0);
+  render();
   const IRECT dot = mAnalyzer->GetDotRect(0);
   ASSERT_FALSE(dot.Empty());
 
   // Switched off by automation: before and after the next frame its old place is empty space.
-  mDelegate.SetBandSetting(0, kEqBandOn, 0.0);
-  Click(dot.MW(), dot.MH());
+  mDelegate.setBandSetting(0, kEqBandOn, 0.0);
+  click(dot.MW(), dot.MH());
   EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
   EXPECT_EQ(mAnalyzer->GetHoverTarget(), Analyzer::kTargetNone);
-  Render();
+  render();
   EXPECT_TRUE(mAnalyzer->GetDotRect(0).Empty());
-  Click(dot.MW(), dot.MH());
+  click(dot.MW(), dot.MH());
   EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
 }
 
@@ -185,18 +185,18 @@ TEST_F(AnalyzerTest, SelectionEndsWhenItsBandIsSwitchedOffFromOutside)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(testing::Message() << "target " << c.target << (c.frameBetween ? " after a frame" : ""));
-    EnableBand(2, eqBand::kFilterBell, 1000, 6.0);
-    Render();
-    Click(XOf(1000), YOf(6.0));
-    Render();
+    enableBand(2, eqBand::kFilterBell, 1000, 6.0);
+    render();
+    click(xOf(1000), yOf(6.0));
+    render();
     ASSERT_EQ(mAnalyzer->GetSelectedBand(), 2);
     const IRECT place = mAnalyzer->GetBandEditorControl(c.target)->GetRECT();
 
-    mDelegate.SetBandSetting(2, kEqBandOn, 0.0);
+    mDelegate.setBandSetting(2, kEqBandOn, 0.0);
     if (c.frameBetween)
-      Render();
+      render();
     mDelegate.mSent.clear();
-    Click(place.MW(), place.MH());
+    click(place.MW(), place.MH());
     mGraphics->OnMouseWheel(place.MW(), place.MH(), IMouseMod(), 1.f);
     EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
     EXPECT_EQ(mAnalyzer->GetHoverTarget(), Analyzer::kTargetNone);
@@ -204,77 +204,77 @@ TEST_F(AnalyzerTest, SelectionEndsWhenItsBandIsSwitchedOffFromOutside)
     EXPECT_EQ(mGraphics->GetPendingTextEntry(), nullptr);
     EXPECT_TRUE(mDelegate.mSent.empty());
 
-    mDelegate.SetBandSetting(2, kEqBandOn, 1.0);
-    Render();
+    mDelegate.setBandSetting(2, kEqBandOn, 1.0);
+    render();
     EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
 
     // A double-click there adds a band on empty space, never edits the band that went.
-    mDelegate.SetBandSetting(2, kEqBandOn, 0.0);
-    DoubleClick(place.MW(), place.MH());
+    mDelegate.setBandSetting(2, kEqBandOn, 0.0);
+    doubleClick(place.MW(), place.MH());
     for (const auto& [paramIdx, value] : mDelegate.mSent)
       EXPECT_NE(paramIdx / kEqBandSettings, 2) << paramIdx;
     for (int band = 0; band < kNumEqBands; ++band)
-      mDelegate.SetBandSetting(band, kEqBandOn, 0.0);
-    Render();
+      mDelegate.setBandSetting(band, kEqBandOn, 0.0);
+    render();
   }
 }
 
 TEST_F(AnalyzerTest, PressOnEmptySpaceEndsTheSelection)
 {
-  EnableBand(4, eqBand::kFilterBell, 300, -3.0);
-  Render();
-  Click(XOf(300), YOf(-3.0));
+  enableBand(4, eqBand::kFilterBell, 300, -3.0);
+  render();
+  click(xOf(300), yOf(-3.0));
   EXPECT_EQ(mAnalyzer->GetSelectedBand(), 4);
-  Render();
-  Click(XOf(300), YOf(15.0));
+  render();
+  click(xOf(300), yOf(15.0));
   EXPECT_EQ(mAnalyzer->GetSelectedBand(), -1);
   EXPECT_TRUE(mDelegate.mSent.empty());
 }
 
 TEST_F(AnalyzerTest, WheelTurnsTheSaturationAmountTheOtherWayFromQ)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 0.0);
-  mDelegate.SetBandSetting(0, kEqBandSatOn, 1.0);
-  mDelegate.SetBandSetting(0, kEqBandSatAmount, 5.0);
-  Render();
-  Click(XOf(1000), YOf(0.0));
-  Render();
+  enableBand(0, eqBand::kFilterBell, 1000, 0.0);
+  mDelegate.setBandSetting(0, kEqBandSatOn, 1.0);
+  mDelegate.setBandSetting(0, kEqBandSatAmount, 5.0);
+  render();
+  click(xOf(1000), yOf(0.0));
+  render();
 
   const auto wheelOver = [&](Analyzer::EBandEditorTarget target) {
     const IRECT r = mAnalyzer->GetBandEditorControl(target)->GetRECT();
-    Hover(r.MW(), r.MH());
+    hover(r.MW(), r.MH());
     ASSERT_EQ(mAnalyzer->GetHoverTarget(), target);
     mGraphics->OnMouseWheel(r.MW(), r.MH(), IMouseMod(), 1.f);
   };
-  const double q = mDelegate.Value(0, kEqBandQ);
+  const double q = mDelegate.value(0, kEqBandQ);
   wheelOver(Analyzer::kTargetQ);
-  EXPECT_GT(mDelegate.Value(0, kEqBandQ), q);
+  EXPECT_GT(mDelegate.value(0, kEqBandQ), q);
   wheelOver(Analyzer::kTargetSatAmount);
-  EXPECT_LT(mDelegate.Value(0, kEqBandSatAmount), 5.0);
+  EXPECT_LT(mDelegate.value(0, kEqBandSatAmount), 5.0);
 }
 
 TEST_F(AnalyzerTest, QSliderGetsItsReleaseAnywhereAndNeverKeepsThePress)
 {
-  EnableBand(0, eqBand::kFilterBell, 1000, 0.0);
-  Render();
-  Click(XOf(1000), YOf(0.0));
-  Render();
+  enableBand(0, eqBand::kFilterBell, 1000, 0.0);
+  render();
+  click(xOf(1000), yOf(0.0));
+  render();
   const IRECT slider = mAnalyzer->GetBandEditorControl(Analyzer::kTargetQ)->GetRECT();
-  const double q = mDelegate.Value(0, kEqBandQ);
+  const double q = mDelegate.value(0, kEqBandQ);
   // On the track, above the value text (a press there would open the text entry).
   const float trackX = slider.MW();
   const float trackY = slider.T + 2.f;
 
-  Drag(trackX, trackY, trackX + 300.f, kPlotT + 5.f);
-  EXPECT_GT(mDelegate.Value(0, kEqBandQ), q);
+  drag(trackX, trackY, trackX + 300.f, kPlotT + 5.f);
+  EXPECT_GT(mDelegate.value(0, kEqBandQ), q);
   EXPECT_FALSE(mAnalyzer->IsQSliderPressed());
 
   // The shape loses its Q between press and release: the release still ends the press.
-  Hover(trackX, trackY);
+  hover(trackX, trackY);
   mGraphics->OnMouseDown(trackX, trackY, IMouseMod(true));
   EXPECT_TRUE(mAnalyzer->IsQSliderPressed());
-  mDelegate.SetBandSetting(0, kEqBandShape, eqBand::kFilterTilt);
-  Render();
+  mDelegate.setBandSetting(0, kEqBandShape, eqBand::kFilterTilt);
+  render();
   EXPECT_TRUE(mAnalyzer->GetBandEditorControl(Analyzer::kTargetQ)->IsDisabled());
   mGraphics->OnMouseUp(trackX, trackY, IMouseMod(true));
   EXPECT_FALSE(mAnalyzer->IsQSliderPressed());

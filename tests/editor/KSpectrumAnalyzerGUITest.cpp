@@ -78,16 +78,16 @@ const Binding kBindings[] = {
 TEST_F(AnalyzerTest, SelectingABandLinksTheEditorToItsParametersAndValues)
 {
   for (const Binding& b : kBindings)
-    mDelegate.SetBandSetting(3, b.setting, b.value);
-  mDelegate.SetBandSetting(3, kEqBandOn, 1.0);
-  Render();
+    mDelegate.setBandSetting(3, b.setting, b.value);
+  mDelegate.setBandSetting(3, kEqBandOn, 1.0);
+  render();
 
   // Nothing selected yet: the editor stays on band 0.
   mAnalyzer->SetDirty(false);
   for (const Binding& b : kBindings)
     EXPECT_EQ(mAnalyzer->GetBandEditorControl(b.target)->GetParamIdx(), b.setting);
 
-  Click(XOf(500), YOf(-4.5));
+  click(xOf(500), yOf(-4.5));
   ASSERT_EQ(mAnalyzer->GetSelectedBand(), 3);
   for (const Binding& b : kBindings)
   {
@@ -101,20 +101,20 @@ TEST_F(AnalyzerTest, SelectingABandLinksTheEditorToItsParametersAndValues)
   EXPECT_EQ(mAnalyzer->GetBandEditorControl(Analyzer::kTargetMute)->GetParamIdx(), 38);
 
   // The editor follows automation of the selected band.
-  mDelegate.SetBandSetting(3, kEqBandGain, 3.0);
+  mDelegate.setBandSetting(3, kEqBandGain, 3.0);
   EXPECT_NEAR(mAnalyzer->GetBandEditorControl(Analyzer::kTargetGain)->GetValue(), (3.0 + 18.0) / 36.0, 1e-9);
 }
 
 TEST_F(AnalyzerTest, SettingsWithoutAParameterAreSkipped)
 {
-  EnableBand(1, eqBand::kFilterBell, 2000, 0.0);
+  enableBand(1, eqBand::kFilterBell, 2000, 0.0);
   for (int setting = 0; setting < kEqBandSettings; ++setting)
     mAnalyzer->SetParamIdx(kNoParameter, kEqBandSettings + setting);
-  Render();
-  Click(XOf(2000), YOf(0.0));
+  render();
+  click(xOf(2000), yOf(0.0));
   ASSERT_EQ(mAnalyzer->GetSelectedBand(), 1);
   EXPECT_EQ(mAnalyzer->GetBandEditorControl(Analyzer::kTargetFreq)->GetParamIdx(), kEqBandSettings + kEqBandFreq);
-  Render();
+  render();
 }
 
 } // namespace

@@ -40,7 +40,7 @@ protected:
   void ClickCentreOf(const IControl* control)
   {
     const IRECT r = control->GetRECT();
-    kl::test::Click(dots, r.MW(), r.MH());
+    kl::test::click(dots, r.MW(), r.MH());
   }
 
   IControl* Dot(int n) const { return dots.GetControlWithTag(kCtrlTagDotFirst + n - 1); }

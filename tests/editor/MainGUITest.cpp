@@ -26,7 +26,7 @@ protected:
   {
   }
 
-  void Click(float x, float y) { kl::test::Click(graphics, x, y); }
+  void Click(float x, float y) { kl::test::click(graphics, x, y); }
 
   KVTabSwitchControl& Tabs() { return *static_cast<KVTabSwitchControl*>(graphics.GetControlWithTag(kCtrlTagModuleTabs)); }
 

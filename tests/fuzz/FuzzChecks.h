@@ -14,21 +14,21 @@ namespace kl::test
 {
 
 // One plug-in for the whole run: every input starts from the state the previous ones left.
-inline KestroLumenfold& FuzzedPlugin()
+inline KestroLumenfold& fuzzedPlugin()
 {
   static const std::unique_ptr<KestroLumenfold> plug(
     static_cast<KestroLumenfold*>(iplug::MakePlug(iplug::InstanceInfo{})));
   return *plug;
 }
 
-inline std::string StateText(const KestroLumenfold& plug)
+inline std::string stateText(const KestroLumenfold& plug)
 {
   iplug::IByteChunk chunk;
   plug.SerializeState(chunk);
   return std::string(reinterpret_cast<const char*>(chunk.GetData()), static_cast<std::size_t>(chunk.Size()));
 }
 
-inline void Require(bool condition)
+inline void require(bool condition)
 {
   if (!condition)
     std::abort();
@@ -36,28 +36,28 @@ inline void Require(bool condition)
 
 // A restore either changed nothing or left a state that a host may save and restore again:
 // every value finite and in range, every module once in the chain.
-inline void RequireSoundOutcome(KestroLumenfold& plug, const std::string& before, bool restored)
+inline void requireSoundOutcome(KestroLumenfold& plug, const std::string& before, bool restored)
 {
-  const std::string after = StateText(plug);
+  const std::string after = stateText(plug);
   if (!restored)
   {
-    Require(after == before);
+    require(after == before);
     return;
   }
   for (int i = 0; i < plug.NParams(); ++i)
   {
     const iplug::IParam& param = *plug.GetParam(i);
-    Require(std::isfinite(param.Value()) && param.Value() >= param.GetMin() && param.Value() <= param.GetMax());
+    require(std::isfinite(param.Value()) && param.Value() >= param.GetMin() && param.Value() <= param.GetMax());
   }
   std::array<int32_t, kNumModules> ids{};
   const ModuleOrder order = plug.GetModuleOrder();
   std::copy(order.begin(), order.end(), ids.begin());
-  Require(MakeModuleOrder(ids).has_value());
+  require(MakeModuleOrder(ids).has_value());
 
   iplug::IByteChunk saved;
   saved.PutBytes(after.data(), static_cast<int>(after.size()));
-  Require(plug.UnserializeState(saved, 0) == saved.Size());
-  Require(StateText(plug) == after);
+  require(plug.UnserializeState(saved, 0) == saved.Size());
+  require(stateText(plug) == after);
 }
 
 } // namespace kl::test

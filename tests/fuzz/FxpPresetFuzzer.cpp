@@ -15,7 +15,7 @@ using namespace kl::test;
 int PresetFile()
 {
   static const int fd = memfd_create("kl_fuzz_preset.fxp", 0);
-  Require(fd >= 0);
+  require(fd >= 0);
   return fd;
 }
 } // namespace
@@ -24,14 +24,14 @@ int PresetFile()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
   const int fd = PresetFile();
-  Require(ftruncate(fd, 0) == 0);
-  Require(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
+  require(ftruncate(fd, 0) == 0);
+  require(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
-  KestroLumenfold& plug = FuzzedPlugin();
-  const std::string before = StateText(plug);
+  KestroLumenfold& plug = fuzzedPlugin();
+  const std::string before = stateText(plug);
   const bool loaded = plug.LoadPresetFromFXP(path.c_str());
-  RequireSoundOutcome(plug, before, loaded);
-  Require(plug.OnMessage(kMsgTagLoadPreset, iplug::kNoTag, static_cast<int>(path.size()) + 1, path.c_str()));
+  requireSoundOutcome(plug, before, loaded);
+  require(plug.OnMessage(kMsgTagLoadPreset, iplug::kNoTag, static_cast<int>(path.size()) + 1, path.c_str()));
   return 0;
 }

@@ -9,11 +9,11 @@ using namespace kl::test;
 
 void RestoreAndCheck(const iplug::IByteChunk& chunk)
 {
-  KestroLumenfold& plug = FuzzedPlugin();
-  const std::string before = StateText(plug);
+  KestroLumenfold& plug = fuzzedPlugin();
+  const std::string before = stateText(plug);
   const int endPos = plug.UnserializeState(chunk, 0);
-  Require(endPos == -1 || (endPos >= 4 && endPos <= chunk.Size()));
-  RequireSoundOutcome(plug, before, endPos >= 0);
+  require(endPos == -1 || (endPos >= 4 && endPos <= chunk.Size()));
+  requireSoundOutcome(plug, before, endPos >= 0);
 }
 } // namespace
 

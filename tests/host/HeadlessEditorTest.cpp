@@ -116,7 +116,7 @@ kl::test::Bytes picture(const std::filesystem::path& file, double seconds, const
   session.setTempo(120.0);
   session.setupProcessing(input.sampleRate(), kBlockSize, input.channels());
   run(session, input);
-  return kl::test::ReadFile(png);
+  return kl::test::readFile(png);
 }
 
 class HeadlessEditorPicture : public testing::TestWithParam<PictureCase>

@@ -39,14 +39,14 @@ class PluginLikeParams : public kl::test::RecordingDelegate
 public:
   PluginLikeParams()
   {
-    AddParam(kThreshold).InitGain("Comp. Threshold", 0.0, -60.0, 0.0, 0.1);
-    AddParam(kFreq).InitInt("Eq Freq 0", 1000, 20, 20000, "Hz");
-    iplug::IParam& shape = AddParam(kShape);
+    addParam(kThreshold).InitGain("Comp. Threshold", 0.0, -60.0, 0.0, 0.1);
+    addParam(kFreq).InitInt("Eq Freq 0", 1000, 20, 20000, "Hz");
+    iplug::IParam& shape = addParam(kShape);
     shape.InitEnum("Eq Shape 0", 10, 21);
     shape.SetDisplayText(10, "Bell");
     shape.SetDisplayText(17, "LP 48dB");
-    AddParam(kSoftClip).InitBool("Soft clip", true);
-    iplug::IParam& release = AddParam(kRelease);
+    addParam(kSoftClip).InitBool("Soft clip", true);
+    iplug::IParam& release = addParam(kRelease);
     release.InitEnum("Limit. Release", 2, 10);
     for (int division = 0; division < 10; ++division)
       release.SetDisplayText(division, ("1/" + std::to_string(1 << division)).c_str());

@@ -16,7 +16,7 @@ protected:
   {
     std::ofstream(mFolder / "Damaged.ttf") << "this is not a font";
     std::ofstream(mFolder / "Empty.ttf");
-    G().SetResourcePath(mFolder.path().c_str());
+    graphics().SetResourcePath(mFolder.path().c_str());
   }
 
   kl::test::ScratchFolder mFolder;
@@ -24,20 +24,20 @@ protected:
 
 TEST_F(BadInputTest, MissingOrDamagedFontsFailToLoadAndTextFallsBack)
 {
-  EXPECT_FALSE(G().LoadFont("LCD", "Small-LCD-Sign.ttf"));
-  EXPECT_FALSE(G().LoadFont("Broken", "Damaged.ttf"));
-  EXPECT_FALSE(G().LoadFont("Empty", "Empty.ttf"));
-  EXPECT_FALSE(G().LoadFont("Folder", "."));
-  EXPECT_FALSE(G().LoadFont(nullptr, "Roboto-Regular.ttf"));
-  EXPECT_FALSE(G().IsFontLoaded("Broken"));
-  RenderWith([](IGraphics& g, LambdaControl&) {
+  EXPECT_FALSE(graphics().LoadFont("LCD", "Small-LCD-Sign.ttf"));
+  EXPECT_FALSE(graphics().LoadFont("Broken", "Damaged.ttf"));
+  EXPECT_FALSE(graphics().LoadFont("Empty", "Empty.ttf"));
+  EXPECT_FALSE(graphics().LoadFont("Folder", "."));
+  EXPECT_FALSE(graphics().LoadFont(nullptr, "Roboto-Regular.ttf"));
+  EXPECT_FALSE(graphics().IsFontLoaded("Broken"));
+  renderWith([](IGraphics& g, LambdaControl&) {
     g.DrawText(IText(20, COLOR_BLACK, "Broken"), "fallback", IRECT(100, 100, 300, 140));
     g.DrawText(IText(20, COLOR_BLACK, "LCD"), "-12.0", IRECT(100, 200, 300, 240));
   });
   int inked = 0;
   for (int x = 100; x < 300; ++x)
     for (int y = 100; y < 240; ++y)
-      inked += Painted(x, y) ? 1 : 0;
+      inked += painted(x, y) ? 1 : 0;
   EXPECT_GT(inked, 100);
 }
 
@@ -46,7 +46,7 @@ TEST_F(BadInputTest, NonFiniteCoordinatesAreDroppedAndLaterDrawingStillWorks)
   const float nan = std::nanf("");
   const float inf = std::numeric_limits<float>::infinity();
   float ys[] = {nan, nan, nan};
-  RenderWith([&](IGraphics& g, LambdaControl&) {
+  renderWith([&](IGraphics& g, LambdaControl&) {
     g.FillRect(COLOR_RED, IRECT(nan, 0, 100, 100));
     g.DrawLine(COLOR_RED, 0, 0, inf, 10);
     g.FillCircle(COLOR_RED, nan, 10, 5);
@@ -62,30 +62,30 @@ TEST_F(BadInputTest, NonFiniteCoordinatesAreDroppedAndLaterDrawingStillWorks)
     g.EndLayer();
     g.FillRect(COLOR_GREEN, IRECT(200, 200, 300, 300));
   });
-  EXPECT_FALSE(Painted(50, 50));
-  EXPECT_TRUE(ColorNear(G().GetPixel(250, 250), COLOR_GREEN));
+  EXPECT_FALSE(painted(50, 50));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(250, 250), COLOR_GREEN));
 }
 
 TEST_F(BadInputTest, AControlWithANonFiniteRectangleDoesNotStopOthersFromDrawing)
 {
   auto* broken = new ProbeControl(IRECT(0, 0, 100, 100));
   auto* fine = new ProbeControl(IRECT(200, 200, 300, 300), COLOR_GREEN);
-  G().AttachControl(broken);
-  G().AttachControl(fine);
-  G().RenderFrame();
+  graphics().AttachControl(broken);
+  graphics().AttachControl(fine);
+  graphics().RenderFrame();
   broken->SetRECT(IRECT(std::nanf(""), 0, 100, 100));
   broken->SetDirty(false);
   fine->mColor = COLOR_BLUE;
   fine->SetDirty(false);
-  EXPECT_EQ(G().RenderFrame(), IRECT(0, 0, 300, 300));
-  EXPECT_TRUE(ColorNear(G().GetPixel(250, 250), COLOR_BLUE));
-  EXPECT_FALSE(Painted(50, 50));
-  EXPECT_TRUE(G().RenderFrame().Empty());
+  EXPECT_EQ(graphics().RenderFrame(), IRECT(0, 0, 300, 300));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(250, 250), COLOR_BLUE));
+  EXPECT_FALSE(painted(50, 50));
+  EXPECT_TRUE(graphics().RenderFrame().Empty());
 }
 
 TEST_F(BadInputTest, ZeroSweepArcsEmptyPathsAndNullTextsDrawNothing)
 {
-  RenderWith([](IGraphics& g, LambdaControl&) {
+  renderWith([](IGraphics& g, LambdaControl&) {
     g.DrawArc(COLOR_RED, 300, 300, 50, 45.f, 45.f, nullptr, 10.f);
     g.FillArc(COLOR_RED, 300, 300, 50, 90.f, 90.f);
     g.PathClear();
@@ -102,18 +102,18 @@ TEST_F(BadInputTest, ZeroSweepArcsEmptyPathsAndNullTextsDrawNothing)
   });
   for (int x = 0; x < 1080; x += 7)
     for (int y = 0; y < 600; y += 7)
-      ASSERT_FALSE(Painted(x, y)) << x << ", " << y;
+      ASSERT_FALSE(painted(x, y)) << x << ", " << y;
 }
 
 TEST_F(BadInputTest, PngIntoAMissingFolderFailsWithoutAPartialFile)
 {
-  G().RenderFrame();
+  graphics().RenderFrame();
   const std::filesystem::path missing = mFolder / "no" / "such" / "editor.png";
-  EXPECT_FALSE(G().WritePNG(missing.c_str()));
-  EXPECT_FALSE(G().WritePNG(""));
+  EXPECT_FALSE(graphics().WritePNG(missing.c_str()));
+  EXPECT_FALSE(graphics().WritePNG(""));
   EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
   const std::filesystem::path good = mFolder / "editor.png";
-  EXPECT_TRUE(G().WritePNG(good.c_str()));
+  EXPECT_TRUE(graphics().WritePNG(good.c_str()));
   EXPECT_GT(std::filesystem::file_size(good), 0u);
   EXPECT_FALSE(std::filesystem::exists(good.string() + ".partial"));
 }

@@ -13,8 +13,8 @@ class EventDispatchTest : public GraphicsTest
 protected:
   EventDispatchTest()
   {
-    G().AttachControl(mA);
-    G().AttachControl(mB);
+    graphics().AttachControl(mA);
+    graphics().AttachControl(mB);
   }
 
   ProbeControl* mA = new ProbeControl(IRECT(100, 100, 200, 200));
@@ -51,8 +51,8 @@ TEST_F(EventDispatchTest, PressGoesToTheTopmostLiveControlUnderThePointer)
     mB->SetIgnoreMouse(false);
     mB->SetTargetRECT(mB->GetRECT());
     c.setUpB(*mB);
-    G().OnMouseDown(c.x, 150, IMouseMod(true));
-    G().OnMouseUp(c.x, 150, IMouseMod(true));
+    graphics().OnMouseDown(c.x, 150, IMouseMod(true));
+    graphics().OnMouseUp(c.x, 150, IMouseMod(true));
     EXPECT_EQ(mA->mEvents, c.a);
     EXPECT_EQ(mB->mEvents, c.b);
   }
@@ -60,19 +60,19 @@ TEST_F(EventDispatchTest, PressGoesToTheTopmostLiveControlUnderThePointer)
 
 TEST_F(EventDispatchTest, CaptureKeepsDragAndReleaseOnThePressedControl)
 {
-  G().OnMouseDown(120, 150, IMouseMod(true));
-  EXPECT_EQ(G().GetCapturedControl(), mA);
-  G().OnMouseDrag(230, 150, 110, 0, IMouseMod(true));
-  G().OnMouseDrag(600, 500, 370, 350, IMouseMod(true));
-  G().OnMouseUp(600, 500, IMouseMod(true));
+  graphics().OnMouseDown(120, 150, IMouseMod(true));
+  EXPECT_EQ(graphics().GetCapturedControl(), mA);
+  graphics().OnMouseDrag(230, 150, 110, 0, IMouseMod(true));
+  graphics().OnMouseDrag(600, 500, 370, 350, IMouseMod(true));
+  graphics().OnMouseUp(600, 500, IMouseMod(true));
   EXPECT_EQ(mA->mEvents, (Events{"down", "drag", "drag", "up"}));
   EXPECT_TRUE(mB->mEvents.empty());
-  EXPECT_EQ(G().GetCapturedControl(), nullptr);
+  EXPECT_EQ(graphics().GetCapturedControl(), nullptr);
   float x = 0.f;
   float y = 0.f;
-  G().GetMouseLocation(x, y);
+  graphics().GetMouseLocation(x, y);
   EXPECT_EQ(x, 600.f);
-  G().OnMouseDrag(120, 150, 0, 0, IMouseMod(true));
+  graphics().OnMouseDrag(120, 150, 0, 0, IMouseMod(true));
   EXPECT_EQ(mA->mEvents.size(), 4u);
 }
 
@@ -96,70 +96,70 @@ TEST_F(EventDispatchTest, SecondPressWithinTheIntervalAndDistanceIsADoubleClick)
     SCOPED_TRACE(c.name);
     mA->mEvents.clear();
     mNowMs += 10000.0;
-    G().OnMousePress(110, 150, IMouseMod(true));
-    G().OnMouseUp(110, 150, IMouseMod(true));
+    graphics().OnMousePress(110, 150, IMouseMod(true));
+    graphics().OnMouseUp(110, 150, IMouseMod(true));
     mNowMs += c.gapMs;
-    G().OnMousePress(110 + c.dx, 150, IMouseMod(true));
-    G().OnMouseUp(110 + c.dx, 150, IMouseMod(true));
+    graphics().OnMousePress(110 + c.dx, 150, IMouseMod(true));
+    graphics().OnMouseUp(110 + c.dx, 150, IMouseMod(true));
     EXPECT_EQ(mA->mEvents, c.expected);
   }
 }
 
 TEST_F(EventDispatchTest, WheelGoesToTheControlUnderThePointer)
 {
-  G().OnMouseWheel(175, 150, IMouseMod(), 1.f);
-  G().OnMouseWheel(120, 150, IMouseMod(), -1.f);
-  G().OnMouseWheel(700, 150, IMouseMod(), -1.f);
+  graphics().OnMouseWheel(175, 150, IMouseMod(), 1.f);
+  graphics().OnMouseWheel(120, 150, IMouseMod(), -1.f);
+  graphics().OnMouseWheel(700, 150, IMouseMod(), -1.f);
   EXPECT_EQ(mB->mEvents, (Events{"wheel+"}));
   EXPECT_EQ(mA->mEvents, (Events{"wheel-"}));
 }
 
 TEST_F(EventDispatchTest, OverAndOutComeInPairsOnlyWithMouseOverEnabledAndNoButtonHeld)
 {
-  G().OnMouseOver(120, 150, IMouseMod());
+  graphics().OnMouseOver(120, 150, IMouseMod());
   EXPECT_TRUE(mA->mEvents.empty());
 
-  G().EnableMouseOver(true);
+  graphics().EnableMouseOver(true);
   Events log;
-  G().OnMouseOver(120, 150, IMouseMod());
-  G().OnMouseOver(125, 150, IMouseMod());
-  G().OnMouseOver(175, 150, IMouseMod());
+  graphics().OnMouseOver(120, 150, IMouseMod());
+  graphics().OnMouseOver(125, 150, IMouseMod());
+  graphics().OnMouseOver(175, 150, IMouseMod());
   EXPECT_EQ(mA->mEvents, (Events{"over", "out"}));
   EXPECT_EQ(mB->mEvents, (Events{"over"}));
   EXPECT_TRUE(mB->GetMouseIsOver());
   EXPECT_FALSE(mA->GetMouseIsOver());
 
-  G().OnMouseDown(175, 150, IMouseMod(true));
-  G().OnMouseOver(120, 150, IMouseMod(true));
+  graphics().OnMouseDown(175, 150, IMouseMod(true));
+  graphics().OnMouseOver(120, 150, IMouseMod(true));
   EXPECT_EQ(mA->mEvents, (Events{"over", "out"}));
-  G().OnMouseUp(120, 150, IMouseMod(true));
+  graphics().OnMouseUp(120, 150, IMouseMod(true));
   EXPECT_EQ(mB->mEvents, (Events{"over", "down", "up", "out"}));
   EXPECT_EQ(mA->mEvents, (Events{"over", "out", "over"}));
 
-  G().OnMouseOut();
+  graphics().OnMouseOut();
   EXPECT_EQ(mA->mEvents.back(), "out");
-  EXPECT_EQ(G().GetMouseOverControl(), nullptr);
+  EXPECT_EQ(graphics().GetMouseOverControl(), nullptr);
 }
 
 TEST_F(EventDispatchTest, TooltipShowsForTheHoveredControlAndHidesOnPressAndOut)
 {
   mA->SetTooltip("Input gain");
-  G().OnMouseOver(120, 150, IMouseMod());
-  EXPECT_EQ(G().GetShownTooltip(), nullptr);
-  G().EnableTooltips(true);
-  EXPECT_TRUE(G().MouseOverEnabled());
-  G().OnMouseOver(121, 150, IMouseMod());
-  ASSERT_NE(G().GetShownTooltip(), nullptr);
-  EXPECT_STREQ(G().GetShownTooltip(), "Input gain");
-  G().RenderFrame();
-  EXPECT_TRUE(Painted(121 + 14, 150 + 22));
-  G().OnMouseDown(121, 150, IMouseMod(true));
-  EXPECT_EQ(G().GetShownTooltip(), nullptr);
-  G().OnMouseUp(121, 150, IMouseMod(true));
-  G().OnMouseOver(175, 150, IMouseMod());
-  EXPECT_EQ(G().GetShownTooltip(), nullptr);
-  G().EnableTooltips(false);
-  EXPECT_TRUE(G().MouseOverEnabled());
+  graphics().OnMouseOver(120, 150, IMouseMod());
+  EXPECT_EQ(graphics().GetShownTooltip(), nullptr);
+  graphics().EnableTooltips(true);
+  EXPECT_TRUE(graphics().MouseOverEnabled());
+  graphics().OnMouseOver(121, 150, IMouseMod());
+  ASSERT_NE(graphics().GetShownTooltip(), nullptr);
+  EXPECT_STREQ(graphics().GetShownTooltip(), "Input gain");
+  graphics().RenderFrame();
+  EXPECT_TRUE(painted(121 + 14, 150 + 22));
+  graphics().OnMouseDown(121, 150, IMouseMod(true));
+  EXPECT_EQ(graphics().GetShownTooltip(), nullptr);
+  graphics().OnMouseUp(121, 150, IMouseMod(true));
+  graphics().OnMouseOver(175, 150, IMouseMod());
+  EXPECT_EQ(graphics().GetShownTooltip(), nullptr);
+  graphics().EnableTooltips(false);
+  EXPECT_TRUE(graphics().MouseOverEnabled());
 }
 
 // The tooltip is drawn above every control, those attached after the hovered one and those that
@@ -170,17 +170,17 @@ TEST_F(EventDispatchTest, TheTooltipCoversEveryControlUnderIt)
   // Under the tooltip's top rows, which lie 18 pixels below the pointer.
   auto* white = new ProbeControl(IRECT(100, 160, 300, 170), COLOR_WHITE);
   auto* black = new ProbeControl(IRECT(100, 170, 300, 180), COLOR_BLACK);
-  G().AttachControl(white);
-  G().AttachControl(black);
-  G().EnableTooltips(true);
-  G().OnMouseOver(110, 150, IMouseMod());
-  ASSERT_STREQ(G().GetShownTooltip(), "Input gain");
+  graphics().AttachControl(white);
+  graphics().AttachControl(black);
+  graphics().EnableTooltips(true);
+  graphics().OnMouseOver(110, 150, IMouseMod());
+  ASSERT_STREQ(graphics().GetShownTooltip(), "Input gain");
   for (const char* frame : {"first frame", "controls repainted"})
   {
     SCOPED_TRACE(frame);
-    G().RenderFrame();
+    graphics().RenderFrame();
     for (int x = 125; x < 170; ++x)
-      ASSERT_EQ(G().GetPixel(x, 169), G().GetPixel(x, 171)) << x;
+      ASSERT_EQ(graphics().GetPixel(x, 169), graphics().GetPixel(x, 171)) << x;
     white->SetDirty(false);
     black->SetDirty(false);
   }
@@ -189,15 +189,15 @@ TEST_F(EventDispatchTest, TheTooltipCoversEveryControlUnderIt)
 TEST_F(EventDispatchTest, NonFiniteAndOutsideEventsAreDropped)
 {
   const float nan = std::nanf("");
-  G().OnMouseDown(nan, 150, IMouseMod(true));
-  G().OnMouseDown(120, nan, IMouseMod(true));
-  G().OnMouseWheel(120, 150, IMouseMod(), nan);
-  G().OnMouseDown(-5, -5, IMouseMod(true));
-  G().OnMouseUp(-5, -5, IMouseMod(true));
-  G().OnMouseDown(5000, 150, IMouseMod(true));
+  graphics().OnMouseDown(nan, 150, IMouseMod(true));
+  graphics().OnMouseDown(120, nan, IMouseMod(true));
+  graphics().OnMouseWheel(120, 150, IMouseMod(), nan);
+  graphics().OnMouseDown(-5, -5, IMouseMod(true));
+  graphics().OnMouseUp(-5, -5, IMouseMod(true));
+  graphics().OnMouseDown(5000, 150, IMouseMod(true));
   EXPECT_TRUE(mA->mEvents.empty());
   EXPECT_TRUE(mB->mEvents.empty());
-  EXPECT_EQ(G().GetCapturedControl(), nullptr);
+  EXPECT_EQ(graphics().GetCapturedControl(), nullptr);
 }
 
 } // namespace

@@ -14,10 +14,10 @@ class FrameTest : public GraphicsTest
 protected:
   FrameTest()
   {
-    G().AttachPanelBackground(COLOR_WHITE);
-    G().AttachControl(mLeft);
-    G().AttachControl(mRight);
-    G().RenderFrame();
+    graphics().AttachPanelBackground(COLOR_WHITE);
+    graphics().AttachControl(mLeft);
+    graphics().AttachControl(mRight);
+    graphics().RenderFrame();
   }
 
   ProbeControl* mLeft = new ProbeControl(IRECT(100, 100, 200, 200), COLOR_RED);
@@ -28,9 +28,9 @@ TEST_F(FrameTest, OnlyWhatChangedIsRepaintedAndAnUnchangedFrameDrawsNothing)
 {
   EXPECT_EQ(mLeft->mDraws, 1);
   EXPECT_EQ(mRight->mDraws, 1);
-  EXPECT_TRUE(G().RenderFrame().Empty());
+  EXPECT_TRUE(graphics().RenderFrame().Empty());
   mRight->SetDirty(false);
-  EXPECT_EQ(G().RenderFrame(), IRECT(400, 100, 500, 200));
+  EXPECT_EQ(graphics().RenderFrame(), IRECT(400, 100, 500, 200));
   EXPECT_EQ(mLeft->mDraws, 1);
   EXPECT_EQ(mRight->mDraws, 2);
   EXPECT_FALSE(mRight->IsDirty());
@@ -38,16 +38,16 @@ TEST_F(FrameTest, OnlyWhatChangedIsRepaintedAndAnUnchangedFrameDrawsNothing)
 
 TEST_F(FrameTest, HidingRepaintsTheUncoveredAreaAndHiddenControlsNeverDraw)
 {
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 150), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 150), COLOR_RED));
   mLeft->Hide(true);
-  EXPECT_EQ(G().RenderFrame(), IRECT(100, 100, 200, 200));
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 150), COLOR_WHITE));
+  EXPECT_EQ(graphics().RenderFrame(), IRECT(100, 100, 200, 200));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 150), COLOR_WHITE));
   mLeft->SetDirty(false);
-  EXPECT_TRUE(G().RenderFrame().Empty());
+  EXPECT_TRUE(graphics().RenderFrame().Empty());
   EXPECT_EQ(mLeft->mDraws, 1);
   mLeft->Hide(false);
-  G().RenderFrame();
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 150), COLOR_RED));
+  graphics().RenderFrame();
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 150), COLOR_RED));
 }
 
 TEST_F(FrameTest, AMovedControlRepaintsWhereItWasAndWhereItIs)
@@ -55,9 +55,9 @@ TEST_F(FrameTest, AMovedControlRepaintsWhereItWasAndWhereItIs)
   mLeft->SetPosition(-30, 300);
   EXPECT_EQ(mLeft->GetRECT(), IRECT(0, 300, 100, 400));
   EXPECT_EQ(mLeft->GetTargetRECT(), IRECT(0, 300, 100, 400));
-  G().RenderFrame();
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 150), COLOR_WHITE));
-  EXPECT_TRUE(ColorNear(G().GetPixel(50, 350), COLOR_RED));
+  graphics().RenderFrame();
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 150), COLOR_WHITE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(50, 350), COLOR_RED));
   // Past the right or bottom edge it stops where it still shows whole.
   mLeft->SetPosition(1050, 580);
   EXPECT_EQ(mLeft->GetRECT(), IRECT(980, 500, 1080, 600));
@@ -69,7 +69,7 @@ int CountNear(IGraphics& g, const IRECT& area, const IColor& color, int toleranc
   int count = 0;
   for (int y = static_cast<int>(area.T); y < static_cast<int>(area.B); ++y)
     for (int x = static_cast<int>(area.L); x < static_cast<int>(area.R); ++x)
-      count += ColorNear(g.GetPixel(x, y), color, tolerance) ? 1 : 0;
+      count += colorNear(g.GetPixel(x, y), color, tolerance) ? 1 : 0;
   return count;
 }
 
@@ -107,23 +107,23 @@ TEST_F(FrameTest, WhatAControlDrawsOutsideItsRectangleShowsAndRepaintsWithIt)
       g.FillRect(COLOR_GRAY, self.GetRECT());
       draw(g, self, beside, color);
     });
-    G().AttachControl(control);
-    G().RenderFrame();
-    EXPECT_GT(CountNear(G(), beside, COLOR_RED, 40), 0);
+    graphics().AttachControl(control);
+    graphics().RenderFrame();
+    EXPECT_GT(CountNear(graphics(), beside, COLOR_RED, 40), 0);
 
     color = COLOR_GREEN;
     control->SetDirty(false);
     std::vector<IRECT> rects;
-    G().GetDirtyRects(rects);
-    EXPECT_TRUE(G().RenderFrame().Contains(IRECT(710, beside.T + 5, 720, beside.B - 5)));
-    EXPECT_EQ(G().GetFrameRects(), rects);
-    EXPECT_EQ(CountNear(G(), beside, COLOR_RED, 100), 0) << "old ink left beside the control";
-    EXPECT_GT(CountNear(G(), beside, COLOR_GREEN, 40), 0);
-    EXPECT_TRUE(G().RenderFrame().Empty());
+    graphics().GetDirtyRects(rects);
+    EXPECT_TRUE(graphics().RenderFrame().Contains(IRECT(710, beside.T + 5, 720, beside.B - 5)));
+    EXPECT_EQ(graphics().GetFrameRects(), rects);
+    EXPECT_EQ(CountNear(graphics(), beside, COLOR_RED, 100), 0) << "old ink left beside the control";
+    EXPECT_GT(CountNear(graphics(), beside, COLOR_GREEN, 40), 0);
+    EXPECT_TRUE(graphics().RenderFrame().Empty());
 
     control->Hide(true);
-    G().RenderFrame();
-    EXPECT_EQ(CountNear(G(), beside, COLOR_WHITE, 0), static_cast<int>(beside.W() * beside.H()));
+    graphics().RenderFrame();
+    EXPECT_EQ(CountNear(graphics(), beside, COLOR_WHITE, 0), static_cast<int>(beside.W() * beside.H()));
   }
 }
 
@@ -131,19 +131,19 @@ TEST_F(FrameTest, WhatAControlDrawsOutsideItsRectangleShowsAndRepaintsWithIt)
 TEST_F(FrameTest, ANeighboursRepaintRedrawsTheLabelThatHangsOverIt)
 {
   auto* neighbour = new ProbeControl(IRECT(600, 205, 700, 300), COLOR_BLUE);
-  G().AttachControl(neighbour);
-  G().AttachControl(new LambdaControl(IRECT(600, 100, 700, 200), [](IGraphics& g, LambdaControl& self) {
+  graphics().AttachControl(neighbour);
+  graphics().AttachControl(new LambdaControl(IRECT(600, 100, 700, 200), [](IGraphics& g, LambdaControl& self) {
     g.FillRect(COLOR_GRAY, self.GetRECT());
     g.FillRect(COLOR_GREEN, IRECT(640, 190, 660, 215));
   }));
-  G().RenderFrame();
-  EXPECT_TRUE(ColorNear(G().GetPixel(650, 210), COLOR_GREEN));
+  graphics().RenderFrame();
+  EXPECT_TRUE(colorNear(graphics().GetPixel(650, 210), COLOR_GREEN));
 
   neighbour->SetDirty(false);
-  G().RenderFrame();
-  EXPECT_TRUE(ColorNear(G().GetPixel(650, 210), COLOR_GREEN));
-  EXPECT_TRUE(ColorNear(G().GetPixel(650, 202), COLOR_GREEN));
-  EXPECT_TRUE(ColorNear(G().GetPixel(620, 210), COLOR_BLUE));
+  graphics().RenderFrame();
+  EXPECT_TRUE(colorNear(graphics().GetPixel(650, 210), COLOR_GREEN));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(650, 202), COLOR_GREEN));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(620, 210), COLOR_BLUE));
 }
 
 // A control that draws farther out than before has that repainted in the same frame; the others
@@ -156,22 +156,22 @@ TEST_F(FrameTest, InkReachingPastTheRepaintedAreaIsRepaintedInTheSameFrame)
     ++drawsBelow;
     g.FillRect(COLOR_BLUE, self.GetRECT());
   });
-  G().AttachControl(below);
+  graphics().AttachControl(below);
   auto* control = new LambdaControl(IRECT(600, 100, 700, 200), [&](IGraphics& g, LambdaControl& self) {
     g.FillRect(COLOR_GRAY, self.GetRECT());
     g.FillRect(COLOR_GREEN, IRECT(700, 140, 700 + reach, 160));
     if (reach > 0.f)
       below->SetDirty(false);
   });
-  G().AttachControl(control);
-  G().RenderFrame();
+  graphics().AttachControl(control);
+  graphics().RenderFrame();
   drawsBelow = 0;
 
   reach = 50.f;
   control->SetDirty(false);
-  EXPECT_EQ(G().RenderFrame(), IRECT(600, 100, 750, 200));
-  EXPECT_TRUE(ColorNear(G().GetPixel(740, 150), COLOR_GREEN));
-  EXPECT_TRUE(ColorNear(G().GetPixel(740, 120), COLOR_BLUE));
+  EXPECT_EQ(graphics().RenderFrame(), IRECT(600, 100, 750, 200));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(740, 150), COLOR_GREEN));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(740, 120), COLOR_BLUE));
   EXPECT_EQ(drawsBelow, 1);
   EXPECT_TRUE(below->IsDirty());
   EXPECT_FALSE(control->IsDirty());
@@ -180,24 +180,24 @@ TEST_F(FrameTest, InkReachingPastTheRepaintedAreaIsRepaintedInTheSameFrame)
 TEST_F(FrameTest, DirtyFlagsSetWhileDrawingScheduleTheNextFrame)
 {
   int frames = 0;
-  G().AttachControl(new LambdaControl(IRECT(600, 100, 700, 200), [&](IGraphics& g, LambdaControl&) {
+  graphics().AttachControl(new LambdaControl(IRECT(600, 100, 700, 200), [&](IGraphics& g, LambdaControl&) {
     if (++frames == 1)
       g.SetAllControlsDirty();
   }));
-  G().RenderFrame();
+  graphics().RenderFrame();
   EXPECT_TRUE(mLeft->IsDirty());
   const int leftDraws = mLeft->mDraws;
-  EXPECT_EQ(G().RenderFrame(), G().GetBounds());
+  EXPECT_EQ(graphics().RenderFrame(), graphics().GetBounds());
   EXPECT_EQ(mLeft->mDraws, leftDraws + 1);
-  EXPECT_TRUE(G().RenderFrame().Empty());
+  EXPECT_TRUE(graphics().RenderFrame().Empty());
 }
 
 TEST_F(FrameTest, FrameCanBeDrawnIntoAnyCairoTargetThatKeepsThePreviousFrame)
 {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1080, 600);
   cairo_t* cr = cairo_create(surface);
-  G().SetAllControlsDirty();
-  EXPECT_EQ(G().DrawFrame(cr), G().GetBounds());
+  graphics().SetAllControlsDirty();
+  EXPECT_EQ(graphics().DrawFrame(cr), graphics().GetBounds());
   cairo_surface_flush(surface);
   const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
   const int stride = cairo_image_surface_get_stride(surface) / 4;
@@ -211,35 +211,35 @@ TEST_F(FrameTest, SplashAnimationRunsOnTheFrameClockAndEnds)
 {
   auto* button = new IVButtonControl(IRECT(600, 300, 700, 350), SplashClickActionFunc, "",
                                      DEFAULT_STYLE.WithColor(EVColor::kHL, COLOR_GREEN).WithDrawShadows(false));
-  G().AttachControl(button);
-  G().RenderFrame();
-  G().OnMouseDown(610, 325, IMouseMod(true));
-  G().OnMouseUp(610, 325, IMouseMod(true));
+  graphics().AttachControl(button);
+  graphics().RenderFrame();
+  graphics().OnMouseDown(610, 325, IMouseMod(true));
+  graphics().OnMouseUp(610, 325, IMouseMod(true));
   EXPECT_TRUE(button->GetAnimation());
   mNowMs += 100.0;
-  G().RenderFrame();
+  graphics().RenderFrame();
   EXPECT_NEAR(button->GetAnimationProgress(), 0.5, 1e-9);
-  EXPECT_TRUE(ColorNear(G().GetPixel(612, 325), COLOR_GREEN));
-  EXPECT_TRUE(ColorNear(G().GetPixel(690, 325), IColor(255, 200, 200, 200)));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(612, 325), COLOR_GREEN));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(690, 325), IColor(255, 200, 200, 200)));
   mNowMs += 150.0;
-  G().RenderFrame();
+  graphics().RenderFrame();
   EXPECT_FALSE(button->GetAnimation());
-  EXPECT_TRUE(ColorNear(G().GetPixel(612, 325), IColor(255, 200, 200, 200)));
-  EXPECT_TRUE(G().RenderFrame().Empty());
+  EXPECT_TRUE(colorNear(graphics().GetPixel(612, 325), IColor(255, 200, 200, 200)));
+  EXPECT_TRUE(graphics().RenderFrame().Empty());
 }
 
 // Setting the disabled state a control already has draws nothing; only a change is drawn.
 TEST_F(FrameTest, RestatedDisabledStateDrawsNothing)
 {
   auto* button = new IVButtonControl(IRECT(600, 300, 700, 350), nullptr, "", DEFAULT_STYLE.WithDrawShadows(false));
-  G().AttachControl(button);
-  G().RenderFrame();
+  graphics().AttachControl(button);
+  graphics().RenderFrame();
   button->SetDisabled(false);
-  EXPECT_TRUE(G().RenderFrame().Empty());
+  EXPECT_TRUE(graphics().RenderFrame().Empty());
   button->SetDisabled(true);
-  EXPECT_FALSE(G().RenderFrame().Empty());
+  EXPECT_FALSE(graphics().RenderFrame().Empty());
   button->SetDisabled(true);
-  EXPECT_TRUE(G().RenderFrame().Empty());
+  EXPECT_TRUE(graphics().RenderFrame().Empty());
 }
 
 TEST_F(FrameTest, ParameterIsSentThenPeersFollowThenTheActionRuns)
@@ -247,8 +247,8 @@ TEST_F(FrameTest, ParameterIsSentThenPeersFollowThenTheActionRuns)
   std::vector<std::string> order;
   auto* peer = new ProbeControl(IRECT(0, 300, 50, 350), COLOR_RED, 0);
   auto* editor = new ProbeControl(IRECT(100, 300, 150, 350), COLOR_RED, 0);
-  G().AttachControl(peer);
-  G().AttachControl(editor);
+  graphics().AttachControl(peer);
+  graphics().AttachControl(editor);
   editor->SetActionFunction([&](IControl* c) {
     order.push_back("action sees peer " + std::to_string(peer->GetValue()) + " sent " +
                     std::to_string(mDelegate.mParamEdits.size()));
@@ -268,19 +268,19 @@ TEST_F(FrameTest, DelegatePushSkipsTheControlUnderTheMouseAndUnchangedValues)
 {
   auto* held = new ProbeControl(IRECT(0, 300, 50, 350), COLOR_RED, 0);
   auto* other = new ProbeControl(IRECT(100, 300, 150, 350), COLOR_RED, 0);
-  G().AttachControl(held);
-  G().AttachControl(other);
-  G().RenderFrame();
-  G().OnMouseDown(10, 310, IMouseMod(true));
+  graphics().AttachControl(held);
+  graphics().AttachControl(other);
+  graphics().RenderFrame();
+  graphics().OnMouseDown(10, 310, IMouseMod(true));
   mDelegate.SendParameterValueFromDelegate(0, 24.0, false);
   EXPECT_DOUBLE_EQ(held->GetValue(), 0.0);
   EXPECT_DOUBLE_EQ(other->GetValue(), 1.0);
   EXPECT_TRUE(other->IsDirty());
-  G().RenderFrame();
-  G().SetControlValueFromDelegate(0, 1.0);
+  graphics().RenderFrame();
+  graphics().SetControlValueFromDelegate(0, 1.0);
   EXPECT_FALSE(other->IsDirty());
-  G().OnMouseUp(10, 310, IMouseMod(true));
-  G().SetControlValueFromDelegate(0, 0.5);
+  graphics().OnMouseUp(10, 310, IMouseMod(true));
+  graphics().SetControlValueFromDelegate(0, 0.5);
   EXPECT_DOUBLE_EQ(held->GetValue(), 0.5);
 }
 
@@ -289,21 +289,21 @@ TEST_F(FrameTest, ControlsAreFoundByTagAndGroupInAttachOrder)
   auto* a = new ProbeControl(IRECT(0, 0, 10, 10));
   auto* b = new ProbeControl(IRECT(0, 0, 10, 10));
   auto* c = new ProbeControl(IRECT(0, 0, 10, 10));
-  G().AttachControl(a, 7, "eq");
-  G().AttachControl(b, 8, "limiter");
-  G().AttachControl(c, kNoTag, "eq");
-  EXPECT_EQ(G().GetControlWithTag(8), b);
-  EXPECT_EQ(G().GetControlWithTag(9), nullptr);
-  EXPECT_EQ(G().GetControlWithTag(kNoTag), nullptr);
+  graphics().AttachControl(a, 7, "eq");
+  graphics().AttachControl(b, 8, "limiter");
+  graphics().AttachControl(c, kNoTag, "eq");
+  EXPECT_EQ(graphics().GetControlWithTag(8), b);
+  EXPECT_EQ(graphics().GetControlWithTag(9), nullptr);
+  EXPECT_EQ(graphics().GetControlWithTag(kNoTag), nullptr);
   std::vector<IControl*> group;
-  G().ForControlInGroup("eq", [&](IControl* control) {
+  graphics().ForControlInGroup("eq", [&](IControl* control) {
     group.push_back(control);
     control->Hide(true);
   });
   EXPECT_EQ(group, (std::vector<IControl*>{a, c}));
   EXPECT_TRUE(c->IsHidden());
   EXPECT_FALSE(b->IsHidden());
-  EXPECT_EQ(G().GetControl(0)->GetIgnoreMouse(), true);
+  EXPECT_EQ(graphics().GetControl(0)->GetIgnoreMouse(), true);
 }
 
 } // namespace

@@ -35,13 +35,13 @@ class GainModeBypassDelegate : public kl::test::RecordingDelegate
 public:
   GainModeBypassDelegate()
   {
-    AddParam(kGain).InitDouble("Gain", 0.0, -24.0, 24.0, 0.1, "dB");
-    iplug::IParam& mode = AddParam(kMode);
+    addParam(kGain).InitDouble("Gain", 0.0, -24.0, 24.0, 0.1, "dB");
+    iplug::IParam& mode = addParam(kMode);
     mode.InitEnum("Mode", 0, 3);
     mode.SetDisplayText(0, "Normal");
     mode.SetDisplayText(1, "Dual");
     mode.SetDisplayText(2, "Triple");
-    AddParam(kBypass).InitBool("Bypass", false);
+    addParam(kBypass).InitBool("Bypass", false);
   }
 };
 
@@ -97,7 +97,7 @@ public:
   }
 
   void Draw(IGraphics& g) override { mDrawFunc(g, *this); }
-  const IBlend* Blend() const { return &mBlend; }
+  const IBlend* blend() const { return &mBlend; }
 
 private:
   DrawFunc mDrawFunc;
@@ -114,21 +114,19 @@ protected:
     mGraphics->SetClock([this] { return mNowMs; });
   }
 
-  IGraphics& G() { return *mGraphics; }
+  IGraphics& graphics() { return *mGraphics; }
   // Attaches a full-window control running draw and renders one frame.
-  void RenderWith(LambdaControl::DrawFunc draw)
+  void renderWith(LambdaControl::DrawFunc draw)
   {
-    G().AttachControl(new LambdaControl(G().GetBounds(), std::move(draw)));
-    G().RenderFrame();
+    graphics().AttachControl(new LambdaControl(graphics().GetBounds(), std::move(draw)));
+    graphics().RenderFrame();
   }
-  bool Painted(int x, int y) const { return mGraphics->GetPixel(x, y).A > 0; }
-  void Save(const char* name) { SaveTestPicture(G(), name); }
+  bool painted(int x, int y) const { return mGraphics->GetPixel(x, y).A > 0; }
+  void save(const char* name) { saveTestPicture(graphics(), name); }
 
   GainModeBypassDelegate mDelegate;
   double mNowMs = 1000.0;
   std::unique_ptr<IGraphics> mGraphics;
 };
-
-using kl::test::ColorNear;
 
 } // namespace kl::test

@@ -30,13 +30,13 @@ protected:
 
 TEST_F(PrimitivesTest, FilledRectangleCoversItsLeftAndTopEdgeButNotItsRightAndBottom)
 {
-  RenderWith([](IGraphics& g, LambdaControl&) { g.FillRect(COLOR_RED, IRECT(100, 100, 200, 150)); });
-  EXPECT_TRUE(ColorNear(G().GetPixel(100, 100), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(199, 149), COLOR_RED));
-  EXPECT_EQ(G().GetPixel(99, 120), COLOR_TRANSPARENT);
-  EXPECT_EQ(G().GetPixel(200, 120), COLOR_TRANSPARENT);
-  EXPECT_EQ(G().GetPixel(150, 150), COLOR_TRANSPARENT);
-  EXPECT_EQ(G().GetPixel(150, 99), COLOR_TRANSPARENT);
+  renderWith([](IGraphics& g, LambdaControl&) { g.FillRect(COLOR_RED, IRECT(100, 100, 200, 150)); });
+  EXPECT_TRUE(colorNear(graphics().GetPixel(100, 100), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(199, 149), COLOR_RED));
+  EXPECT_EQ(graphics().GetPixel(99, 120), COLOR_TRANSPARENT);
+  EXPECT_EQ(graphics().GetPixel(200, 120), COLOR_TRANSPARENT);
+  EXPECT_EQ(graphics().GetPixel(150, 150), COLOR_TRANSPARENT);
+  EXPECT_EQ(graphics().GetPixel(150, 99), COLOR_TRANSPARENT);
 }
 
 // Angles run clockwise from 12 o'clock: probe the middle of each quadrant of the ring.
@@ -57,9 +57,9 @@ TEST_F(PrimitivesTest, ArcsStartAtTwelveOClockAndRunClockwise)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(testing::Message() << "arc " << c.a1 << " -> " << c.a2);
-    G().RemoveAllControls();
-    G().DrawAll();
-    RenderWith([&](IGraphics& g, LambdaControl&) {
+    graphics().RemoveAllControls();
+    graphics().DrawAll();
+    renderWith([&](IGraphics& g, LambdaControl&) {
       g.DrawArc(COLOR_BLUE, 300, 300, 50, c.a1, c.a2, nullptr, 8.f);
       g.FillArc(COLOR_GREEN, 600, 300, 50, c.a1, c.a2);
     });
@@ -70,31 +70,31 @@ TEST_F(PrimitivesTest, ArcsStartAtTwelveOClockAndRunClockwise)
       const auto ringY = static_cast<int>(300 - 50 * std::cos(a));
       const auto pieX = static_cast<int>(600 + 30 * std::sin(a));
       const auto pieY = static_cast<int>(300 - 30 * std::cos(a));
-      EXPECT_EQ(Painted(ringX, ringY), c.painted[q]) << "ring quadrant " << q;
-      EXPECT_EQ(Painted(pieX, pieY), c.painted[q]) << "pie quadrant " << q;
+      EXPECT_EQ(painted(ringX, ringY), c.painted[q]) << "ring quadrant " << q;
+      EXPECT_EQ(painted(pieX, pieY), c.painted[q]) << "pie quadrant " << q;
     }
   }
 }
 
 TEST_F(PrimitivesTest, RadialLineGoesFromInnerToOuterRadiusAlongTheAngle)
 {
-  RenderWith([](IGraphics& g, LambdaControl&) { g.DrawRadialLine(COLOR_BLACK, 300, 300, 90.f, 20.f, 60.f, nullptr, 4.f); });
-  EXPECT_TRUE(Painted(340, 300));
-  EXPECT_TRUE(Painted(358, 300));
-  EXPECT_FALSE(Painted(310, 300));
-  EXPECT_FALSE(Painted(364, 300));
-  EXPECT_FALSE(Painted(300, 260));
+  renderWith([](IGraphics& g, LambdaControl&) { g.DrawRadialLine(COLOR_BLACK, 300, 300, 90.f, 20.f, 60.f, nullptr, 4.f); });
+  EXPECT_TRUE(painted(340, 300));
+  EXPECT_TRUE(painted(358, 300));
+  EXPECT_FALSE(painted(310, 300));
+  EXPECT_FALSE(painted(364, 300));
+  EXPECT_FALSE(painted(300, 260));
 }
 
 TEST_F(PrimitivesTest, RoundedCornerLeavesTheCornerOpenButFillsTheEdges)
 {
-  RenderWith([](IGraphics& g, LambdaControl&) { g.FillRoundRect(COLOR_RED, IRECT(100, 100, 200, 200), 20.f); });
-  EXPECT_FALSE(Painted(101, 101));
-  EXPECT_FALSE(Painted(104, 104));
-  EXPECT_TRUE(ColorNear(G().GetPixel(110, 110), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 100), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(100, 150), COLOR_RED));
-  EXPECT_FALSE(Painted(198, 198));
+  renderWith([](IGraphics& g, LambdaControl&) { g.FillRoundRect(COLOR_RED, IRECT(100, 100, 200, 200), 20.f); });
+  EXPECT_FALSE(painted(101, 101));
+  EXPECT_FALSE(painted(104, 104));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(110, 110), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 100), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(100, 150), COLOR_RED));
+  EXPECT_FALSE(painted(198, 198));
 }
 
 // A wide, flat ellipse: the fill spans its bounds, and the outline keeps the pen's width where
@@ -103,7 +103,7 @@ TEST_F(PrimitivesTest, EllipsesSpanTheirBoundsAndKeepThePenWidthAllRound)
 {
   const IRECT filled(100, 100, 300, 160);
   const IRECT outlined(100, 300, 300, 360);
-  RenderWith([&](IGraphics& g, LambdaControl&) {
+  renderWith([&](IGraphics& g, LambdaControl&) {
     g.FillEllipse(COLOR_RED, filled);
     g.DrawEllipse(COLOR_BLUE, outlined, nullptr, 2.f);
     g.FillEllipse(COLOR_GREEN, IRECT(400, 100, 400, 160));
@@ -113,46 +113,46 @@ TEST_F(PrimitivesTest, EllipsesSpanTheirBoundsAndKeepThePenWidthAllRound)
   EXPECT_EQ(ink.T, filled.T);
   EXPECT_EQ(ink.R, filled.R);
   EXPECT_EQ(ink.B, filled.B);
-  EXPECT_TRUE(ColorNear(G().GetPixel(200, 130), COLOR_RED));
-  EXPECT_FALSE(Painted(104, 104));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(200, 130), COLOR_RED));
+  EXPECT_FALSE(painted(104, 104));
 
   auto paintedRun = [this](int x0, int y0, int dx, int dy, int n) {
     int count = 0;
     for (int i = 0; i < n; ++i)
-      count += G().GetPixel(x0 + i * dx, y0 + i * dy).A > 40;
+      count += graphics().GetPixel(x0 + i * dx, y0 + i * dy).A > 40;
     return count;
   };
   EXPECT_LE(paintedRun(95, 330, 1, 0, 30), 3) << "across the steep end";
   EXPECT_GE(paintedRun(95, 330, 1, 0, 30), 1);
   EXPECT_LE(paintedRun(200, 295, 0, 1, 30), 3) << "across the flat top";
   EXPECT_GE(paintedRun(200, 295, 0, 1, 30), 1);
-  EXPECT_FALSE(Painted(200, 330));
+  EXPECT_FALSE(painted(200, 330));
   EXPECT_EQ(paintedRun(395, 130, 1, 0, 10), 0) << "an ellipse without width draws nothing";
 }
 
 TEST_F(PrimitivesTest, GradientsReachTheirEndColoursAndPadBeyondThem)
 {
-  RenderWith([](IGraphics& g, LambdaControl&) {
+  renderWith([](IGraphics& g, LambdaControl&) {
     g.PathRect(IRECT(100, 100, 400, 150));
     g.PathFill(IPattern::CreateLinearGradient(150, 0, 350, 0, {IColorStop(COLOR_RED, 0.f), IColorStop(COLOR_BLUE, 1.f)}));
     g.PathRect(IRECT(500, 100, 700, 300));
     g.PathFill(IPattern::CreateRadialGradient(600, 200, 80, {IColorStop(COLOR_WHITE, 0.3f), IColorStop(COLOR_BLACK, 1.f)}));
   });
-  EXPECT_TRUE(ColorNear(G().GetPixel(110, 120), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 120), COLOR_RED, 4));
-  EXPECT_TRUE(ColorNear(G().GetPixel(349, 120), COLOR_BLUE, 4));
-  EXPECT_TRUE(ColorNear(G().GetPixel(390, 120), COLOR_BLUE));
-  const IColor middle = G().GetPixel(250, 120);
+  EXPECT_TRUE(colorNear(graphics().GetPixel(110, 120), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 120), COLOR_RED, 4));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(349, 120), COLOR_BLUE, 4));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(390, 120), COLOR_BLUE));
+  const IColor middle = graphics().GetPixel(250, 120);
   EXPECT_NEAR(middle.R, 127, 4);
   EXPECT_NEAR(middle.B, 127, 4);
-  EXPECT_TRUE(ColorNear(G().GetPixel(600, 200), COLOR_WHITE));
-  EXPECT_TRUE(ColorNear(G().GetPixel(610, 210), COLOR_WHITE));
-  EXPECT_TRUE(ColorNear(G().GetPixel(505, 105), COLOR_BLACK));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(600, 200), COLOR_WHITE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(610, 210), COLOR_WHITE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(505, 105), COLOR_BLACK));
 }
 
 TEST_F(PrimitivesTest, TextSitsInItsRectangleByAlignmentAndItsMeasuredWidthMatchesTheInk)
 {
-  G().LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
+  graphics().LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
   const IRECT box(100, 100, 500, 160);
   struct Case
   {
@@ -163,13 +163,13 @@ TEST_F(PrimitivesTest, TextSitsInItsRectangleByAlignmentAndItsMeasuredWidthMatch
   for (const Case& c : cases)
   {
     SCOPED_TRACE(static_cast<int>(c.align));
-    G().RemoveAllControls();
-    G().DrawAll();
+    graphics().RemoveAllControls();
+    graphics().DrawAll();
     const IText text(24.f, COLOR_BLACK, "Roboto-Regular", c.align, c.valign);
     IRECT measured = box;
-    const float width = G().MeasureText(text, "HELLO", measured);
-    RenderWith([&](IGraphics& g, LambdaControl&) { g.DrawText(text, "HELLO", box); });
-    const IRECT ink = InkBox(G().GetBounds());
+    const float width = graphics().MeasureText(text, "HELLO", measured);
+    renderWith([&](IGraphics& g, LambdaControl&) { g.DrawText(text, "HELLO", box); });
+    const IRECT ink = InkBox(graphics().GetBounds());
     ASSERT_FALSE(ink.Empty());
     EXPECT_NEAR(ink.W(), width, 3.f);
     EXPECT_TRUE(measured.GetPadded(1.f).Contains(ink)) << ink.L << " " << ink.T << " " << ink.R << " " << ink.B;
@@ -192,15 +192,15 @@ TEST_F(PrimitivesTest, TextSitsInItsRectangleByAlignmentAndItsMeasuredWidthMatch
 TEST_F(PrimitivesTest, DataPlotPutsPointsAtTheirNormalisedPositionsAndFillsDownToTheBottom)
 {
   float ys[] = {0.f, 1.f, 0.5f, std::nanf(""), 0.5f};
-  RenderWith([&](IGraphics& g, LambdaControl&) {
+  renderWith([&](IGraphics& g, LambdaControl&) {
     g.DrawData(COLOR_RED, IRECT(100, 100, 500, 300), ys, 5, nullptr, nullptr, 2.f, false);
     g.DrawData(COLOR_BLUE, IRECT(600, 100, 1000, 300), ys, 5, nullptr, nullptr, 1.f, true);
   });
-  EXPECT_TRUE(Painted(200, 100));
-  EXPECT_TRUE(Painted(350, 200));
-  EXPECT_FALSE(Painted(200, 250));
-  EXPECT_TRUE(ColorNear(G().GetPixel(700, 250), COLOR_BLUE));
-  EXPECT_FALSE(Painted(650, 150));
+  EXPECT_TRUE(painted(200, 100));
+  EXPECT_TRUE(painted(350, 200));
+  EXPECT_FALSE(painted(200, 250));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(700, 250), COLOR_BLUE));
+  EXPECT_FALSE(painted(650, 150));
 }
 
 TEST_F(PrimitivesTest, DensePlotsKeepEverySpikeAndDipOfAPixelColumn)
@@ -208,21 +208,21 @@ TEST_F(PrimitivesTest, DensePlotsKeepEverySpikeAndDipOfAPixelColumn)
   std::vector<float> ys(8192, 0.5f);
   ys[4000] = 0.95f;
   ys[6000] = 0.05f;
-  RenderWith([&](IGraphics& g, LambdaControl&) {
+  renderWith([&](IGraphics& g, LambdaControl&) {
     g.DrawData(COLOR_RED, IRECT(40, 100, 1040, 500), ys.data(), static_cast<int>(ys.size()), nullptr, nullptr, 2.f);
   });
   const int spikeX = static_cast<int>(40 + 1000.f * 4000.f / 8191.f);
   const int dipX = static_cast<int>(40 + 1000.f * 6000.f / 8191.f);
-  EXPECT_TRUE(Painted(spikeX, 500 - static_cast<int>(0.93f * 400)));
-  EXPECT_TRUE(Painted(dipX, 500 - static_cast<int>(0.07f * 400)));
-  EXPECT_TRUE(Painted(200, 300));
-  EXPECT_TRUE(Painted(1039, 300));
-  EXPECT_FALSE(Painted(200, 290));
+  EXPECT_TRUE(painted(spikeX, 500 - static_cast<int>(0.93f * 400)));
+  EXPECT_TRUE(painted(dipX, 500 - static_cast<int>(0.07f * 400)));
+  EXPECT_TRUE(painted(200, 300));
+  EXPECT_TRUE(painted(1039, 300));
+  EXPECT_FALSE(painted(200, 290));
 }
 
 TEST_F(PrimitivesTest, PathsAreClearedByStrokeAndFillUnlessPreserved)
 {
-  RenderWith([](IGraphics& g, LambdaControl&) {
+  renderWith([](IGraphics& g, LambdaControl&) {
     g.PathRect(IRECT(100, 100, 200, 200));
     IStrokeOptions preserve;
     preserve.mPreserve = true;
@@ -234,86 +234,86 @@ TEST_F(PrimitivesTest, PathsAreClearedByStrokeAndFillUnlessPreserved)
     g.PathClose();
     g.PathFill(COLOR_BLUE);
   });
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 150), COLOR_GREEN));
-  EXPECT_TRUE(ColorNear(G().GetPixel(320, 290), COLOR_BLUE));
-  EXPECT_FALSE(Painted(280, 310));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 150), COLOR_GREEN));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(320, 290), COLOR_BLUE));
+  EXPECT_FALSE(painted(280, 310));
 }
 
 TEST_F(PrimitivesTest, DrawingReachesPastTheControlAndAClipRegionEndsWithItsDraw)
 {
-  G().AttachControl(new LambdaControl(IRECT(100, 100, 200, 200), [](IGraphics& g, LambdaControl&) {
+  graphics().AttachControl(new LambdaControl(IRECT(100, 100, 200, 200), [](IGraphics& g, LambdaControl&) {
     g.FillRect(COLOR_RED, IRECT(0, 0, 400, 400));
     g.PathClipRegion(IRECT(150, 150, 300, 300));
     g.FillRect(COLOR_BLUE, IRECT(0, 0, 400, 400));
   }));
-  G().AttachControl(new LambdaControl(IRECT(300, 100, 400, 200), [](IGraphics& g, LambdaControl&) {
+  graphics().AttachControl(new LambdaControl(IRECT(300, 100, 400, 200), [](IGraphics& g, LambdaControl&) {
     g.FillRect(COLOR_GREEN, IRECT(300, 100, 400, 200));
   }));
-  G().RenderFrame();
-  EXPECT_TRUE(ColorNear(G().GetPixel(120, 120), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(50, 350), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(170, 170), COLOR_BLUE));
-  EXPECT_TRUE(ColorNear(G().GetPixel(250, 250), COLOR_BLUE));
-  EXPECT_TRUE(ColorNear(G().GetPixel(350, 350), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(310, 110), COLOR_GREEN));
+  graphics().RenderFrame();
+  EXPECT_TRUE(colorNear(graphics().GetPixel(120, 120), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(50, 350), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(170, 170), COLOR_BLUE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(250, 250), COLOR_BLUE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(350, 350), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(310, 110), COLOR_GREEN));
 }
 
 TEST_F(PrimitivesTest, AClipSetBetweenBuildingAndFillingAPathKeepsThePath)
 {
-  RenderWith([](IGraphics& g, LambdaControl&) {
+  renderWith([](IGraphics& g, LambdaControl&) {
     g.PathRect(IRECT(100, 100, 200, 200));
     g.PathClipRegion(IRECT(150, 150, 300, 300));
     g.PathFill(COLOR_BLUE);
   });
-  EXPECT_TRUE(ColorNear(G().GetPixel(170, 170), COLOR_BLUE));
-  EXPECT_FALSE(Painted(120, 120));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(170, 170), COLOR_BLUE));
+  EXPECT_FALSE(painted(120, 120));
 }
 
 TEST_F(PrimitivesTest, LayerDropShadowDarkensOnlyOutsideBelowAndRightOfTheShape)
 {
-  G().AttachPanelBackground(COLOR_WHITE);
-  RenderWith([](IGraphics& g, LambdaControl& c) {
+  graphics().AttachPanelBackground(COLOR_WHITE);
+  renderWith([](IGraphics& g, LambdaControl& c) {
     g.StartLayer(&c, IRECT(90, 90, 230, 230));
     g.FillRect(COLOR_RED, IRECT(100, 100, 200, 200));
     ILayerPtr layer = g.EndLayer();
     g.ApplyLayerDropShadow(layer, IShadow(COLOR_BLACK, 3.f, 10.f, 10.f, 0.5f, true));
     g.DrawLayer(layer);
   });
-  Save("layer-shadow");
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 150), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(195, 195), COLOR_RED));
-  const IColor below = G().GetPixel(150, 205);
-  const IColor right = G().GetPixel(205, 150);
+  save("layer-shadow");
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 150), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(195, 195), COLOR_RED));
+  const IColor below = graphics().GetPixel(150, 205);
+  const IColor right = graphics().GetPixel(205, 150);
   EXPECT_LT(below.R, 200);
   EXPECT_LT(right.G, 200);
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 94), COLOR_WHITE));
-  EXPECT_TRUE(ColorNear(G().GetPixel(94, 150), COLOR_WHITE));
-  EXPECT_TRUE(ColorNear(G().GetPixel(240, 240), COLOR_WHITE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 94), COLOR_WHITE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(94, 150), COLOR_WHITE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(240, 240), COLOR_WHITE));
 }
 
 TEST_F(PrimitivesTest, BlendWeightScalesOpacityAndDisabledControlsDrawAtAQuarter)
 {
-  G().AttachPanelBackground(COLOR_WHITE);
+  graphics().AttachPanelBackground(COLOR_WHITE);
   auto* disabled = new LambdaControl(IRECT(100, 100, 200, 200),
-                                     [](IGraphics& g, LambdaControl& c) { g.FillRect(COLOR_BLACK, c.GetRECT(), c.Blend()); });
-  G().AttachControl(disabled);
+                                     [](IGraphics& g, LambdaControl& c) { g.FillRect(COLOR_BLACK, c.GetRECT(), c.blend()); });
+  graphics().AttachControl(disabled);
   disabled->SetDisabled(true);
-  G().AttachControl(new LambdaControl(IRECT(300, 100, 400, 200), [](IGraphics& g, LambdaControl& c) {
+  graphics().AttachControl(new LambdaControl(IRECT(300, 100, 400, 200), [](IGraphics& g, LambdaControl& c) {
     const IBlend none(EBlend::Default, 0.f);
     g.FillRect(COLOR_BLACK, c.GetRECT(), &none);
   }));
-  G().AttachControl(new LambdaControl(IRECT(500, 100, 600, 200),
+  graphics().AttachControl(new LambdaControl(IRECT(500, 100, 600, 200),
                                       [](IGraphics& g, LambdaControl& c) { g.FillRect(COLOR_BLACK, c.GetRECT(), nullptr); }));
-  G().RenderFrame();
-  EXPECT_TRUE(ColorNear(G().GetPixel(150, 150), IColor(255, 191, 191, 191), 3));
-  EXPECT_TRUE(ColorNear(G().GetPixel(350, 150), COLOR_WHITE));
-  EXPECT_TRUE(ColorNear(G().GetPixel(550, 150), COLOR_BLACK));
+  graphics().RenderFrame();
+  EXPECT_TRUE(colorNear(graphics().GetPixel(150, 150), IColor(255, 191, 191, 191), 3));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(350, 150), COLOR_WHITE));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(550, 150), COLOR_BLACK));
 }
 
 TEST_F(PrimitivesTest, BitmapOfALayerIsCopiedUnscaledFromItsSourceOffset)
 {
   ILayerPtr kept;
-  RenderWith([&](IGraphics& g, LambdaControl& c) {
+  renderWith([&](IGraphics& g, LambdaControl& c) {
     g.StartLayer(&c, IRECT(0, 0, 100, 50));
     g.FillRect(COLOR_RED, IRECT(0, 0, 50, 50));
     g.FillRect(COLOR_BLUE, IRECT(50, 0, 100, 50));
@@ -323,10 +323,10 @@ TEST_F(PrimitivesTest, BitmapOfALayerIsCopiedUnscaledFromItsSourceOffset)
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->GetBitmap().W(), 100);
   EXPECT_EQ(kept->GetBitmap().H(), 50);
-  EXPECT_TRUE(ColorNear(G().GetPixel(305, 310), COLOR_RED));
-  EXPECT_TRUE(ColorNear(G().GetPixel(315, 310), COLOR_BLUE));
-  EXPECT_FALSE(Painted(345, 310));
-  EXPECT_FALSE(Painted(0, 0));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(305, 310), COLOR_RED));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(315, 310), COLOR_BLUE));
+  EXPECT_FALSE(painted(345, 310));
+  EXPECT_FALSE(painted(0, 0));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ public:
 class PromptsTest : public GraphicsTest
 {
 protected:
-  PromptsTest() { G().AttachPanelBackground(COLOR_WHITE); }
+  PromptsTest() { graphics().AttachPanelBackground(COLOR_WHITE); }
 
   double Gain() { return mDelegate.GetParam(kGain)->Value(); }
   double Mode() { return mDelegate.GetParam(kMode)->Value(); }
@@ -44,50 +44,50 @@ protected:
 TEST_F(PromptsTest, CaptionOfAnEnumOpensAMenuWhoseChoiceSetsTheParameter)
 {
   auto* caption = new ICaptionControl(IRECT(100, 100, 200, 130), kMode, IText(14), COLOR_LIGHT_GRAY);
-  G().AttachControl(caption);
+  graphics().AttachControl(caption);
   mDelegate.GetParam(kMode)->Set(1);
   caption->SetValueFromDelegate(0.5);
-  G().OnMouseDown(150, 115, IMouseMod(true));
-  G().OnMouseUp(150, 115, IMouseMod(true));
-  IPopupMenu* menu = G().GetPendingPopupMenu();
+  graphics().OnMouseDown(150, 115, IMouseMod(true));
+  graphics().OnMouseUp(150, 115, IMouseMod(true));
+  IPopupMenu* menu = graphics().GetPendingPopupMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->NItems(), 3);
   EXPECT_STREQ(menu->GetItem(2)->GetText(), "Triple");
   EXPECT_TRUE(menu->GetItem(1)->GetChecked());
   EXPECT_FALSE(menu->GetItem(0)->GetChecked());
-  G().RenderFrame();
-  Save("popup-menu");
-  EXPECT_TRUE(ColorNear(G().GetPixel(105, 135), IColor(255, 250, 250, 250)));
+  graphics().RenderFrame();
+  save("popup-menu");
+  EXPECT_TRUE(colorNear(graphics().GetPixel(105, 135), IColor(255, 250, 250, 250)));
 
-  EXPECT_TRUE(G().ChoosePopupMenuItem(2));
-  EXPECT_EQ(G().GetPendingPopupMenu(), nullptr);
+  EXPECT_TRUE(graphics().ChoosePopupMenuItem(2));
+  EXPECT_EQ(graphics().GetPendingPopupMenu(), nullptr);
   EXPECT_EQ(Mode(), 2.0);
   EXPECT_DOUBLE_EQ(caption->GetValue(), 1.0);
-  G().RenderFrame();
-  EXPECT_TRUE(ColorNear(G().GetPixel(105, 135), COLOR_WHITE));
+  graphics().RenderFrame();
+  EXPECT_TRUE(colorNear(graphics().GetPixel(105, 135), COLOR_WHITE));
 }
 
 TEST_F(PromptsTest, DismissedMenuAndDisabledItemsLeaveEverythingAsItWas)
 {
   auto* target = new PromptTarget(IRECT(100, 100, 200, 200), COLOR_RED, kMode);
-  G().AttachControl(target);
+  graphics().AttachControl(target);
   IPopupMenu menu("Modes");
   menu.AddItem("One");
   menu.AddItem("Two", -1, IPopupMenu::Item::kDisabled);
-  G().CreatePopupMenu(*target, menu, IRECT(100, 100, 200, 120), 0);
-  EXPECT_FALSE(G().ChoosePopupMenuItem(1));
-  EXPECT_FALSE(G().ChoosePopupMenuItem(7));
-  EXPECT_EQ(G().GetPendingPopupMenu(), &menu);
+  graphics().CreatePopupMenu(*target, menu, IRECT(100, 100, 200, 120), 0);
+  EXPECT_FALSE(graphics().ChoosePopupMenuItem(1));
+  EXPECT_FALSE(graphics().ChoosePopupMenuItem(7));
+  EXPECT_EQ(graphics().GetPendingPopupMenu(), &menu);
 
   // Escape, a click outside and a newer menu each dismiss with no choice.
-  EXPECT_TRUE(G().OnKeyDown(EKey::Escape));
-  G().CreatePopupMenu(*target, menu, IRECT(100, 100, 200, 120), 0);
-  G().OnMouseDown(900, 500, IMouseMod(true));
-  G().CreatePopupMenu(*target, menu, IRECT(100, 100, 200, 120), 0);
+  EXPECT_TRUE(graphics().OnKeyDown(EKey::Escape));
+  graphics().CreatePopupMenu(*target, menu, IRECT(100, 100, 200, 120), 0);
+  graphics().OnMouseDown(900, 500, IMouseMod(true));
+  graphics().CreatePopupMenu(*target, menu, IRECT(100, 100, 200, 120), 0);
   IPopupMenu other;
   other.AddItem("Only");
-  G().CreatePopupMenu(*target, other, IRECT(100, 100, 200, 120), 0);
-  G().DismissPopupMenu();
+  graphics().CreatePopupMenu(*target, other, IRECT(100, 100, 200, 120), 0);
+  graphics().DismissPopupMenu();
   EXPECT_EQ(target->mMenuResults, (std::vector<int>{-100, -100, -100, -100}));
   EXPECT_TRUE(mDelegate.mParamEdits.empty());
   EXPECT_EQ(menu.GetChosenItemIdx(), -1);
@@ -97,76 +97,76 @@ TEST_F(PromptsTest, DismissedMenuAndDisabledItemsLeaveEverythingAsItWas)
 TEST_F(PromptsTest, MenuItemsAreChosenByClickingThemAndEmptyMenusStillOpen)
 {
   auto* target = new PromptTarget(IRECT(100, 100, 200, 200));
-  G().AttachControl(target);
+  graphics().AttachControl(target);
   IPopupMenu menu;
   menu.AddItem("A");
   menu.AddItem("B");
-  G().CreatePopupMenu(*target, menu, IRECT(100, 100, 200, 120), 0);
+  graphics().CreatePopupMenu(*target, menu, IRECT(100, 100, 200, 120), 0);
   // Items are 20 px rows under the anchor.
-  G().OnMouseDown(110, 120 + 20 + 10, IMouseMod(true));
+  graphics().OnMouseDown(110, 120 + 20 + 10, IMouseMod(true));
   EXPECT_EQ(target->mMenuResults, (std::vector<int>{1}));
   IPopupMenu empty;
-  G().CreatePopupMenu(*target, empty, IRECT(100, 100, 200, 120), 0);
-  EXPECT_EQ(G().GetPendingPopupMenu(), &empty);
-  G().DismissPopupMenu();
+  graphics().CreatePopupMenu(*target, empty, IRECT(100, 100, 200, 120), 0);
+  EXPECT_EQ(graphics().GetPendingPopupMenu(), &empty);
+  graphics().DismissPopupMenu();
 }
 
 TEST_F(PromptsTest, TextEntryOnAParameterAppliesTheNumberAndCancelChangesNothing)
 {
   auto* knob = new IVKnobControl(IRECT(100, 100, 200, 220), kGain, "Gain", DEFAULT_STYLE, true);
-  G().AttachControl(knob);
-  G().RenderFrame();
+  graphics().AttachControl(knob);
+  graphics().RenderFrame();
   const IRECT valueArea = knob->GetRECT().GetFromBottom(10);
-  G().OnMouseDown(valueArea.MW(), valueArea.MH(), IMouseMod(true));
-  G().OnMouseUp(valueArea.MW(), valueArea.MH(), IMouseMod(true));
-  ASSERT_NE(G().GetPendingTextEntry(), nullptr);
-  EXPECT_STREQ(G().GetPendingTextEntry(), "0.0");
+  graphics().OnMouseDown(valueArea.MW(), valueArea.MH(), IMouseMod(true));
+  graphics().OnMouseUp(valueArea.MW(), valueArea.MH(), IMouseMod(true));
+  ASSERT_NE(graphics().GetPendingTextEntry(), nullptr);
+  EXPECT_STREQ(graphics().GetPendingTextEntry(), "0.0");
 
-  G().CancelTextEntry();
-  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+  graphics().CancelTextEntry();
+  EXPECT_EQ(graphics().GetPendingTextEntry(), nullptr);
   EXPECT_TRUE(mDelegate.mParamEdits.empty());
 
   knob->PromptUserInput(valueArea, 0);
-  EXPECT_TRUE(G().CommitTextEntry("not a number"));
+  EXPECT_TRUE(graphics().CommitTextEntry("not a number"));
   EXPECT_TRUE(mDelegate.mParamEdits.empty());
 
   knob->PromptUserInput(valueArea, 0);
-  EXPECT_TRUE(G().CommitTextEntry("6"));
+  EXPECT_TRUE(graphics().CommitTextEntry("6"));
   EXPECT_DOUBLE_EQ(Gain(), 6.0);
   EXPECT_NEAR(knob->GetValue(), 30.0 / 48.0, 1e-9);
 
   knob->PromptUserInput(valueArea, 0);
-  EXPECT_TRUE(G().CommitTextEntry("99"));
+  EXPECT_TRUE(graphics().CommitTextEntry("99"));
   EXPECT_DOUBLE_EQ(Gain(), 24.0);
-  EXPECT_FALSE(G().CommitTextEntry("1"));
+  EXPECT_FALSE(graphics().CommitTextEntry("1"));
 }
 
 TEST_F(PromptsTest, KeysEditTheEntryAndEnterCommitsIt)
 {
   auto* target = new PromptTarget(IRECT(100, 100, 200, 200));
-  G().AttachControl(target);
-  G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "ab", 3);
-  G().OnKeyDown(EKey::End);
-  G().OnKeyDown(EKey::Char, "c");
-  G().OnKeyDown(EKey::Char, "\xc3\xa9");
-  G().OnKeyDown(EKey::Backspace);
-  G().OnKeyDown(EKey::Left);
-  G().OnKeyDown(EKey::Char, "X");
-  G().OnKeyDown(EKey::Home);
-  G().OnKeyDown(EKey::Delete);
-  EXPECT_STREQ(G().GetPendingTextEntry(), "bXc");
-  G().RenderFrame();
-  Save("text-entry");
-  EXPECT_TRUE(G().OnKeyDown(EKey::Enter));
+  graphics().AttachControl(target);
+  graphics().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "ab", 3);
+  graphics().OnKeyDown(EKey::End);
+  graphics().OnKeyDown(EKey::Char, "c");
+  graphics().OnKeyDown(EKey::Char, "\xc3\xa9");
+  graphics().OnKeyDown(EKey::Backspace);
+  graphics().OnKeyDown(EKey::Left);
+  graphics().OnKeyDown(EKey::Char, "X");
+  graphics().OnKeyDown(EKey::Home);
+  graphics().OnKeyDown(EKey::Delete);
+  EXPECT_STREQ(graphics().GetPendingTextEntry(), "bXc");
+  graphics().RenderFrame();
+  save("text-entry");
+  EXPECT_TRUE(graphics().OnKeyDown(EKey::Enter));
   EXPECT_EQ(target->mTexts, (std::vector<std::string>{"bXc"}));
   EXPECT_EQ(target->mTextValIdx, 3);
-  EXPECT_FALSE(G().OnKeyDown(EKey::Char, "z"));
+  EXPECT_FALSE(graphics().OnKeyDown(EKey::Char, "z"));
 
-  G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "keep", 0);
-  G().OnKeyDown(EKey::Char, "x");
-  G().OnKeyDown(EKey::Escape);
+  graphics().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "keep", 0);
+  graphics().OnKeyDown(EKey::Char, "x");
+  graphics().OnKeyDown(EKey::Escape);
   EXPECT_EQ(target->mTexts.size(), 1u);
-  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+  EXPECT_EQ(graphics().GetPendingTextEntry(), nullptr);
 }
 
 // One key of a typing sequence; Char carries its text.
@@ -193,12 +193,12 @@ TEST_P(TextEntryEditing, KeysGiveTheTextAPersonExpects)
 {
   const EditingCase& c = GetParam();
   auto* target = new PromptTarget(IRECT(100, 100, 200, 200));
-  G().AttachControl(target);
-  G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), c.start, kNoValIdx);
+  graphics().AttachControl(target);
+  graphics().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), c.start, kNoValIdx);
   for (const Keystroke& k : c.keys)
-    EXPECT_TRUE(G().OnKeyDown(k.key, k.text));
-  ASSERT_NE(G().GetPendingTextEntry(), nullptr);
-  EXPECT_STREQ(G().GetPendingTextEntry(), c.expected);
+    EXPECT_TRUE(graphics().OnKeyDown(k.key, k.text));
+  ASSERT_NE(graphics().GetPendingTextEntry(), nullptr);
+  EXPECT_STREQ(graphics().GetPendingTextEntry(), c.expected);
 }
 
 const Keystroke kBackspace{EKey::Backspace};
@@ -252,10 +252,10 @@ TEST_P(TextEntryCommit, SetsOnlyAValueTheTextNames)
   iplug::IParam& param = *mDelegate.GetParam(c.paramIdx);
   param.Set(1.0);
   auto* target = new PromptTarget(IRECT(100, 100, 200, 200), COLOR_RED, c.paramIdx);
-  G().AttachControl(target);
-  G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "1", 0);
-  EXPECT_TRUE(G().CommitTextEntry(c.text));
-  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+  graphics().AttachControl(target);
+  graphics().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "1", 0);
+  EXPECT_TRUE(graphics().CommitTextEntry(c.text));
+  EXPECT_EQ(graphics().GetPendingTextEntry(), nullptr);
   if (c.value)
   {
     ASSERT_EQ(mDelegate.mParamEdits.size(), 1u);
@@ -299,28 +299,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PromptsTest, AChosenItemSetsTheValueBehindItsPlaceNotItsText)
 {
   auto* target = new PromptTarget(IRECT(100, 100, 200, 200), COLOR_RED, kMode);
-  G().AttachControl(target);
+  graphics().AttachControl(target);
   IPopupMenu groups;
   groups.AddItem("Normal");
   groups.AddItem("Dual");
   groups.AddItem("Normal");
-  G().CreatePopupMenu(*target, groups, IRECT(100, 100, 200, 120), 0);
-  ASSERT_TRUE(G().ChoosePopupMenuItem(2));
+  graphics().CreatePopupMenu(*target, groups, IRECT(100, 100, 200, 120), 0);
+  ASSERT_TRUE(graphics().ChoosePopupMenuItem(2));
   EXPECT_EQ(Mode(), 2.0);
 
   constexpr int kReversed = kBypass + 1;
-  iplug::IParam& reversed = mDelegate.AddParam(kReversed);
+  iplug::IParam& reversed = mDelegate.addParam(kReversed);
   reversed.InitEnum("Reversed", 0, 3);
   reversed.SetDisplayText(2, "Last");
   reversed.SetDisplayText(1, "Middle");
   reversed.SetDisplayText(0, "First");
   auto* prompted = new PromptTarget(IRECT(300, 100, 400, 200), COLOR_RED, kReversed);
-  G().AttachControl(prompted);
+  graphics().AttachControl(prompted);
   prompted->DisablePrompt(false);
   prompted->PromptUserInput(0);
-  ASSERT_NE(G().GetPendingPopupMenu(), nullptr);
-  ASSERT_STREQ(G().GetPendingPopupMenu()->GetItem(0)->GetText(), "Last");
-  ASSERT_TRUE(G().ChoosePopupMenuItem(0));
+  ASSERT_NE(graphics().GetPendingPopupMenu(), nullptr);
+  ASSERT_STREQ(graphics().GetPendingPopupMenu()->GetItem(0)->GetText(), "Last");
+  ASSERT_TRUE(graphics().ChoosePopupMenuItem(0));
   EXPECT_EQ(reversed.Value(), 2.0);
 }
 
@@ -330,51 +330,51 @@ TEST_F(PromptsTest, TheSecondPressOfTheOpeningDoubleClickChoosesNothing)
 {
   // At the window's bottom the menu is moved up over the caption itself.
   auto* caption = new ICaptionControl(IRECT(100, 570, 200, 600), kMode, IText(14), COLOR_LIGHT_GRAY);
-  G().AttachControl(caption);
-  G().OnMousePress(150, 590, IMouseMod(true));
-  G().OnMouseUp(150, 590, IMouseMod(true));
-  ASSERT_NE(G().GetPendingPopupMenu(), nullptr);
+  graphics().AttachControl(caption);
+  graphics().OnMousePress(150, 590, IMouseMod(true));
+  graphics().OnMouseUp(150, 590, IMouseMod(true));
+  ASSERT_NE(graphics().GetPendingPopupMenu(), nullptr);
   mNowMs += 150.0;
-  G().OnMousePress(151, 591, IMouseMod(true));
-  G().OnMouseUp(151, 591, IMouseMod(true));
-  EXPECT_NE(G().GetPendingPopupMenu(), nullptr) << "the menu stays for the user to see";
+  graphics().OnMousePress(151, 591, IMouseMod(true));
+  graphics().OnMouseUp(151, 591, IMouseMod(true));
+  EXPECT_NE(graphics().GetPendingPopupMenu(), nullptr) << "the menu stays for the user to see";
   EXPECT_TRUE(mDelegate.mParamEdits.empty());
 
   mNowMs += kDoubleClickIntervalMs;
-  G().OnMousePress(150, 590, IMouseMod(true));
-  EXPECT_EQ(G().GetPendingPopupMenu(), nullptr);
+  graphics().OnMousePress(150, 590, IMouseMod(true));
+  EXPECT_EQ(graphics().GetPendingPopupMenu(), nullptr);
   EXPECT_EQ(mDelegate.mParamEdits.size(), 1u);
 }
 
 TEST_F(PromptsTest, UnboundTextEntryGoesToTheControlInsteadOfAParameter)
 {
   auto* target = new PromptTarget(IRECT(100, 100, 200, 200));
-  G().AttachControl(target);
-  G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "", 0);
-  G().CommitTextEntry("Drums");
-  G().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "", kNoValIdx);
-  G().CommitTextEntry("Bass");
+  graphics().AttachControl(target);
+  graphics().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "", 0);
+  graphics().CommitTextEntry("Drums");
+  graphics().CreateTextEntry(*target, IText(14), IRECT(100, 100, 300, 130), "", kNoValIdx);
+  graphics().CommitTextEntry("Bass");
   EXPECT_EQ(target->mTexts, (std::vector<std::string>{"Drums", "Bass"}));
   EXPECT_TRUE(mDelegate.mParamEdits.empty());
 }
 
 TEST_F(PromptsTest, MessageBoxIsShownInsideTheWindowAndHoldsTheMouseUntilOk)
 {
-  auto* probe = new ProbeControl(G().GetBounds().GetCentredInside(500, 300));
-  G().AttachControl(probe);
-  EXPECT_EQ(G().ShowMessageBox("The file could not be read.", "Load", kMB_OK), kOK);
-  EXPECT_STREQ(G().GetLastMessageBox(), "The file could not be read.");
-  G().RenderFrame();
-  Save("message-box");
-  EXPECT_TRUE(ColorNear(G().GetPixel(540, 290), IColor(255, 250, 250, 250)));
-  G().OnMouseDown(540, 300, IMouseMod(true));
-  EXPECT_TRUE(G().IsMessageBoxOpen());
+  auto* probe = new ProbeControl(graphics().GetBounds().GetCentredInside(500, 300));
+  graphics().AttachControl(probe);
+  EXPECT_EQ(graphics().ShowMessageBox("The file could not be read.", "Load", kMB_OK), kOK);
+  EXPECT_STREQ(graphics().GetLastMessageBox(), "The file could not be read.");
+  graphics().RenderFrame();
+  save("message-box");
+  EXPECT_TRUE(colorNear(graphics().GetPixel(540, 290), IColor(255, 250, 250, 250)));
+  graphics().OnMouseDown(540, 300, IMouseMod(true));
+  EXPECT_TRUE(graphics().IsMessageBoxOpen());
   EXPECT_TRUE(probe->mEvents.empty());
   // OK sits in the bottom-right corner of the 400 x 150 box.
-  G().OnMouseDown(540 + 200 - 50, 300 + 75 - 25, IMouseMod(true));
-  EXPECT_FALSE(G().IsMessageBoxOpen());
-  G().RenderFrame();
-  EXPECT_TRUE(ColorNear(G().GetPixel(540, 290), COLOR_RED));
+  graphics().OnMouseDown(540 + 200 - 50, 300 + 75 - 25, IMouseMod(true));
+  EXPECT_FALSE(graphics().IsMessageBoxOpen());
+  graphics().RenderFrame();
+  EXPECT_TRUE(colorNear(graphics().GetPixel(540, 290), COLOR_RED));
 }
 
 // A message box wraps its text between words and shortens a path too long for a line in its
@@ -397,14 +397,14 @@ TEST_F(PromptsTest, MessageBoxKeepsLongTextInside)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    G().ShowMessageBox(c.text.c_str(), "The preset was not saved", kMB_OK);
-    G().RenderFrame();
-    Save((std::string("message-box-") + c.name).c_str());
+    graphics().ShowMessageBox(c.text.c_str(), "The preset was not saved", kMB_OK);
+    graphics().RenderFrame();
+    save((std::string("message-box-") + c.name).c_str());
     // The box: 400 wide in the middle of the window, from its first to its last row of panel.
     int top = -1;
     int bottom = -1;
-    for (int y = 0; y < G().Height(); ++y)
-      if (G().GetPixel(345, y) == panel)
+    for (int y = 0; y < graphics().Height(); ++y)
+      if (graphics().GetPixel(345, y) == panel)
       {
         top = top < 0 ? y : top;
         bottom = y + 1;
@@ -413,19 +413,19 @@ TEST_F(PromptsTest, MessageBoxKeepsLongTextInside)
     // Nothing beside the box but its shadow, 4 pixels wide.
     for (int y = top; y < bottom; ++y)
       for (int x : {335, 745, 800, 1000})
-        ASSERT_EQ(G().GetPixel(x, y), COLOR_WHITE) << x << " " << y;
+        ASSERT_EQ(graphics().GetPixel(x, y), COLOR_WHITE) << x << " " << y;
     // Every line stands above the OK button, which takes the box's last 40 rows.
     int lowestInk = 0;
     for (int y = top; y < bottom; ++y)
       for (int x = 356; x < 600; ++x)
-        if (G().GetPixel(x, y).R < 128)
+        if (graphics().GetPixel(x, y).R < 128)
           lowestInk = y;
     EXPECT_LT(lowestInk, bottom - 40);
     if (c.name == std::string("sentence"))
     {
       EXPECT_GT(bottom - top, 150 + 3 * 18);
     }
-    G().DismissMessageBox();
+    graphics().DismissMessageBox();
   }
 }
 
@@ -434,34 +434,34 @@ TEST_F(PromptsTest, FilePromptGivesPathAndFolderOrEmptiesTheNameOnCancel)
   namespace fs = std::filesystem;
   WDL_String fileName("Preset");
   WDL_String path("/presets/start");
-  G().QueueFileDialogAnswer("/tmp/chosen/Mine");
-  G().PromptForFile(fileName, path, EFileAction::Save, "fxp");
-  EXPECT_STREQ(G().GetLastFileDialogProposal(), (fs::path("/presets/start") / "Preset").c_str());
+  graphics().QueueFileDialogAnswer("/tmp/chosen/Mine");
+  graphics().PromptForFile(fileName, path, EFileAction::Save, "fxp");
+  EXPECT_STREQ(graphics().GetLastFileDialogProposal(), (fs::path("/presets/start") / "Preset").c_str());
   EXPECT_STREQ(fileName.Get(), "/tmp/chosen/Mine.fxp");
   EXPECT_STREQ(path.Get(), "/tmp/chosen");
 
   path.Set("/presets/full.fxp");
   fileName.Set("ignored");
-  G().QueueFileDialogAnswer(nullptr);
-  G().PromptForFile(fileName, path, EFileAction::Save, "fxp");
-  EXPECT_STREQ(G().GetLastFileDialogProposal(), "/presets/full.fxp");
+  graphics().QueueFileDialogAnswer(nullptr);
+  graphics().PromptForFile(fileName, path, EFileAction::Save, "fxp");
+  EXPECT_STREQ(graphics().GetLastFileDialogProposal(), "/presets/full.fxp");
   EXPECT_STREQ(fileName.Get(), "");
   EXPECT_STREQ(path.Get(), "/presets/full.fxp");
 
   fileName.Set("/old/a.fxp");
-  G().SetFileDialogHandler([](EFileAction action, const char* ext, std::string& chosen) {
+  graphics().SetFileDialogHandler([](EFileAction action, const char* ext, std::string& chosen) {
     EXPECT_EQ(action, EFileAction::Open);
     EXPECT_STREQ(ext, "fxp");
     chosen = "/new/b.fxp";
     return true;
   });
-  G().PromptForFile(fileName, path, EFileAction::Open, "fxp");
-  EXPECT_STREQ(G().GetLastFileDialogProposal(), "/old/a.fxp");
+  graphics().PromptForFile(fileName, path, EFileAction::Open, "fxp");
+  EXPECT_STREQ(graphics().GetLastFileDialogProposal(), "/old/a.fxp");
   EXPECT_STREQ(fileName.Get(), "/new/b.fxp");
   EXPECT_STREQ(path.Get(), "/new");
 
-  G().SetFileDialogHandler(nullptr);
-  G().PromptForFile(fileName, path, EFileAction::Open, "fxp");
+  graphics().SetFileDialogHandler(nullptr);
+  graphics().PromptForFile(fileName, path, EFileAction::Open, "fxp");
   EXPECT_STREQ(fileName.Get(), "");
   EXPECT_STREQ(path.Get(), "/new");
 }

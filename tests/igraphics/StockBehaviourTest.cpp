@@ -11,12 +11,12 @@ namespace
 class StockBehaviourTest : public GraphicsTest
 {
 protected:
-  void Click(float x, float y) { kl::test::Click(G(), x, y); }
+  void Click(float x, float y) { kl::test::click(graphics(), x, y); }
   void Drag(float x, float y, float dY, const IMouseMod& mod = IMouseMod(true))
   {
-    G().OnMouseDown(x, y, mod);
-    G().OnMouseDrag(x, y + dY, 0, dY, mod);
-    G().OnMouseUp(x, y + dY, mod);
+    graphics().OnMouseDown(x, y, mod);
+    graphics().OnMouseDrag(x, y + dY, 0, dY, mod);
+    graphics().OnMouseUp(x, y + dY, mod);
   }
 };
 
@@ -26,20 +26,20 @@ TEST_F(StockBehaviourTest, SwitchesFlipOrAdvanceAndTheActionRunsOncePerClick)
   auto* toggle = new IVToggleControl(IRECT(0, 0, 100, 40), [&](IControl*) { ++actions; }, "", DEFAULT_STYLE, "off", "on");
   auto* bound = new IVToggleControl(IRECT(0, 100, 100, 140), kBypass, "", DEFAULT_STYLE, "OFF", "ON");
   auto* three = new IVSwitchControl(IRECT(0, 200, 100, 240), kMode);
-  G().AttachControl(toggle);
-  G().AttachControl(bound);
-  G().AttachControl(three);
+  graphics().AttachControl(toggle);
+  graphics().AttachControl(bound);
+  graphics().AttachControl(three);
   EXPECT_STREQ(toggle->GetValueStr(), "off");
   Click(50, 20);
   EXPECT_STREQ(toggle->GetValueStr(), "on");
   EXPECT_EQ(actions, 1);
   // Two quick clicks are two clicks.
   mNowMs += 1000;
-  G().OnMousePress(50, 20, IMouseMod(true));
-  G().OnMouseUp(50, 20, IMouseMod(true));
+  graphics().OnMousePress(50, 20, IMouseMod(true));
+  graphics().OnMouseUp(50, 20, IMouseMod(true));
   mNowMs += 100;
-  G().OnMousePress(50, 20, IMouseMod(true));
-  G().OnMouseUp(50, 20, IMouseMod(true));
+  graphics().OnMousePress(50, 20, IMouseMod(true));
+  graphics().OnMouseUp(50, 20, IMouseMod(true));
   EXPECT_EQ(actions, 3);
   EXPECT_STREQ(toggle->GetValueStr(), "on");
 
@@ -61,7 +61,7 @@ TEST_F(StockBehaviourTest, TabsSelectTheClickedPositionUnlessItIsDisabled)
   std::vector<double> seen;
   auto* tabs = new IVTabSwitchControl(IRECT(0, 0, 300, 40), [&](IControl* c) { seen.push_back(c->GetValue()); },
                                       {"A", "B", "C", "D"}, "", DEFAULT_STYLE.WithShowLabel(false));
-  G().AttachControl(tabs);
+  graphics().AttachControl(tabs);
   EXPECT_EQ(tabs->GetButtonForPoint(80, 20), 1);
   EXPECT_EQ(tabs->GetButtonForPoint(75, 20), 1);
   EXPECT_EQ(tabs->GetButtonForPoint(300, 20), -1);
@@ -75,7 +75,7 @@ TEST_F(StockBehaviourTest, TabsSelectTheClickedPositionUnlessItIsDisabled)
   EXPECT_EQ(tabs->GetTabLabel(9), nullptr);
 
   auto* modes = new IVTabSwitchControl(IRECT(0, 100, 300, 140), kMode, {"N", "D", "T"});
-  G().AttachControl(modes);
+  graphics().AttachControl(modes);
   Click(150, 120);
   EXPECT_EQ(mDelegate.GetParam(kMode)->Value(), 1.0);
   EXPECT_DOUBLE_EQ(modes->GetValue(), 0.5);
@@ -85,20 +85,20 @@ TEST_F(StockBehaviourTest, KnobAndSliderDragUpRaisesByTravelOverGearingAndFineIs
 {
   const IVStyle plain = DEFAULT_STYLE.WithShowLabel(false).WithShowValue(false);
   auto* knob = new IVKnobControl(IRECT(0, 0, 100, 100), kGain, "", plain, false, false, EDirection::Vertical, 4.0);
-  G().AttachControl(knob);
+  graphics().AttachControl(knob);
   Drag(50, 50, -100);
   EXPECT_NEAR(knob->GetValue(), 0.25, 1e-6);
   Drag(50, 50, 100, IMouseMod(true, false, true));
   EXPECT_NEAR(knob->GetValue(), 0.225, 1e-6);
   EXPECT_NEAR(mDelegate.GetParam(kGain)->GetNormalized(), 0.225, 0.003);
-  G().OnMouseWheel(50, 50, IMouseMod(), 2.f);
+  graphics().OnMouseWheel(50, 50, IMouseMod(), 2.f);
   EXPECT_NEAR(knob->GetValue(), 0.245, 1e-6);
-  G().OnMouseDblClick(50, 50, IMouseMod(true));
-  G().OnMouseUp(50, 50, IMouseMod(true));
+  graphics().OnMouseDblClick(50, 50, IMouseMod(true));
+  graphics().OnMouseUp(50, 50, IMouseMod(true));
   EXPECT_DOUBLE_EQ(knob->GetValue(), 0.5);
 
   auto* slider = new IVSliderControl(IRECT(200, 0, 240, 208), kGain, "", plain, false, EDirection::Vertical, 1.0, 8.f);
-  G().AttachControl(slider);
+  graphics().AttachControl(slider);
   // Track = 208 minus the 8-pixel handle.
   Drag(220, 150, -100);
   EXPECT_NEAR(slider->GetValue(), 0.5, 1e-6);
@@ -121,34 +121,34 @@ TEST_F(StockBehaviourTest, KnobAndSliderPressDragWheelAndValueText)
   for (const auto& [kind, make] : kinds)
   {
     SCOPED_TRACE(kind);
-    G().RemoveAllControls();
-    IControl* control = G().AttachControl(make());
+    graphics().RemoveAllControls();
+    IControl* control = graphics().AttachControl(make());
     const auto& text = dynamic_cast<const IVectorBase&>(*control);
     control->SetValueFromDelegate(0.5);
-    G().RenderFrame();
+    graphics().RenderFrame();
     EXPECT_STREQ(text.GetValueStr(), "0.0 dB");
 
     const IRECT valueText = bounds.GetFromBottom(6.f);
-    G().OnMouseDown(valueText.MW(), valueText.MH(), IMouseMod(true));
-    ASSERT_NE(G().GetPendingTextEntry(), nullptr);
-    G().OnMouseDrag(valueText.MW() + 50.f, valueText.MH(), 50.f, 0.f, IMouseMod(true));
-    G().OnMouseUp(valueText.MW() + 50.f, valueText.MH(), IMouseMod(true));
-    G().CancelTextEntry();
+    graphics().OnMouseDown(valueText.MW(), valueText.MH(), IMouseMod(true));
+    ASSERT_NE(graphics().GetPendingTextEntry(), nullptr);
+    graphics().OnMouseDrag(valueText.MW() + 50.f, valueText.MH(), 50.f, 0.f, IMouseMod(true));
+    graphics().OnMouseUp(valueText.MW() + 50.f, valueText.MH(), IMouseMod(true));
+    graphics().CancelTextEntry();
     EXPECT_DOUBLE_EQ(control->GetValue(), 0.5);
 
-    G().RenderFrame();
-    G().OnMouseDown(bounds.MW(), bounds.MH() - 20.f, IMouseMod(true));
+    graphics().RenderFrame();
+    graphics().OnMouseDown(bounds.MW(), bounds.MH() - 20.f, IMouseMod(true));
     EXPECT_TRUE(control->IsDirty()) << "drawn pressed";
-    G().OnMouseDrag(bounds.MW() + 20.f, bounds.MH() - 20.f, 20.f, 0.f, IMouseMod(true));
+    graphics().OnMouseDrag(bounds.MW() + 20.f, bounds.MH() - 20.f, 20.f, 0.f, IMouseMod(true));
     const double dragged = control->GetValue();
     EXPECT_GT(dragged, 0.5);
-    G().RenderFrame();
-    G().OnMouseUp(bounds.MW() + 20.f, bounds.MH() - 20.f, IMouseMod(true));
+    graphics().RenderFrame();
+    graphics().OnMouseUp(bounds.MW() + 20.f, bounds.MH() - 20.f, IMouseMod(true));
     EXPECT_TRUE(control->IsDirty()) << "drawn released";
     EXPECT_STREQ(text.GetValueStr(), ValueText(*control, 0).c_str());
     EXPECT_STRNE(text.GetValueStr(), "0.0 dB");
 
-    G().OnMouseWheel(bounds.MW(), bounds.MH() - 20.f, IMouseMod(), -3.f);
+    graphics().OnMouseWheel(bounds.MW(), bounds.MH() - 20.f, IMouseMod(), -3.f);
     EXPECT_NEAR(control->GetValue(), dragged - 0.03, 1e-9);
     EXPECT_NEAR(mDelegate.GetParam(kGain)->GetNormalized(), dragged - 0.03, 0.003);
     EXPECT_STREQ(text.GetValueStr(), ValueText(*control, 0).c_str());
@@ -161,25 +161,25 @@ TEST_F(StockBehaviourTest, KnobArcsStartAtTheAnchorAndThePointerShowsTheValue)
                           .WithValueArcWidth(6.f).WithTrackArcWidth(0.f).WithColor(EVColor::kX1, COLOR_RED)
                           .WithPointerWidth(4.f);
   auto* knob = new IVKnobControl(IRECT(100, 100, 300, 300), kGain, "", style);
-  G().AttachControl(knob);
+  graphics().AttachControl(knob);
   knob->SetValue(0.5);
-  G().RenderFrame();
+  graphics().RenderFrame();
   // Value 0.5 of -135..135 reaches 0 degrees: the arc covers the left half up to 12 o'clock.
   const float r = 100.f;
-  EXPECT_TRUE(ColorNear(G().GetPixel(static_cast<int>(200 - r * 0.7071f), static_cast<int>(200 - r * 0.7071f)), COLOR_RED, 8));
-  EXPECT_FALSE(ColorNear(G().GetPixel(static_cast<int>(200 + r * 0.7071f), static_cast<int>(200 - r * 0.7071f)), COLOR_RED, 40));
-  EXPECT_TRUE(ColorNear(G().GetPixel(200, 200 - 50), COLOR_DARK_GRAY));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(static_cast<int>(200 - r * 0.7071f), static_cast<int>(200 - r * 0.7071f)), COLOR_RED, 8));
+  EXPECT_FALSE(colorNear(graphics().GetPixel(static_cast<int>(200 + r * 0.7071f), static_cast<int>(200 - r * 0.7071f)), COLOR_RED, 40));
+  EXPECT_TRUE(colorNear(graphics().GetPixel(200, 200 - 50), COLOR_DARK_GRAY));
 }
 
 TEST_F(StockBehaviourTest, ButtonActsOnThePressAndDrawsPressedUntilTheRelease)
 {
   int actions = 0;
   auto* button = new IVButtonControl(IRECT(0, 0, 100, 40), [&](IControl*) { ++actions; }, "Go");
-  G().AttachControl(button);
-  G().OnMouseDown(50, 20, IMouseMod(true));
+  graphics().AttachControl(button);
+  graphics().OnMouseDown(50, 20, IMouseMod(true));
   EXPECT_EQ(actions, 1);
   EXPECT_DOUBLE_EQ(button->GetValue(), 1.0);
-  G().OnMouseUp(50, 20, IMouseMod(true));
+  graphics().OnMouseUp(50, 20, IMouseMod(true));
   EXPECT_DOUBLE_EQ(button->GetValue(), 0.0);
   EXPECT_EQ(actions, 1);
   SplashClickActionFunc(button);
@@ -192,33 +192,33 @@ TEST_F(StockBehaviourTest, InvisibleButtonDrawsNothingVisible)
   for (int c = 0; c < static_cast<int>(EVColor::kNumVColors); ++c)
     clear.SetColor(static_cast<EVColor>(c), COLOR_TRANSPARENT);
   const IVStyle invisible = DEFAULT_STYLE.WithColors(clear).WithDrawFrame(false).WithDrawShadows(false);
-  G().AttachControl(new IVButtonControl(IRECT(0, 0, 100, 40), SplashClickActionFunc, "", invisible));
-  G().OnMouseDown(50, 20, IMouseMod(true));
+  graphics().AttachControl(new IVButtonControl(IRECT(0, 0, 100, 40), SplashClickActionFunc, "", invisible));
+  graphics().OnMouseDown(50, 20, IMouseMod(true));
   mNowMs += 50;
-  G().RenderFrame();
+  graphics().RenderFrame();
   for (int x = 0; x < 110; x += 5)
     for (int y = 0; y < 50; y += 5)
-      EXPECT_FALSE(Painted(x, y)) << x << ", " << y;
+      EXPECT_FALSE(painted(x, y)) << x << ", " << y;
 }
 
 TEST_F(StockBehaviourTest, TextControlsFitTheirBoundsToTheStringAboutTheOldCentre)
 {
-  G().LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
+  graphics().LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
   auto* title = new ITextControl(IRECT(100, 0, 500, 40), "Kestro", IText(30), COLOR_TRANSPARENT, true);
-  G().AttachControl(title);
+  graphics().AttachControl(title);
   const IRECT r = title->GetRECT();
   EXPECT_NEAR(r.MW(), 300.f, 0.01f);
   EXPECT_NEAR(r.MH(), 20.f, 0.01f);
   IRECT measured;
-  const float width = G().MeasureText(IText(30), "Kestro", measured);
+  const float width = graphics().MeasureText(IText(30), "Kestro", measured);
   EXPECT_NEAR(r.W(), width + 4.f, 0.01f);
   EXPECT_EQ(title->GetTargetRECT(), r);
   EXPECT_TRUE(title->GetIgnoreMouse());
 
   auto* caption = new ICaptionControl(IRECT(0, 100, 200, 130), kGain, IText(14), COLOR_BLACK, true);
-  G().AttachControl(caption);
+  graphics().AttachControl(caption);
   caption->SetValueFromDelegate(mDelegate.GetParam(kGain)->ToNormalized(6.0));
-  G().RenderFrame();
+  graphics().RenderFrame();
   EXPECT_STREQ(caption->GetStr(), "6.0 dB");
   EXPECT_TRUE(caption->GetDblAsSingleClick());
   EXPECT_FALSE(caption->GetIgnoreMouse());
@@ -235,13 +235,13 @@ TEST_F(StockBehaviourTest, UnattachedControlsWorkOnceBoundAndHarmlesslyBefore)
   EXPECT_EQ(loose.GetParam(), nullptr);
 
   loose.SetDelegate(mDelegate);
-  loose.SetGraphics(&G());
+  loose.SetGraphics(&graphics());
   loose.OnResize();
   loose.SetDirty(true);
   EXPECT_DOUBLE_EQ(mDelegate.GetParam(kGain)->GetNormalized(), 0.5);
-  loose.Draw(G());
+  loose.Draw(graphics());
   auto* attached = new ProbeControl(IRECT(0, 0, 10, 10), COLOR_RED, kGain);
-  G().AttachControl(attached);
+  graphics().AttachControl(attached);
   loose.SetValue(0.25);
   loose.SetDirty(true);
   EXPECT_DOUBLE_EQ(attached->GetValue(), 0.25);

@@ -17,8 +17,8 @@ class TextSpacingTest : public GraphicsTest
 protected:
   TextSpacingTest()
   {
-    G().LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
-    G().LoadFont("Text", "TitilliumWeb-Regular.ttf");
+    graphics().LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
+    graphics().LoadFont("Text", "TitilliumWeb-Regular.ttf");
   }
 
   // Horizontal centres of the glyphs' ink in the rows [top, bottom), glyphs apart from one
@@ -51,10 +51,10 @@ protected:
   // The pitches between successive glyph centres of the string drawn at (left, 100).
   std::vector<double> Pitches(const char* font, float size, float left, const char* str)
   {
-    G().RemoveAllControls();
-    G().DrawAll();
+    graphics().RemoveAllControls();
+    graphics().DrawAll();
     const IText text(size, COLOR_BLACK, font, EAlign::Near, EVAlign::Top);
-    RenderWith([&](IGraphics& g, LambdaControl&) { g.DrawText(text, str, IRECT(left, 100.f, 1080.f, 100.f + size)); });
+    renderWith([&](IGraphics& g, LambdaControl&) { g.DrawText(text, str, IRECT(left, 100.f, 1080.f, 100.f + size)); });
     const std::vector<double> centres = GlyphCentres(100, 100 + static_cast<int>(size) + 2);
     std::vector<double> pitches;
     for (std::size_t i = 1; i < centres.size(); ++i)

@@ -16,14 +16,14 @@ using Lines = std::vector<std::string>;
 class WrappedTextTest : public GraphicsTest
 {
 protected:
-  WrappedTextTest() { G().LoadFont("Roboto-Regular", "Roboto-Regular.ttf"); }
+  WrappedTextTest() { graphics().LoadFont("Roboto-Regular", "Roboto-Regular.ttf"); }
 
   float Width(const std::string& str)
   {
     IRECT unused;
-    return G().MeasureText(mText, str.c_str(), unused);
+    return graphics().MeasureText(mText, str.c_str(), unused);
   }
-  Lines Wrap(const std::string& str) { return WrapText(G(), mText, str, kWidth); }
+  Lines Wrap(const std::string& str) { return WrapText(graphics(), mText, str, kWidth); }
 
   static constexpr float kWidth = 368.f;
   const IText mText = IText(14.f, COLOR_BLACK, "Roboto-Regular", EAlign::Near, EVAlign::Top);

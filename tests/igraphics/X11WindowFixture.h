@@ -32,12 +32,12 @@ protected:
         GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, imagemagick): the X11 window was NOT tested";
     mDisplay = std::make_unique<kl::test::XvfbDisplay>(1280, 720);
     // Double-clicks are told apart on the wall clock here, as in a user's window.
-    G().SetClock(nullptr);
+    graphics().SetClock(nullptr);
     const char* previous = std::getenv("DISPLAY");
     mPreviousDisplay = previous ? previous : "";
     setenv("DISPLAY", mDisplay->name().c_str(), 1);
     std::string error;
-    mWindow = MakeGraphicsWindow(G(), "KestroLumenfold", error);
+    mWindow = MakeGraphicsWindow(graphics(), "KestroLumenfold", error);
     ASSERT_TRUE(mWindow) << error;
   }
 
@@ -50,7 +50,7 @@ protected:
 
   // Lets the window handle what the X server queued for it meanwhile; by default long enough that
   // the next press is not taken as the second of a double-click.
-  bool Pump(std::chrono::milliseconds span = 500ms)
+  bool pump(std::chrono::milliseconds span = 500ms)
   {
     bool open = true;
     for (const auto end = std::chrono::steady_clock::now() + span; open && std::chrono::steady_clock::now() < end;)
@@ -58,31 +58,31 @@ protected:
     return open;
   }
 
-  int Tool(const std::vector<std::string>& command) { return mDisplay->run(command); }
+  int tool(const std::vector<std::string>& command) { return mDisplay->run(command); }
 
   // Runs the tool while the window handles its events as they come, as a live window does (a
   // typing tool maps the characters the keyboard lacks to a spare key only while it presses it).
-  int ToolWhilePumping(const std::vector<std::string>& command)
+  int toolWhilePumping(const std::vector<std::string>& command)
   {
     std::atomic<bool> done{false};
     int status = -1;
-    std::thread tool([&] {
-      status = Tool(command);
+    std::thread toolThread([&] {
+      status = tool(command);
       done = true;
     });
     while (!done)
       mWindow->ProcessEvents(5);
-    tool.join();
+    toolThread.join();
     return status;
   }
 
   // The screen's top-left width x height pixels, row by row, as 0xRRGGBB; empty when no shot
   // could be taken.
-  std::vector<uint32_t> ScreenShot(int width, int height)
+  std::vector<uint32_t> screenShot(int width, int height)
   {
     const kl::test::ScratchFolder folder;
-    const std::string path = folder.PathOf("shot.png");
-    if (Tool({"import", "-window", "root", path}) != 0)
+    const std::string path = folder.pathOf("shot.png");
+    if (tool({"import", "-window", "root", path}) != 0)
       return {};
     cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
     std::vector<uint32_t> pixels;
@@ -102,9 +102,9 @@ protected:
   }
 
   // The screen's pixel as straight RGB.
-  IColor ScreenPixel(int x, int y)
+  IColor screenPixel(int x, int y)
   {
-    const std::vector<uint32_t> shot = ScreenShot(x + 1, y + 1);
+    const std::vector<uint32_t> shot = screenShot(x + 1, y + 1);
     if (shot.empty())
       return IColor(0, 0, 0, 0);
     const uint32_t pixel = shot.back();

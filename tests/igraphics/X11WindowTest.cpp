@@ -28,8 +28,8 @@ protected:
     X11WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    mProbe = static_cast<EntryControl*>(G().AttachControl(new EntryControl(IRECT(100, 100, 300, 200), COLOR_RED)));
-    G().RenderFrame();
+    mProbe = static_cast<EntryControl*>(graphics().AttachControl(new EntryControl(IRECT(100, 100, 300, 200), COLOR_RED)));
+    graphics().RenderFrame();
   }
 
   EntryControl* mProbe = nullptr;
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(X11Window, OpensTitledAtTheEditorsSizeAndShowsTheFrame)
 {
-  ASSERT_TRUE(Pump());
+  ASSERT_TRUE(pump());
   const kl::test::X11Connection x(mDisplay->name());
   const Window window = x.findByTitle("KestroLumenfold");
   ASSERT_NE(window, 0u);
@@ -45,39 +45,39 @@ TEST_F(X11Window, OpensTitledAtTheEditorsSizeAndShowsTheFrame)
   EXPECT_EQ(attributes.width, 1080);
   EXPECT_EQ(attributes.height, 600);
 
-  EXPECT_TRUE(ColorNear(ScreenPixel(200, 150), COLOR_RED));
-  EXPECT_TRUE(ColorNear(ScreenPixel(1100, 150), COLOR_BLACK)) << "outside the window";
+  EXPECT_TRUE(colorNear(screenPixel(200, 150), COLOR_RED));
+  EXPECT_TRUE(colorNear(screenPixel(1100, 150), COLOR_BLACK)) << "outside the window";
 }
 
 TEST_F(X11Window, MouseReachesTheControlsAndChangesShowOnScreen)
 {
-  ASSERT_TRUE(Pump());
-  ASSERT_EQ(Tool({"xdotool", "mousemove", "200", "150", "click", "1"}), 0);
-  ASSERT_TRUE(Pump());
+  ASSERT_TRUE(pump());
+  ASSERT_EQ(tool({"xdotool", "mousemove", "200", "150", "click", "1"}), 0);
+  ASSERT_TRUE(pump());
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down", "up"}));
 
   mProbe->mEvents.clear();
-  ASSERT_EQ(Tool({"xdotool", "mousedown", "1", "mousemove", "250", "120", "mousemove", "900", "500", "mouseup", "1"}), 0);
-  ASSERT_TRUE(Pump());
+  ASSERT_EQ(tool({"xdotool", "mousedown", "1", "mousemove", "250", "120", "mousemove", "900", "500", "mouseup", "1"}), 0);
+  ASSERT_TRUE(pump());
   ASSERT_GE(mProbe->mEvents.size(), 3u);
   EXPECT_EQ(mProbe->mEvents.front(), "down");
   EXPECT_EQ(mProbe->mEvents[1], "drag");
   EXPECT_EQ(mProbe->mEvents.back(), "up") << "the release outside the control still reaches it";
 
   mProbe->mEvents.clear();
-  ASSERT_EQ(Tool({"xdotool", "mousemove", "200", "150", "click", "--repeat", "2", "--delay", "50", "1"}), 0);
-  ASSERT_TRUE(Pump());
+  ASSERT_EQ(tool({"xdotool", "mousemove", "200", "150", "click", "--repeat", "2", "--delay", "50", "1"}), 0);
+  ASSERT_TRUE(pump());
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"down", "up", "dbl", "up"}));
 
   mProbe->mEvents.clear();
-  ASSERT_EQ(Tool({"xdotool", "click", "4", "click", "5"}), 0);
-  ASSERT_TRUE(Pump());
+  ASSERT_EQ(tool({"xdotool", "click", "4", "click", "5"}), 0);
+  ASSERT_TRUE(pump());
   EXPECT_EQ(mProbe->mEvents, (std::vector<std::string>{"wheel+", "wheel-"}));
 
   mProbe->mColor = COLOR_GREEN;
   mProbe->SetDirty(false);
-  ASSERT_TRUE(Pump());
-  EXPECT_TRUE(ColorNear(ScreenPixel(200, 150), COLOR_GREEN));
+  ASSERT_TRUE(pump());
+  EXPECT_TRUE(colorNear(screenPixel(200, 150), COLOR_GREEN));
 }
 
 // Each frame sends the server only the rectangles it repainted: after frames that changed
@@ -85,30 +85,30 @@ TEST_F(X11Window, MouseReachesTheControlsAndChangesShowOnScreen)
 // frame shows (an unmap and map makes the window copy all of it again).
 TEST_F(X11Window, SendingOnlyTheRepaintedRectanglesShowsWhatSendingAllShows)
 {
-  auto* right = static_cast<ProbeControl*>(G().AttachControl(new ProbeControl(IRECT(800, 400, 1000, 550), COLOR_BLUE)));
-  auto* middle = static_cast<ProbeControl*>(G().AttachControl(new ProbeControl(IRECT(500, 40, 620, 130), COLOR_WHITE)));
-  ASSERT_TRUE(Pump());
+  auto* right = static_cast<ProbeControl*>(graphics().AttachControl(new ProbeControl(IRECT(800, 400, 1000, 550), COLOR_BLUE)));
+  auto* middle = static_cast<ProbeControl*>(graphics().AttachControl(new ProbeControl(IRECT(500, 40, 620, 130), COLOR_WHITE)));
+  ASSERT_TRUE(pump());
   const auto change = [](ProbeControl* probe, const IColor& color) {
     probe->mColor = color;
     probe->SetDirty(false);
   };
   change(mProbe, COLOR_GREEN);
-  ASSERT_TRUE(Pump(100ms));
+  ASSERT_TRUE(pump(100ms));
   change(right, COLOR_YELLOW);
-  ASSERT_TRUE(Pump(100ms));
+  ASSERT_TRUE(pump(100ms));
   change(middle, COLOR_ORANGE);
   change(mProbe, COLOR_BLUE);
-  ASSERT_TRUE(Pump(100ms));
-  const std::vector<uint32_t> sentByPieces = ScreenShot(G().Width(), G().Height());
+  ASSERT_TRUE(pump(100ms));
+  const std::vector<uint32_t> sentByPieces = screenShot(graphics().Width(), graphics().Height());
   ASSERT_FALSE(sentByPieces.empty()) << "no screenshot";
-  const auto at = [&](int x, int y) { return sentByPieces[static_cast<std::size_t>(y * G().Width() + x)]; };
+  const auto at = [&](int x, int y) { return sentByPieces[static_cast<std::size_t>(y * graphics().Width() + x)]; };
   EXPECT_EQ(at(200, 150), 0x0000ffu);
   EXPECT_EQ(at(900, 470), 0xffff00u);
   EXPECT_EQ(at(560, 80), 0xff7f00u);
 
-  ASSERT_EQ(Tool({"xdotool", "search", "--name", "KestroLumenfold", "windowunmap", "--sync", "windowmap", "--sync"}), 0);
-  ASSERT_TRUE(Pump());
-  const std::vector<uint32_t> sentWhole = ScreenShot(G().Width(), G().Height());
+  ASSERT_EQ(tool({"xdotool", "search", "--name", "KestroLumenfold", "windowunmap", "--sync", "windowmap", "--sync"}), 0);
+  ASSERT_TRUE(pump());
+  const std::vector<uint32_t> sentWhole = screenShot(graphics().Width(), graphics().Height());
   ASSERT_EQ(sentWhole.size(), sentByPieces.size());
   std::size_t differing = 0;
   for (std::size_t i = 0; i < sentWhole.size(); ++i)
@@ -118,51 +118,51 @@ TEST_F(X11Window, SendingOnlyTheRepaintedRectanglesShowsWhatSendingAllShows)
 
 TEST_F(X11Window, TypedTextReachesTheTextEntryAsUtf8)
 {
-  G().CreateTextEntry(*mProbe, IText(16), IRECT(100, 300, 500, 330), "", kNoValIdx);
-  ASSERT_TRUE(Pump());
-  ASSERT_EQ(ToolWhilePumping({"xdotool", "mousemove", "300", "315", "type", "--delay", "60", "Grüße -12.5"}), 0);
-  ASSERT_TRUE(Pump());
-  ASSERT_NE(G().GetPendingTextEntry(), nullptr);
-  EXPECT_STREQ(G().GetPendingTextEntry(), "Grüße -12.5");
-  ASSERT_EQ(Tool({"xdotool", "key", "BackSpace", "key", "Return"}), 0);
-  ASSERT_TRUE(Pump());
+  graphics().CreateTextEntry(*mProbe, IText(16), IRECT(100, 300, 500, 330), "", kNoValIdx);
+  ASSERT_TRUE(pump());
+  ASSERT_EQ(toolWhilePumping({"xdotool", "mousemove", "300", "315", "type", "--delay", "60", "Grüße -12.5"}), 0);
+  ASSERT_TRUE(pump());
+  ASSERT_NE(graphics().GetPendingTextEntry(), nullptr);
+  EXPECT_STREQ(graphics().GetPendingTextEntry(), "Grüße -12.5");
+  ASSERT_EQ(tool({"xdotool", "key", "BackSpace", "key", "Return"}), 0);
+  ASSERT_TRUE(pump());
   EXPECT_EQ(mProbe->mCommitted, "Grüße -12.");
-  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+  EXPECT_EQ(graphics().GetPendingTextEntry(), nullptr);
 }
 
 // LOAD and SAVE read the answer right after the call: the prompt runs the window until then.
 TEST_F(X11Window, AFilePromptReturnsWithThePathTypedIntoIt)
 {
-  ASSERT_TRUE(Pump());
+  ASSERT_TRUE(pump());
   std::thread user([this] {
-    Tool({"xdotool", "mousemove", "540", "300", "sleep", "0.3", "key", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+    tool({"xdotool", "mousemove", "540", "300", "sleep", "0.3", "key", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
           "type", "2"});
-    Tool({"xdotool", "key", "Return"});
+    tool({"xdotool", "key", "Return"});
   });
   WDL_String fileName("/tmp/presets/old.fxp");
   WDL_String folder;
-  G().PromptForFile(fileName, folder, EFileAction::Save, "fxp");
+  graphics().PromptForFile(fileName, folder, EFileAction::Save, "fxp");
   user.join();
   EXPECT_STREQ(fileName.Get(), "/tmp/presets/old2.fxp");
   EXPECT_STREQ(folder.Get(), "/tmp/presets");
-  EXPECT_EQ(G().GetPendingTextEntry(), nullptr);
+  EXPECT_EQ(graphics().GetPendingTextEntry(), nullptr);
 
-  user = std::thread([this] { Tool({"xdotool", "sleep", "0.3", "key", "Escape"}); });
-  G().PromptForFile(fileName, folder, EFileAction::Open, "fxp");
+  user = std::thread([this] { tool({"xdotool", "sleep", "0.3", "key", "Escape"}); });
+  graphics().PromptForFile(fileName, folder, EFileAction::Open, "fxp");
   user.join();
   EXPECT_STREQ(fileName.Get(), "") << "cancelled";
   EXPECT_STREQ(folder.Get(), "/tmp/presets");
-  EXPECT_TRUE(Pump());
+  EXPECT_TRUE(pump());
 }
 
 TEST_F(X11Window, TheCloseButtonEndsTheLoop)
 {
-  ASSERT_TRUE(Pump());
+  ASSERT_TRUE(pump());
   const kl::test::X11Connection x(mDisplay->name());
   const Window window = x.findByTitle("KestroLumenfold");
   ASSERT_NE(window, 0u);
   x.pressCloseButton(window);
-  EXPECT_FALSE(Pump(2000ms));
+  EXPECT_FALSE(pump(2000ms));
 }
 
 } // namespace

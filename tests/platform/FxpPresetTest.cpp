@@ -44,7 +44,7 @@ protected:
     source.GetParam(TestPlugin::kGain)->Set(-6.0);
     source.GetParam(TestPlugin::kMode)->Set(2.0);
     source.GetParam(TestPlugin::kSwitch)->Set(1.0);
-    const std::string path = mFolder.PathOf("reference.fxp");
+    const std::string path = mFolder.pathOf("reference.fxp");
     EXPECT_TRUE(source.SavePresetAsFXP(path.c_str()));
     return path;
   }
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(FxpPresetTest, WritesABigEndianChunkPreset)
 {
-  const Bytes file = ReadFile(SaveReferencePreset());
+  const Bytes file = readFile(SaveReferencePreset());
   const std::size_t stateSize = TestPlugin::kNumTestParams * sizeof(double);
   ASSERT_EQ(file.size(), 60 + stateSize);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "CcnK");
@@ -83,16 +83,16 @@ TEST_F(FxpPresetTest, LoadRestoresTheStateAndBecomesTheCurrentPreset)
   EXPECT_EQ(target.mChanges.front().source, iplug::kPresetRecall);
 
   // Saving again writes the same file.
-  const std::string again = mFolder.PathOf("again.fxp");
+  const std::string again = mFolder.pathOf("again.fxp");
   ASSERT_TRUE(target.SavePresetAsFXP(again.c_str()));
-  EXPECT_EQ(ReadFile(again), ReadFile(path));
+  EXPECT_EQ(readFile(again), readFile(path));
 }
 
 TEST_F(FxpPresetTest, LongNamesAreCutToFit)
 {
   TestPlugin source;
   source.MakePresetFromNamedParams("A preset name far longer than the file allows", 0);
-  const std::string path = mFolder.PathOf("long.fxp");
+  const std::string path = mFolder.pathOf("long.fxp");
   ASSERT_TRUE(source.SavePresetAsFXP(path.c_str()));
   TestPlugin target;
   ASSERT_TRUE(target.LoadPresetFromFXP(path.c_str()));
@@ -101,7 +101,7 @@ TEST_F(FxpPresetTest, LongNamesAreCutToFit)
 
 TEST_F(FxpPresetTest, DamagedFilesAreRejectedAndChangeNothing)
 {
-  const Bytes good = ReadFile(SaveReferencePreset());
+  const Bytes good = readFile(SaveReferencePreset());
   struct Case
   {
     const char* what;
@@ -131,8 +131,8 @@ TEST_F(FxpPresetTest, DamagedFilesAreRejectedAndChangeNothing)
   {
     Bytes damaged = good;
     c.damage(damaged);
-    const std::string path = mFolder.PathOf("damaged.fxp");
-    WriteFile(path, damaged);
+    const std::string path = mFolder.pathOf("damaged.fxp");
+    writeFile(path, damaged);
 
     TestPlugin target;
     target.MakePresetFromNamedParams("Default", 0);
@@ -147,7 +147,7 @@ TEST_F(FxpPresetTest, DamagedFilesAreRejectedAndChangeNothing)
 TEST_F(FxpPresetTest, MissingFilesAndUnwritablePathsFail)
 {
   TestPlugin plug;
-  EXPECT_FALSE(plug.LoadPresetFromFXP(mFolder.PathOf("missing.fxp").c_str()));
+  EXPECT_FALSE(plug.LoadPresetFromFXP(mFolder.pathOf("missing.fxp").c_str()));
   EXPECT_FALSE(plug.LoadPresetFromFXP(nullptr));
   EXPECT_FALSE(plug.LoadPresetFromFXP(mFolder.path().string().c_str())) << "a folder is not a preset";
   EXPECT_FALSE(plug.SavePresetAsFXP((mFolder.path() / "no" / "such" / "folder.fxp").string().c_str()));
@@ -174,22 +174,22 @@ TEST_F(FxpPresetTest, SavingReplacesAPresetWholeAndLeavesNoTemporaryFile)
 TEST_F(FxpPresetTest, SavingIntoAMissingFolderFailsAndCreatesNothing)
 {
   TestPlugin plugin;
-  EXPECT_FALSE(plugin.SavePresetAsFXP(mFolder.PathOf("missing/preset.fxp").c_str()));
+  EXPECT_FALSE(plugin.SavePresetAsFXP(mFolder.pathOf("missing/preset.fxp").c_str()));
   EXPECT_TRUE(std::filesystem::is_empty(mFolder.path()));
 }
 
 TEST_F(FxpPresetTest, LoadSaysWhyAFileIsNoPresetAndNeverWaitsForOne)
 {
-  const Bytes good = ReadFile(SaveReferencePreset());
+  const Bytes good = readFile(SaveReferencePreset());
   Bytes otherPlugin = good;
   SetBigEndianAt(otherPlugin, 16, iplug::FourCC("Othr"));
-  WriteFile(mFolder.PathOf("other.fxp"), otherPlugin);
-  WriteFile(mFolder.PathOf("random.fxp"), Bytes{0x9f, 0x03, 0x5c, 0xe1, 0x77, 0x00, 0x41, 0xb2});
-  std::ofstream(mFolder.PathOf("state.json")) << "{\"params\":{\"Gain\":-6.0},\"version\":\"1.0.4\"}";
-  std::ofstream(mFolder.PathOf("huge.fxp"));
-  std::filesystem::resize_file(mFolder.PathOf("huge.fxp"), iplug::kMaxInputFileBytes + 1);
+  writeFile(mFolder.pathOf("other.fxp"), otherPlugin);
+  writeFile(mFolder.pathOf("random.fxp"), Bytes{0x9f, 0x03, 0x5c, 0xe1, 0x77, 0x00, 0x41, 0xb2});
+  std::ofstream(mFolder.pathOf("state.json")) << "{\"params\":{\"Gain\":-6.0},\"version\":\"1.0.4\"}";
+  std::ofstream(mFolder.pathOf("huge.fxp"));
+  std::filesystem::resize_file(mFolder.pathOf("huge.fxp"), iplug::kMaxInputFileBytes + 1);
   // Nobody writes into the FIFO: an open that waited for a writer would never return.
-  ASSERT_EQ(mkfifo(mFolder.PathOf("fifo.fxp").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(mFolder.pathOf("fifo.fxp").c_str(), 0600), 0);
   const std::pair<const char*, const char*> cases[] = {
     {"random.fxp", "it is not an FXP preset"},  {"state.json", "it is not an FXP preset"},
     {"other.fxp", "it is a preset of another plug-in"}, {"fifo.fxp", "it is not a regular file"},
@@ -199,7 +199,7 @@ TEST_F(FxpPresetTest, LoadSaysWhyAFileIsNoPresetAndNeverWaitsForOne)
   {
     TestPlugin target;
     std::string failure;
-    EXPECT_FALSE(target.LoadPresetFromFXP(mFolder.PathOf(name).c_str(), &failure)) << name;
+    EXPECT_FALSE(target.LoadPresetFromFXP(mFolder.pathOf(name).c_str(), &failure)) << name;
     EXPECT_EQ(failure, reason) << name;
     EXPECT_EQ(target.GetParam(TestPlugin::kGain)->Value(), 0.0) << name;
   }
@@ -211,7 +211,7 @@ TEST_F(FxpPresetTest, SavesUnderNamesOfEveryLengthTheFolderTakes)
   TestPlugin plug;
   for (const std::size_t length : {std::size_t{241}, std::size_t{248}, std::size_t{255}})
   {
-    const std::string path = mFolder.PathOf(std::string(length - 4, 'p') + ".fxp");
+    const std::string path = mFolder.pathOf(std::string(length - 4, 'p') + ".fxp");
     std::string failure;
     EXPECT_TRUE(plug.SavePresetAsFXP(path.c_str(), &failure)) << length << ": " << failure;
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << length;

@@ -258,7 +258,7 @@ TEST(PluginBase, TruncatedHostStateIsRejectedWholesale)
 
 TEST(PluginBase, PresetsFromNamedParamsAndDefaults)
 {
-  TestPlugin plug(TestPlugin::MakeConfig(3, false));
+  TestPlugin plug(TestPlugin::makeConfig(3, false));
   EXPECT_TRUE(plug.MakePresetFromNamedParams("Loud", 2, TestPlugin::kGain, 12.0, TestPlugin::kSwitch, 1.0));
   EXPECT_EQ(plug.GetParam(TestPlugin::kGain)->Value(), 0.0) << "named values go to the preset only";
   plug.MakeDefaultPreset(nullptr, 5);
@@ -284,13 +284,13 @@ TEST(PluginBase, PresetsFromNamedParamsAndDefaults)
 
 TEST(PluginBase, EnsureDefaultPresetGivesHostsAProgram)
 {
-  TestPlugin none(TestPlugin::MakeConfig(0));
+  TestPlugin none(TestPlugin::makeConfig(0));
   ASSERT_EQ(none.NPresets(), 0);
   none.EnsureDefaultPreset();
   ASSERT_EQ(none.NPresets(), 1);
   EXPECT_TRUE(none.IsPresetInitialized(0));
 
-  TestPlugin made(TestPlugin::MakeConfig(1));
+  TestPlugin made(TestPlugin::makeConfig(1));
   made.MakePresetFromNamedParams("Default", 0);
   made.EnsureDefaultPreset();
   EXPECT_EQ(made.NPresets(), 1);

@@ -23,7 +23,7 @@ public:
 
   static constexpr int kTestUniqueID = iplug::FourCC("TsPl");
 
-  static iplug::Config MakeConfig(int nPresets = 1, bool doesChunks = true)
+  static iplug::Config makeConfig(int nPresets = 1, bool doesChunks = true)
   {
     return iplug::Config{
       .nParams = kNumTestParams,
@@ -53,7 +53,7 @@ public:
     };
   }
 
-  explicit TestPlugin(const iplug::Config& config = MakeConfig())
+  explicit TestPlugin(const iplug::Config& config = makeConfig())
   : IPlugHeadless(iplug::InstanceInfo{}, config)
   {
     GetParam(kGain)->InitGain("Gain", 0.0, -30.0, 15.0, 0.1);

@@ -19,25 +19,25 @@ const IRECT kHelp(972.889f, 546.f, 1052.889f, 578.f);
 TEST(EditorActions, SaveThenLoadThroughTheFilePromptRoundTripsAPreset)
 {
   kl::test::ScratchFolder folder;
-  const std::string path = folder.PathOf("mix.fxp");
+  const std::string path = folder.pathOf("mix.fxp");
   EditorHarness editor;
 
-  editor.Set(kParamOutputGain, 3.0);
-  editor.Set(kParamCompRatio, 4.0);
+  editor.set(kParamOutputGain, 3.0);
+  editor.set(kParamCompRatio, 4.0);
   editor.ui().QueueFileDialogAnswer(path.c_str());
-  editor.ClickCentre(kSave);
+  editor.clickCentre(kSave);
   ASSERT_TRUE(std::filesystem::exists(path));
   const PluginSnapshot saved(editor.plug());
 
-  editor.Set(kParamOutputGain, -5.0);
-  editor.Set(kParamCompRatio, 2.0);
+  editor.set(kParamOutputGain, -5.0);
+  editor.set(kParamCompRatio, 2.0);
   editor.ui().QueueFileDialogAnswer(path.c_str());
-  editor.ClickCentre(kLoad);
+  editor.clickCentre(kLoad);
   EXPECT_TRUE(PluginSnapshot(editor.plug()) == saved);
-  EXPECT_EQ(editor.Value(kParamOutputGain), 3.0);
+  EXPECT_EQ(editor.value(kParamOutputGain), 3.0);
 
   // The editor follows the loaded values at the next tick.
-  editor.Tick();
+  editor.tick();
   IControl* outputFader = nullptr;
   editor.ui().ForAllControls([&](IControl* c) {
     if (c->GetParamIdx() == kParamOutputGain)
@@ -50,34 +50,34 @@ TEST(EditorActions, SaveThenLoadThroughTheFilePromptRoundTripsAPreset)
 TEST(EditorActions, SaveProposesTheLastFileInItsFolder)
 {
   kl::test::ScratchFolder folder;
-  const std::string path = folder.PathOf("song.fxp");
+  const std::string path = folder.pathOf("song.fxp");
   EditorHarness editor;
 
   // Nothing chosen yet: an empty proposal.
-  editor.ClickCentre(kSave);
+  editor.clickCentre(kSave);
   EXPECT_STREQ(editor.ui().GetLastFileDialogProposal(), "");
 
   editor.ui().QueueFileDialogAnswer(path.c_str());
-  editor.ClickCentre(kSave);
-  editor.ClickCentre(kSave);
+  editor.clickCentre(kSave);
+  editor.clickCentre(kSave);
   EXPECT_EQ(editor.ui().GetLastFileDialogProposal(), path);
 }
 
 TEST(EditorActions, CancelledLoadSendsNothingAndForgetsThePath)
 {
   kl::test::ScratchFolder folder;
-  const std::string path = folder.PathOf("a.fxp");
+  const std::string path = folder.pathOf("a.fxp");
   EditorHarness editor;
   editor.ui().QueueFileDialogAnswer(path.c_str());
-  editor.ClickCentre(kSave);
+  editor.clickCentre(kSave);
 
-  editor.Set(kParamOutputGain, -5.0);
+  editor.set(kParamOutputGain, -5.0);
   editor.ui().QueueFileDialogAnswer(nullptr);
-  editor.ClickCentre(kLoad);
-  EXPECT_EQ(editor.Value(kParamOutputGain), -5.0);
+  editor.clickCentre(kLoad);
+  EXPECT_EQ(editor.value(kParamOutputGain), -5.0);
 
   // The cancelled prompt emptied the stored path, so SAVE proposes no name.
-  editor.ClickCentre(kSave);
+  editor.clickCentre(kSave);
   EXPECT_STREQ(editor.ui().GetLastFileDialogProposal(), "");
 }
 
@@ -85,48 +85,48 @@ TEST(EditorActions, CancelledLoadSendsNothingAndForgetsThePath)
 TEST(EditorActions, FailedLoadAndSaveSayWhichFileAndWhy)
 {
   kl::test::ScratchFolder folder;
-  const std::string text = folder.PathOf("notes.fxp");
+  const std::string text = folder.pathOf("notes.fxp");
   std::ofstream(text) << "not a preset";
   EditorHarness editor;
-  editor.Set(kParamOutputGain, -5.0);
+  editor.set(kParamOutputGain, -5.0);
 
   editor.ui().QueueFileDialogAnswer(text.c_str());
-  editor.ClickCentre(kLoad);
+  editor.clickCentre(kLoad);
   EXPECT_STREQ(editor.ui().GetLastMessageBox(), "notes.fxp\nIt is not an FXP preset");
-  EXPECT_EQ(editor.Value(kParamOutputGain), -5.0);
+  EXPECT_EQ(editor.value(kParamOutputGain), -5.0);
   editor.ui().DismissMessageBox();
 
-  editor.ui().QueueFileDialogAnswer(folder.PathOf("missing/mix.fxp").c_str());
-  editor.ClickCentre(kSave);
-  EXPECT_STREQ(editor.ui().GetLastMessageBox(), ("mix.fxp\nNo folder " + folder.PathOf("missing")).c_str());
+  editor.ui().QueueFileDialogAnswer(folder.pathOf("missing/mix.fxp").c_str());
+  editor.clickCentre(kSave);
+  EXPECT_STREQ(editor.ui().GetLastMessageBox(), ("mix.fxp\nNo folder " + folder.pathOf("missing")).c_str());
 }
 
 TEST(EditorActions, HelpSwitchesTooltipsOnAndOff)
 {
   EditorHarness editor;
   EXPECT_FALSE(editor.ui().TooltipsEnabled());
-  editor.ClickCentre(kHelp);
+  editor.clickCentre(kHelp);
   EXPECT_TRUE(editor.ui().TooltipsEnabled());
   editor.ui().OnMouseOver(700.f, 300.f, IMouseMod());
-  editor.ClickCentre(kHelp);
+  editor.clickCentre(kHelp);
   EXPECT_FALSE(editor.ui().TooltipsEnabled());
 }
 
 TEST(EditorActions, AboutBoxOpensBelowTheTitleOnly)
 {
   EditorHarness editor;
-  editor.Click(100.f, 545.f);
+  editor.click(100.f, 545.f);
   EXPECT_STREQ(editor.ui().GetLastMessageBox(), "");
-  editor.Click(100.f, 560.f);
+  editor.click(100.f, 560.f);
   EXPECT_STREQ(editor.ui().GetLastMessageBox(), "KestroLumenfold 1.0.4");
 }
 
 TEST(EditorActions, FadersSetTheGains)
 {
   EditorHarness editor;
-  editor.Drag(351.f, 300.f, 351.f, 200.f);
-  EXPECT_GT(editor.Value(kParamInputGain), 0.0);
-  editor.Drag(1048.f, 300.f, 1048.f, 400.f);
-  EXPECT_LT(editor.Value(kParamOutputGain), 0.0);
+  editor.drag(351.f, 300.f, 351.f, 200.f);
+  EXPECT_GT(editor.value(kParamInputGain), 0.0);
+  editor.drag(1048.f, 300.f, 1048.f, 400.f);
+  EXPECT_LT(editor.value(kParamOutputGain), 0.0);
 }
 } // namespace

@@ -70,53 +70,53 @@ struct IndependentMeasurement
 
 EngineHarness::Channels StereoSine(double frequency, double dbfs, double seconds, double rate)
 {
-  const std::vector<double> sine =
-    Sine(frequency, rate, static_cast<int>(seconds * rate), std::pow(10.0, dbfs / 20.0));
-  return {sine, sine};
+  const std::vector<double> tone =
+    sine(frequency, rate, static_cast<int>(seconds * rate), std::pow(10.0, dbfs / 20.0));
+  return {tone, tone};
 }
 
 TEST(EditorFeed, LoudnessCaptionsShowWhatAnIndependentMeterMeasures)
 {
   EditorHarness editor;
   const EngineHarness::Channels input = StereoSine(1000.0, -12.0, 3.0, 48000.0);
-  const EngineHarness::Channels output = editor.Process(input);
-  editor.Tick();
+  const EngineHarness::Channels output = editor.process(input);
+  editor.tick();
 
   const IndependentMeasurement in(input, 48000);
-  EXPECT_EQ(editor.CaptionText(kCtrlTagInMomentary), in.momentary);
-  EXPECT_EQ(editor.CaptionText(kCtrlTagInShortTerm), in.shortTerm);
-  EXPECT_EQ(editor.CaptionText(kCtrlTagInIntegrated), in.integrated);
-  EXPECT_EQ(editor.CaptionText(kCtrlTagInTruePeak), in.truePeak);
+  EXPECT_EQ(editor.captionText(kCtrlTagInMomentary), in.momentary);
+  EXPECT_EQ(editor.captionText(kCtrlTagInShortTerm), in.shortTerm);
+  EXPECT_EQ(editor.captionText(kCtrlTagInIntegrated), in.integrated);
+  EXPECT_EQ(editor.captionText(kCtrlTagInTruePeak), in.truePeak);
   EXPECT_EQ(in.truePeak, "-12.0");
 
   const IndependentMeasurement out(output, 48000);
-  EXPECT_EQ(editor.CaptionText(kCtrlTagOutMomentary), out.momentary);
-  EXPECT_EQ(editor.CaptionText(kCtrlTagOutShortTerm), out.shortTerm);
-  EXPECT_EQ(editor.CaptionText(kCtrlTagOutIntegrated), out.integrated);
-  EXPECT_EQ(editor.CaptionText(kCtrlTagOutTruePeak), out.truePeak);
+  EXPECT_EQ(editor.captionText(kCtrlTagOutMomentary), out.momentary);
+  EXPECT_EQ(editor.captionText(kCtrlTagOutShortTerm), out.shortTerm);
+  EXPECT_EQ(editor.captionText(kCtrlTagOutIntegrated), out.integrated);
+  EXPECT_EQ(editor.captionText(kCtrlTagOutTruePeak), out.truePeak);
 }
 
 TEST(EditorFeed, TruePeakWithoutAMeasurementReadsMinusInf)
 {
   EditorHarness editor;
-  EXPECT_EQ(editor.CaptionText(kCtrlTagInTruePeak), "") << "empty until the first tick";
-  editor.Tick();
-  EXPECT_EQ(editor.CaptionText(kCtrlTagInTruePeak), "-inf");
-  EXPECT_EQ(editor.CaptionText(kCtrlTagOutTruePeak), "-inf");
+  EXPECT_EQ(editor.captionText(kCtrlTagInTruePeak), "") << "empty until the first tick";
+  editor.tick();
+  EXPECT_EQ(editor.captionText(kCtrlTagInTruePeak), "-inf");
+  EXPECT_EQ(editor.captionText(kCtrlTagOutTruePeak), "-inf");
 }
 
 TEST(EditorFeed, ResetRestartsAllEightMeasurements)
 {
   EditorHarness editor;
-  editor.Process(StereoSine(1000.0, -12.0, 2.0, 48000.0));
-  editor.Tick();
-  ASSERT_EQ(editor.CaptionText(kCtrlTagInTruePeak), "-12.0");
+  editor.process(StereoSine(1000.0, -12.0, 2.0, 48000.0));
+  editor.tick();
+  ASSERT_EQ(editor.captionText(kCtrlTagInTruePeak), "-12.0");
 
-  editor.ClickCentre({64.f, 476.f, 271.2f, 524.f});
+  editor.clickCentre({64.f, 476.f, 271.2f, 524.f});
   // A quieter signal after the reset: every reading comes from it alone.
   const EngineHarness::Channels quiet = StereoSine(1000.0, -30.0, 2.0, 48000.0);
-  const EngineHarness::Channels output = editor.Process(quiet);
-  editor.Tick();
+  const EngineHarness::Channels output = editor.process(quiet);
+  editor.tick();
 
   const IndependentMeasurement in(quiet, 48000);
   const IndependentMeasurement out(output, 48000);
@@ -131,18 +131,18 @@ TEST(EditorFeed, ResetRestartsAllEightMeasurements)
     {kCtrlTagOutTruePeak, out.truePeak},
   }};
   for (const auto& [tag, text] : expected)
-    EXPECT_EQ(editor.CaptionText(tag), text) << "tag " << tag;
-  EXPECT_EQ(editor.CaptionText(kCtrlTagInTruePeak), "-30.0");
+    EXPECT_EQ(editor.captionText(tag), text) << "tag " << tag;
+  EXPECT_EQ(editor.captionText(kCtrlTagInTruePeak), "-30.0");
 }
 
 TEST(EditorFeed, WithoutOversamplingTheAnalyzerStaysWithinTheSpectrum)
 {
   // 32 kHz runs at the host rate: the axis reaches past half the rate.
   EditorHarness editor(32000.0);
-  editor.Process(StereoSine(1000.0, -12.0, 1.0, 32000.0));
+  editor.process(StereoSine(1000.0, -12.0, 1.0, 32000.0));
   for (int i = 0; i < 3; ++i)
-    editor.Tick();
-  EXPECT_TRUE(editor.GroupVisible("eq"));
+    editor.tick();
+  EXPECT_TRUE(editor.groupVisible("eq"));
 }
 
 // The analyzer's plot: its left 32 pixels and bottom 32 pixels hold the scale; 10 Hz to 22 kHz
@@ -184,8 +184,8 @@ TEST(EditorFeed, SpectrumPeakSitsAtTheTonesFrequencyAndLevel)
     EditorHarness editor(rate);
     for (int tick = 0; tick < 100; ++tick)
     {
-      editor.Play(1000.0, -12.0, 0.02, rate);
-      editor.Tick();
+      editor.play(1000.0, -12.0, 0.02, rate);
+      editor.tick();
     }
     const int atTone = SpectrumTopAt(editor, static_cast<int>(PlotX(1000.0)));
     if (levelShown)
@@ -202,27 +202,27 @@ TEST(EditorFeed, SpectrumPeakSitsAtTheTonesFrequencyAndLevel)
 TEST(EditorFeed, TabDragSendsTheOrderAndTheNextTickChangesNothing)
 {
   EditorHarness editor;
-  editor.Tick();
-  editor.Drag(TabX(3), kTabY, TabX(0), kTabY);
+  editor.tick();
+  editor.drag(TabX(3), kTabY, TabX(0), kTabY);
 
   const ModuleOrder expected{kModuleLimiter, kModuleCompressor, kModuleClipper, kModuleEqualizer};
   EXPECT_EQ(editor->GetModuleOrder(), expected);
   EXPECT_EQ(editor->mSelectedTab.load(), 0);
-  EXPECT_NE(StateText(editor.plug()).find("\"modulesOrder\":[3,1,2,0]"), std::string::npos) << StateText(editor.plug());
-  EXPECT_TRUE(editor.GroupVisible("limiter"));
-  EXPECT_FALSE(editor.GroupVisible("eq"));
+  EXPECT_NE(stateText(editor.plug()).find("\"modulesOrder\":[3,1,2,0]"), std::string::npos) << stateText(editor.plug());
+  EXPECT_TRUE(editor.groupVisible("limiter"));
+  EXPECT_FALSE(editor.groupVisible("eq"));
 
-  editor.Frame();
+  editor.frame();
   editor.plug().OnIdle();
-  EXPECT_FALSE(editor.Tabs().IsDirty());
-  EXPECT_EQ(editor.Tabs().mTabOrder, (std::vector<int>{3, 1, 2, 0}));
+  EXPECT_FALSE(editor.tabs().IsDirty());
+  EXPECT_EQ(editor.tabs().mTabOrder, (std::vector<int>{3, 1, 2, 0}));
   EXPECT_EQ(editor->GetModuleOrder(), expected);
 
   // The first tab now holds the limiter.
-  editor.Click(TabX(1), kTabY);
-  editor.Click(TabX(0), kTabY);
+  editor.click(TabX(1), kTabY);
+  editor.click(TabX(0), kTabY);
   EXPECT_EQ(editor->mSelectedTab.load(), 0);
-  EXPECT_TRUE(editor.GroupVisible("limiter"));
+  EXPECT_TRUE(editor.groupVisible("limiter"));
 }
 
 // A state load that reorders the modules leaves the highlighted position as it was and shows
@@ -248,36 +248,36 @@ TEST(EditorFeed, StateLoadThatReordersTheTabsShowsTheHighlightedTabsPage)
   {
     SCOPED_TRACE(testing::Message() << "position " << c.position << ", page " << c.page);
     EditorHarness editor;
-    editor.Click(TabX(c.position), kTabY);
-    editor.Tick();
+    editor.click(TabX(c.position), kTabY);
+    editor.tick();
 
-    std::string text = StateText(editor.plug());
+    std::string text = stateText(editor.plug());
     const std::string defaultOrder = "\"modulesOrder\":[0,1,2,3]";
     std::string loadedOrder = "\"modulesOrder\":[";
     for (const int module : c.order)
       loadedOrder += std::to_string(module) + ",";
     loadedOrder.back() = ']';
     text.replace(text.find(defaultOrder), defaultOrder.size(), loadedOrder);
-    ASSERT_GT(editor->UnserializeState(FramedChunk(text), 0), 0);
+    ASSERT_GT(editor->UnserializeState(framedChunk(text), 0), 0);
 
-    editor.Tick();
-    EXPECT_EQ(editor.Tabs().mTabOrder, c.order);
+    editor.tick();
+    EXPECT_EQ(editor.tabs().mTabOrder, c.order);
     EXPECT_EQ(editor->mSelectedTab.load(), c.position);
-    EXPECT_NEAR(editor.Tabs().GetValue(), c.position / 3.0, 1e-9);
-    EXPECT_NE(StateText(editor.plug()).find(loadedOrder), std::string::npos);
+    EXPECT_NEAR(editor.tabs().GetValue(), c.position / 3.0, 1e-9);
+    EXPECT_NE(stateText(editor.plug()).find(loadedOrder), std::string::npos);
     for (const char* group : kModulePageGroups)
     {
       const bool shown = std::string(group) == c.page;
-      EXPECT_EQ(editor.GroupVisible(group), shown) << group;
-      for (IControl* control : editor.Group(group))
+      EXPECT_EQ(editor.groupVisible(group), shown) << group;
+      for (IControl* control : editor.group(group))
         EXPECT_TRUE(shown || control->IsHidden()) << group;
     }
 
-    const double release = editor.Value(kParamLimitRelease);
-    editor.Click(699.f, 515.f);
+    const double release = editor.value(kParamLimitRelease);
+    editor.click(699.f, 515.f);
     EXPECT_EQ(editor.ui().GetPendingPopupMenu() != nullptr, std::string(c.page) == "limiter");
     editor.ui().DismissPopupMenu();
-    EXPECT_EQ(editor.Value(kParamLimitRelease), release);
+    EXPECT_EQ(editor.value(kParamLimitRelease), release);
   }
 }
 
@@ -305,18 +305,18 @@ TEST(EditorFeed, TabClickShowsTheTimeControlsOfTheSyncSettingAtOnce)
   {
     SCOPED_TRACE(testing::Message() << "position " << c.position << " sync " << c.sync);
     EditorHarness editor;
-    editor.Tick();
+    editor.tick();
     if (!c.sync)
-      editor.Click(540.f, 562.f);
-    ASSERT_EQ(editor.Value(kParamSyncTimes) != 0.0, c.sync);
+      editor.click(540.f, 562.f);
+    ASSERT_EQ(editor.value(kParamSyncTimes) != 0.0, c.sync);
     // Away and back, so the page is shown by the click itself.
-    editor.Click(TabX(c.position), kTabY);
-    editor.Click(TabX(0), kTabY);
-    editor.Click(TabX(c.position), kTabY);
+    editor.click(TabX(c.position), kTabY);
+    editor.click(TabX(0), kTabY);
+    editor.click(TabX(c.position), kTabY);
     for (const int tag : c.shown)
-      EXPECT_FALSE(editor.Tagged(tag)->IsHidden()) << tag;
+      EXPECT_FALSE(editor.tagged(tag)->IsHidden()) << tag;
     for (const int tag : c.hidden)
-      EXPECT_TRUE(editor.Tagged(tag)->IsHidden()) << tag;
+      EXPECT_TRUE(editor.tagged(tag)->IsHidden()) << tag;
   }
 }
 
@@ -325,23 +325,23 @@ TEST(EditorFeed, TabClickShowsTheTimeControlsOfTheSyncSettingAtOnce)
 TEST(EditorFeed, BandSwitchedOffFromOutsideTakesItsEditorAlong)
 {
   EditorHarness editor;
-  editor.Set(EqParam(3, kEqBandOn), 1.0);
-  editor.Set(EqParam(3, kEqBandFreq), 1000.0);
-  editor.Set(EqParam(3, kEqBandGain), 6.0);
-  editor.Play(1000.0, -20.0, 0.05);
-  editor.Tick();
-  auto& analyzer = *static_cast<KSpectrumAnalyzerGUI*>(editor.Tagged(kCtrlTagSpectrum));
-  editor.ClickCentre(analyzer.GetDotRect(3));
-  editor.Tick();
+  editor.set(EqParam(3, kEqBandOn), 1.0);
+  editor.set(EqParam(3, kEqBandFreq), 1000.0);
+  editor.set(EqParam(3, kEqBandGain), 6.0);
+  editor.play(1000.0, -20.0, 0.05);
+  editor.tick();
+  auto& analyzer = *static_cast<KSpectrumAnalyzerGUI*>(editor.tagged(kCtrlTagSpectrum));
+  editor.clickCentre(analyzer.GetDotRect(3));
+  editor.tick();
   ASSERT_EQ(analyzer.GetSelectedBand(), 3);
   const IRECT mute = analyzer.GetBandEditorControl(KSpectrumAnalyzerGUI::kTargetMute)->GetRECT();
 
-  editor.Set(EqParam(3, kEqBandOn), 0.0);
-  editor.Play(1000.0, -20.0, 0.05);
-  editor.Tick();
-  editor.ClickCentre(mute);
+  editor.set(EqParam(3, kEqBandOn), 0.0);
+  editor.play(1000.0, -20.0, 0.05);
+  editor.tick();
+  editor.clickCentre(mute);
   EXPECT_EQ(analyzer.GetSelectedBand(), -1);
-  EXPECT_EQ(editor.Value(EqParam(3, kEqBandMute)), 0.0);
+  EXPECT_EQ(editor.value(EqParam(3, kEqBandMute)), 0.0);
 }
 
 TEST(EditorFeed, SyncSwitchesTimeCaptionsWithinOneTick)
@@ -349,31 +349,31 @@ TEST(EditorFeed, SyncSwitchesTimeCaptionsWithinOneTick)
   EditorHarness editor;
   const float syncX = 540.f;
   const float syncY = 562.f;
-  ASSERT_NE(editor.Value(kParamSyncTimes), 0.0);
+  ASSERT_NE(editor.value(kParamSyncTimes), 0.0);
 
-  editor.Click(TabX(1), kTabY);
-  editor.Tick();
+  editor.click(TabX(1), kTabY);
+  editor.tick();
   for (int tag : {kCtrlTagCompAttackSync, kCtrlTagCompAttackMod, kCtrlTagCompReleaseSync, kCtrlTagCompReleaseMod})
-    EXPECT_FALSE(editor.Tagged(tag)->IsHidden()) << tag;
-  EXPECT_TRUE(editor.Tagged(kCtrlTagCompAttackMs)->IsHidden());
-  EXPECT_TRUE(editor.Tagged(kCtrlTagCompReleaseMs)->IsHidden());
+    EXPECT_FALSE(editor.tagged(tag)->IsHidden()) << tag;
+  EXPECT_TRUE(editor.tagged(kCtrlTagCompAttackMs)->IsHidden());
+  EXPECT_TRUE(editor.tagged(kCtrlTagCompReleaseMs)->IsHidden());
 
-  editor.Click(syncX, syncY);
-  EXPECT_EQ(editor.Value(kParamSyncTimes), 0.0);
-  editor.Tick();
+  editor.click(syncX, syncY);
+  EXPECT_EQ(editor.value(kParamSyncTimes), 0.0);
+  editor.tick();
   for (int tag : {kCtrlTagCompAttackSync, kCtrlTagCompAttackMod, kCtrlTagCompReleaseSync, kCtrlTagCompReleaseMod})
-    EXPECT_TRUE(editor.Tagged(tag)->IsHidden()) << tag;
-  EXPECT_FALSE(editor.Tagged(kCtrlTagCompAttackMs)->IsHidden());
-  EXPECT_FALSE(editor.Tagged(kCtrlTagCompReleaseMs)->IsHidden());
+    EXPECT_TRUE(editor.tagged(tag)->IsHidden()) << tag;
+  EXPECT_FALSE(editor.tagged(kCtrlTagCompAttackMs)->IsHidden());
+  EXPECT_FALSE(editor.tagged(kCtrlTagCompReleaseMs)->IsHidden());
 
-  editor.Click(TabX(3), kTabY);
-  editor.Tick();
-  EXPECT_TRUE(editor.Tagged(kCtrlTagLimitReleaseSync)->IsHidden());
-  EXPECT_FALSE(editor.Tagged(kCtrlTagLimitReleaseMs)->IsHidden());
-  editor.Click(syncX, syncY);
-  editor.Tick();
-  EXPECT_FALSE(editor.Tagged(kCtrlTagLimitReleaseSync)->IsHidden());
-  EXPECT_TRUE(editor.Tagged(kCtrlTagLimitReleaseMs)->IsHidden());
+  editor.click(TabX(3), kTabY);
+  editor.tick();
+  EXPECT_TRUE(editor.tagged(kCtrlTagLimitReleaseSync)->IsHidden());
+  EXPECT_FALSE(editor.tagged(kCtrlTagLimitReleaseMs)->IsHidden());
+  editor.click(syncX, syncY);
+  editor.tick();
+  EXPECT_FALSE(editor.tagged(kCtrlTagLimitReleaseSync)->IsHidden());
+  EXPECT_TRUE(editor.tagged(kCtrlTagLimitReleaseMs)->IsHidden());
 }
 
 TEST(EditorFeed, BypassDisablesEveryPageButItsBypassToggle)
@@ -383,28 +383,28 @@ TEST(EditorFeed, BypassDisablesEveryPageButItsBypassToggle)
     {"clipper", kCtrlTagClipBypass}, {"eq", kCtrlTagEqBypass}, {"compressor", kCtrlTagCompBypass},
     {"limiter", kCtrlTagLimitBypass}};
 
-  editor.Click(421.778f, 562.f);
-  ASSERT_EQ(editor.Value(kParamGlobalBypass), 1.0);
-  editor.Tick();
+  editor.click(421.778f, 562.f);
+  ASSERT_EQ(editor.value(kParamGlobalBypass), 1.0);
+  editor.tick();
   for (const auto& [group, bypassTag] : pages)
-    for (IControl* c : editor.Group(group))
-      EXPECT_EQ(c->IsDisabled(), c != editor.Tagged(bypassTag)) << group;
+    for (IControl* c : editor.group(group))
+      EXPECT_EQ(c->IsDisabled(), c != editor.tagged(bypassTag)) << group;
 
-  editor.Click(421.778f, 562.f);
-  editor.Tick();
+  editor.click(421.778f, 562.f);
+  editor.tick();
   for (const auto& [group, bypassTag] : pages)
-    for (IControl* c : editor.Group(group))
+    for (IControl* c : editor.group(group))
       EXPECT_FALSE(c->IsDisabled()) << group;
 
   // A module's own bypass disables its page alone; its toggle stays live to switch it back.
-  editor.Click(TabX(2), kTabY);
-  editor.ClickCentre(editor.Tagged(kCtrlTagClipBypass)->GetRECT());
-  ASSERT_EQ(editor.Value(kParamClipBypass), 1.0);
-  editor.Tick();
-  EXPECT_TRUE(editor.Tagged(kCtrlTagClipInputMeter)->IsDisabled());
-  EXPECT_FALSE(editor.Tagged(kCtrlTagCompInputMeter)->IsDisabled());
-  editor.ClickCentre(editor.Tagged(kCtrlTagClipBypass)->GetRECT());
-  EXPECT_EQ(editor.Value(kParamClipBypass), 0.0);
+  editor.click(TabX(2), kTabY);
+  editor.clickCentre(editor.tagged(kCtrlTagClipBypass)->GetRECT());
+  ASSERT_EQ(editor.value(kParamClipBypass), 1.0);
+  editor.tick();
+  EXPECT_TRUE(editor.tagged(kCtrlTagClipInputMeter)->IsDisabled());
+  EXPECT_FALSE(editor.tagged(kCtrlTagCompInputMeter)->IsDisabled());
+  editor.clickCentre(editor.tagged(kCtrlTagClipBypass)->GetRECT());
+  EXPECT_EQ(editor.value(kParamClipBypass), 0.0);
 }
 
 // Counts the disabled states set on it.
@@ -431,22 +431,22 @@ TEST(EditorFeed, PageStateIsSetOnlyWhenItChangesAndANewEditorGetsItAtOnce)
     probe = new DisabledStateProbe();
     ui.AttachControl(probe, iplug::igraphics::kNoTag, kModulePageGroups[kModuleCompressor]);
   });
-  editor.Tick();
+  editor.tick();
   EXPECT_EQ(probe->mSets, 1);
   EXPECT_FALSE(probe->IsDisabled());
-  editor.Tick();
+  editor.tick();
   EXPECT_EQ(probe->mSets, 1);
 
   editor.plug().HostSetParameterNormalized(kParamCompBypass, 1.0);
-  editor.Tick();
+  editor.tick();
   EXPECT_EQ(probe->mSets, 2);
   EXPECT_TRUE(probe->IsDisabled());
-  editor.Tick();
+  editor.tick();
   EXPECT_EQ(probe->mSets, 2);
 
   editor.plug().HostCloseEditor();
   ASSERT_TRUE(editor.plug().HostOpenEditor(false));
-  editor.Tick();
+  editor.tick();
   EXPECT_EQ(probe->mSets, 1);
   EXPECT_TRUE(probe->IsDisabled());
 }
@@ -470,22 +470,22 @@ TEST(EditorFeed, ControlMissingOrOfAnotherKindUnderAFedTagIsSkipped)
         if (otherKind)
           ui.AttachControl(new iplug::igraphics::IPanelControl(fed->GetRECT(), IColor()), tag, group.c_str());
       });
-      editor.Play(1000.0, -12.0, 0.5);
-      editor.Tick();
+      editor.play(1000.0, -12.0, 0.5);
+      editor.tick();
       for (int position = 3; position >= 0; --position)
       {
-        editor.Click(TabX(position), kTabY);
-        editor.Tick();
+        editor.click(TabX(position), kTabY);
+        editor.tick();
       }
-      editor.Click(540.f, 562.f);
-      editor.Click(421.778f, 562.f);
-      editor.Play(1000.0, -12.0, 0.5);
-      editor.Tick();
+      editor.click(540.f, 562.f);
+      editor.click(421.778f, 562.f);
+      editor.play(1000.0, -12.0, 0.5);
+      editor.tick();
 
-      EXPECT_EQ(editor.CaptionText(kCtrlTagOutTruePeak), "-12.0");
-      EXPECT_TRUE(editor.GroupVisible("eq"));
-      EXPECT_FALSE(editor.Tagged(kCtrlTagEqBypass)->IsDisabled());
-      EXPECT_TRUE(editor.Tagged(kCtrlTagLimitReleaseMs)->IsDisabled());
+      EXPECT_EQ(editor.captionText(kCtrlTagOutTruePeak), "-12.0");
+      EXPECT_TRUE(editor.groupVisible("eq"));
+      EXPECT_FALSE(editor.tagged(kCtrlTagEqBypass)->IsDisabled());
+      EXPECT_TRUE(editor.tagged(kCtrlTagLimitReleaseMs)->IsDisabled());
     }
 }
 
@@ -498,7 +498,7 @@ TEST(EditorFeed, StoppedLogicFollowsBandEditsWithoutAudio)
     const iplug::IParam* freq = editor->GetParam(kParamEqFreq0);
     const int before = editor->mEqualizer->getBand(0)->GetFreq();
     editor->SendParameterValueFromUI(kParamEqFreq0, freq->ToNormalized(1234.0));
-    editor.Tick();
+    editor.tick();
     EXPECT_EQ(editor->mEqualizer->getBand(0)->GetFreq() == 1234, follows) << before;
   }
 }

@@ -29,7 +29,7 @@ public:
   explicit EditorHarness(double sampleRate = 48000.0, const char* hostName = "Reaper")
   : EngineHarness(sampleRate, 512, 2, hostName)
   {
-    Open();
+    open();
   }
   // The plug-in's layout, then changeLayout on it, before the editor opens.
   explicit EditorHarness(const std::function<void(IGraphics&)>& changeLayout)
@@ -38,34 +38,34 @@ public:
       layout(pGraphics);
       changeLayout(*pGraphics);
     };
-    Open();
+    open();
   }
   ~EditorHarness() { plug().HostCloseEditor(); }
 
   IGraphics& ui() { return *plug().GetUI(); }
 
   // One tick of the 20 ms timer, then one drawn frame.
-  void Tick()
+  void tick()
   {
     plug().HostTimerTick();
-    Frame();
+    frame();
   }
-  void Frame()
+  void frame()
   {
     mClockMs += 1000.0 / 60.0;
     ui().RenderFrame();
   }
 
-  void Click(float x, float y, IMouseMod mod = IMouseMod())
+  void click(float x, float y, IMouseMod mod = IMouseMod())
   {
     mod.L = true;
-    kl::test::Click(ui(), x, y, mod);
+    kl::test::click(ui(), x, y, mod);
     // Presses far apart in time: no two clicks make a double-click.
     mClockMs += 1000.0;
   }
-  void ClickCentre(const IRECT& r) { Click(r.MW(), r.MH()); }
+  void clickCentre(const IRECT& r) { click(r.MW(), r.MH()); }
 
-  void Drag(float x0, float y0, float x1, float y1, int steps = 8)
+  void drag(float x0, float y0, float x1, float y1, int steps = 8)
   {
     IMouseMod mod;
     mod.L = true;
@@ -79,47 +79,47 @@ public:
       ui().OnMouseDrag(nx, ny, nx - x, ny - y, mod);
       x = nx;
       y = ny;
-      Frame();
+      frame();
     }
     ui().OnMouseUp(x1, y1, mod);
     mClockMs += 1000.0;
   }
 
-  IControl* Tagged(int tag) { return ui().GetControlWithTag(tag); }
-  KVTabSwitchControl& Tabs() { return *static_cast<KVTabSwitchControl*>(Tagged(kCtrlTagModuleTabs)); }
-  std::string CaptionText(int tag) { return static_cast<KCaptionControl*>(Tagged(tag))->GetStr(); }
+  IControl* tagged(int tag) { return ui().GetControlWithTag(tag); }
+  KVTabSwitchControl& tabs() { return *static_cast<KVTabSwitchControl*>(tagged(kCtrlTagModuleTabs)); }
+  std::string captionText(int tag) { return static_cast<KCaptionControl*>(tagged(tag))->GetStr(); }
 
   // The controls of a page group, in attach order.
-  std::vector<IControl*> Group(const char* group)
+  std::vector<IControl*> group(const char* name)
   {
     std::vector<IControl*> controls;
-    ui().ForControlInGroup(group, [&controls](IControl* c) { controls.push_back(c); });
+    ui().ForControlInGroup(name, [&controls](IControl* c) { controls.push_back(c); });
     return controls;
   }
   // Whether the page shows: every control of the group visible, but the set of time controls
   // that the SYNC setting leaves hidden.
-  bool GroupVisible(const char* group)
+  bool groupVisible(const char* name)
   {
     bool visible = true;
-    for (IControl* c : Group(group))
-      visible = visible && (!c->IsHidden() || IsTimeControl(c->GetTag()));
+    for (IControl* c : group(name))
+      visible = visible && (!c->IsHidden() || isTimeControl(c->GetTag()));
     return visible;
   }
-  static bool IsTimeControl(int tag)
+  static bool isTimeControl(int tag)
   {
     return tag >= kCtrlTagCompAttackSync && tag <= kCtrlTagLimitReleaseMs;
   }
 
   // Runs blocks of a stereo sine through the plug-in.
-  void Play(double frequency, double dbfs, double seconds, double sampleRate = 48000.0)
+  void play(double frequency, double dbfs, double seconds, double sampleRate = 48000.0)
   {
     const int frames = static_cast<int>(seconds * sampleRate);
-    const std::vector<double> sine = Sine(frequency, sampleRate, frames, std::pow(10.0, dbfs / 20.0));
-    Process({sine, sine});
+    const std::vector<double> tone = sine(frequency, sampleRate, frames, std::pow(10.0, dbfs / 20.0));
+    process({tone, tone});
   }
 
 private:
-  void Open()
+  void open()
   {
     plug().HostEditorSetClockMs(mClockMs);
     plug().HostOpenEditor(false);
@@ -131,7 +131,7 @@ private:
 };
 
 // Rectangles compare to the pixel values the layout gives, which are rounded to a thousandth.
-inline ::testing::AssertionResult NearRect(const IRECT& actual, const IRECT& expected, float tolerance = 0.002f)
+inline ::testing::AssertionResult nearRect(const IRECT& actual, const IRECT& expected, float tolerance = 0.002f)
 {
   if (std::abs(actual.L - expected.L) <= tolerance && std::abs(actual.T - expected.T) <= tolerance &&
       std::abs(actual.R - expected.R) <= tolerance && std::abs(actual.B - expected.B) <= tolerance)

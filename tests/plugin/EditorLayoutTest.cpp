@@ -63,7 +63,7 @@ protected:
     Control* found = nullptr;
     editor.ui().ForAllControls([&](IControl* c) {
       auto* typed = dynamic_cast<Control*>(c);
-      if (typed && !found && NearRect(c->GetRECT(), rect) && c->GetParamIdx() == paramIdx)
+      if (typed && !found && nearRect(c->GetRECT(), rect) && c->GetParamIdx() == paramIdx)
         found = typed;
     });
     return found;
@@ -77,9 +77,9 @@ TEST_F(EditorLayout, EveryTaggedControlSitsWhereTheLayoutPutsItBoundAndGrouped)
   for (const TaggedPlace& place : kTaggedPlaces)
   {
     SCOPED_TRACE(place.tag);
-    IControl* control = editor.Tagged(place.tag);
+    IControl* control = editor.tagged(place.tag);
     ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(NearRect(control->GetRECT(), place.rect));
+    EXPECT_TRUE(nearRect(control->GetRECT(), place.rect));
     EXPECT_EQ(control->GetParamIdx(), place.paramIdx);
     EXPECT_STREQ(control->GetGroup(), place.group);
   }
@@ -87,10 +87,10 @@ TEST_F(EditorLayout, EveryTaggedControlSitsWhereTheLayoutPutsItBoundAndGrouped)
 
 TEST_F(EditorLayout, PagesHoldExactlyTheirControls)
 {
-  EXPECT_EQ(editor.Group("clipper").size(), 5u);
-  EXPECT_EQ(editor.Group("limiter").size(), 6u);
-  EXPECT_EQ(editor.Group("compressor").size(), 14u);
-  EXPECT_EQ(editor.Group("eq").size(), 2u);
+  EXPECT_EQ(editor.group("clipper").size(), 5u);
+  EXPECT_EQ(editor.group("limiter").size(), 6u);
+  EXPECT_EQ(editor.group("compressor").size(), 14u);
+  EXPECT_EQ(editor.group("eq").size(), 2u);
 }
 
 TEST_F(EditorLayout, UntaggedControlsOfFooterPagesAndFaders)
@@ -135,16 +135,16 @@ TEST_F(EditorLayout, TooltipsAreVerbatim)
                "this results in  amore smoother action");
   EXPECT_STREQ(Find<IVKnobControl>({943.9f, 428.f, 1016.f, 528.f}, kParamCompKnee)->GetTooltip(),
                "Changes the seeptness of the compression curve from very hard to a more gentle one");
-  EXPECT_STREQ(editor.Tagged(kCtrlTagLimitGRMeter)->GetTooltip(),
+  EXPECT_STREQ(editor.tagged(kCtrlTagLimitGRMeter)->GetTooltip(),
                "Shows the amount of gain reduction being applied by the limiter to the selected dots on the left");
-  EXPECT_STREQ(editor.Tabs().GetTooltip(),
+  EXPECT_STREQ(editor.tabs().GetTooltip(),
                "Click on a tab to show the module's controls, drag and drop them to change module order");
-  EXPECT_STREQ(editor.Tagged(kCtrlTagClipBypass)->GetTooltip(), "");
+  EXPECT_STREQ(editor.tagged(kCtrlTagClipBypass)->GetTooltip(), "");
 }
 
 TEST_F(EditorLayout, AnalyzerValuesLinkToTheSameParameters)
 {
-  IControl* analyzer = editor.Tagged(kCtrlTagSpectrum);
+  IControl* analyzer = editor.tagged(kCtrlTagSpectrum);
   ASSERT_EQ(analyzer->NVals(), kNumEqBands * kEqBandSettings);
   for (int v = 0; v < analyzer->NVals(); ++v)
     EXPECT_EQ(analyzer->GetParamIdx(v), v);

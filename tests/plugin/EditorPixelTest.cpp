@@ -14,7 +14,7 @@ using namespace kl::test;
 class EditorPixels : public testing::Test
 {
 protected:
-  EditorPixels() { editor.Tick(); }
+  EditorPixels() { editor.tick(); }
 
   IColor Pixel(float x, float y) { return editor.ui().GetPixel(static_cast<int>(x), static_cast<int>(y)); }
 
@@ -26,53 +26,53 @@ TEST_F(EditorPixels, FooterCells)
   EXPECT_EQ(editor.ui().Width(), 1080);
   EXPECT_EQ(editor.ui().Height(), 600);
   // The empty third cell and the margin show the dark panel.
-  EXPECT_TRUE(ColorNear(Pixel(677.f, 562.f), IColor(255, 32, 32, 32), 2));
-  EXPECT_TRUE(ColorNear(Pixel(4.f, 596.f), IColor(255, 32, 32, 32), 2));
+  EXPECT_TRUE(colorNear(Pixel(677.f, 562.f), IColor(255, 32, 32, 32), 2));
+  EXPECT_TRUE(colorNear(Pixel(4.f, 596.f), IColor(255, 32, 32, 32), 2));
   // SYNC. is on by default: amber at half opacity over the panel; BYPASS is off: the panel.
-  EXPECT_TRUE(ColorNear(Pixel(508.f, 551.f), IColor(255, 143, 118, 49), 12));
-  EXPECT_TRUE(ColorNear(Pixel(389.f, 551.f), IColor(255, 32, 32, 32), 4));
+  EXPECT_TRUE(colorNear(Pixel(508.f, 551.f), IColor(255, 143, 118, 49), 12));
+  EXPECT_TRUE(colorNear(Pixel(389.f, 551.f), IColor(255, 32, 32, 32), 4));
   // LOAD, SAVE and HELP are dark grey buttons.
   for (const float left : {736.444f, 854.667f, 972.889f})
-    EXPECT_TRUE(ColorNear(Pixel(left + 5.f, 550.f), IColor(255, 70, 70, 70), 12)) << left;
+    EXPECT_TRUE(colorNear(Pixel(left + 5.f, 550.f), IColor(255, 70, 70, 70), 12)) << left;
 }
 
 TEST_F(EditorPixels, TabsShowTheSelectedModuleInAmber)
 {
   // Four tabs of 162.2 pixels from x = 375.2; the equalizer's (first) is selected.
-  EXPECT_TRUE(ColorNear(Pixel(390.f, 14.f), IColor(255, 255, 205, 67), 12));
+  EXPECT_TRUE(colorNear(Pixel(390.f, 14.f), IColor(255, 255, 205, 67), 12));
   for (int position = 1; position < 4; ++position)
-    EXPECT_TRUE(ColorNear(Pixel(375.2f + 162.2f * static_cast<float>(position) + 15.f, 14.f),
+    EXPECT_TRUE(colorNear(Pixel(375.2f + 162.2f * static_cast<float>(position) + 15.f, 14.f),
                           IColor(255, 127, 127, 127), 12))
       << position;
   // Below the strip, between the tabs and the page, the panel shows.
-  EXPECT_TRUE(ColorNear(Pixel(700.f, 46.f), IColor(255, 32, 32, 32), 2));
+  EXPECT_TRUE(colorNear(Pixel(700.f, 46.f), IColor(255, 32, 32, 32), 2));
 
   // A click selects the limiter's tab, which shows amber while the pointer still rests on it.
   editor.ui().OnMouseOver(375.2f + 162.2f * 3.5f, 26.f, IMouseMod());
-  editor.Click(375.2f + 162.2f * 3.5f, 26.f);
-  editor.Frame();
-  EXPECT_TRUE(ColorNear(Pixel(375.2f + 162.2f * 3.f + 15.f, 14.f), IColor(255, 255, 205, 67), 12));
-  EXPECT_TRUE(ColorNear(Pixel(390.f, 14.f), IColor(255, 127, 127, 127), 12));
+  editor.click(375.2f + 162.2f * 3.5f, 26.f);
+  editor.frame();
+  EXPECT_TRUE(colorNear(Pixel(375.2f + 162.2f * 3.f + 15.f, 14.f), IColor(255, 255, 205, 67), 12));
+  EXPECT_TRUE(colorNear(Pixel(390.f, 14.f), IColor(255, 127, 127, 127), 12));
 }
 
 TEST_F(EditorPixels, LoudnessReadOutFramesAndBoxes)
 {
   // Frame colours of the four input read-outs, on their left edges.
-  EXPECT_TRUE(ColorNear(Pixel(47.f, 100.f), IColor(255, 255, 205, 67), 40));
-  EXPECT_TRUE(ColorNear(Pixel(181.f, 100.f), IColor(255, 205, 255, 67), 40));
-  EXPECT_TRUE(ColorNear(Pixel(47.f, 190.f), IColor(255, 255, 67, 205), 40));
-  EXPECT_TRUE(ColorNear(Pixel(181.f, 190.f), IColor(255, 67, 255, 255), 40));
+  EXPECT_TRUE(colorNear(Pixel(47.f, 100.f), IColor(255, 255, 205, 67), 40));
+  EXPECT_TRUE(colorNear(Pixel(181.f, 100.f), IColor(255, 205, 255, 67), 40));
+  EXPECT_TRUE(colorNear(Pixel(47.f, 190.f), IColor(255, 255, 67, 205), 40));
+  EXPECT_TRUE(colorNear(Pixel(181.f, 190.f), IColor(255, 67, 255, 255), 40));
   // RESET's amber frame: the button from the row's 8 + 48 pixel inset, its shape 0.9 of that.
-  EXPECT_TRUE(ColorNear(Pixel(74.f, 500.f), IColor(255, 255, 205, 67), 40));
-  EXPECT_TRUE(ColorNear(Pixel(68.f, 500.f), IColor(255, 32, 32, 32), 2));
-  EXPECT_TRUE(ColorNear(Pixel(80.f, 500.f), IColor(255, 32, 32, 32), 2));
+  EXPECT_TRUE(colorNear(Pixel(74.f, 500.f), IColor(255, 255, 205, 67), 40));
+  EXPECT_TRUE(colorNear(Pixel(68.f, 500.f), IColor(255, 32, 32, 32), 2));
+  EXPECT_TRUE(colorNear(Pixel(80.f, 500.f), IColor(255, 32, 32, 32), 2));
 }
 
 TEST_F(EditorPixels, FaderHandlesFollowTheGains)
 {
   auto handleY = [this](float x) {
     for (int y = 44; y < 532; ++y)
-      if (ColorNear(Pixel(x, static_cast<float>(y)), IColor(255, 255, 205, 67), 30))
+      if (colorNear(Pixel(x, static_cast<float>(y)), IColor(255, 255, 205, 67), 30))
         return y;
     return -1;
   };
@@ -81,9 +81,9 @@ TEST_F(EditorPixels, FaderHandlesFollowTheGains)
   ASSERT_GT(input, 44);
   EXPECT_EQ(input, output) << "both gains at their default";
 
-  editor.Set(kParamInputGain, editor->GetParam(kParamInputGain)->GetMax());
-  editor.Set(kParamOutputGain, editor->GetParam(kParamOutputGain)->GetMin());
-  editor.Tick();
+  editor.set(kParamInputGain, editor->GetParam(kParamInputGain)->GetMax());
+  editor.set(kParamOutputGain, editor->GetParam(kParamOutputGain)->GetMin());
+  editor.tick();
   EXPECT_LT(handleY(351.2f), input);
   EXPECT_GT(handleY(1048.f), output);
 }
@@ -97,23 +97,23 @@ TEST_F(EditorPixels, EachTabShowsItsPageInThePageRectangle)
   const IRECT rms(859.85f, 454.f, 939.85f, 502.f);
   // Near the bottom-left corner: the RMS toggle's label takes the top of its rectangle.
   auto pressed = [this](const IRECT& r) {
-    return ColorNear(Pixel(r.L + 8.f, r.B - 6.f), IColor(255, 143, 118, 49), 12);
+    return colorNear(Pixel(r.L + 8.f, r.B - 6.f), IColor(255, 143, 118, 49), 12);
   };
-  ASSERT_EQ(editor.Value(kParamSoftClip), 1.0);
-  ASSERT_EQ(editor.Value(kParamCompRms), 1.0);
+  ASSERT_EQ(editor.value(kParamSoftClip), 1.0);
+  ASSERT_EQ(editor.value(kParamCompRms), 1.0);
 
   EXPECT_FALSE(pressed(softClip));
   EXPECT_FALSE(pressed(rms));
-  editor.Click(375.2f + 162.2f * 2.5f, 26.f);
-  editor.Frame();
+  editor.click(375.2f + 162.2f * 2.5f, 26.f);
+  editor.frame();
   EXPECT_TRUE(pressed(softClip));
   EXPECT_FALSE(pressed(rms));
-  editor.Click(375.2f + 162.2f * 1.5f, 26.f);
-  editor.Frame();
+  editor.click(375.2f + 162.2f * 1.5f, 26.f);
+  editor.frame();
   EXPECT_FALSE(pressed(softClip));
   EXPECT_TRUE(pressed(rms));
   // Outside the page, beside the faders, only the panel.
-  EXPECT_TRUE(ColorNear(Pixel(377.f, 300.f), IColor(255, 32, 32, 32), 2));
+  EXPECT_TRUE(colorNear(Pixel(377.f, 300.f), IColor(255, 32, 32, 32), 2));
 }
 
 // A point of a page's input arc meter (the left half of the meter area, which spans the page
@@ -152,11 +152,11 @@ TEST_F(EditorPixels, InputMetersLightUpToMinus12dB)
   for (const Page& page : pages)
   {
     SCOPED_TRACE(page.name);
-    editor.Click(375.2f + 162.2f * (static_cast<float>(page.tab) + 0.5f), 26.f);
-    editor.Play(1000.0, -12.0, 1.0);
+    editor.click(375.2f + 162.2f * (static_cast<float>(page.tab) + 0.5f), 26.f);
+    editor.play(1000.0, -12.0, 1.0);
     // The drawn level starts at 0 dB and falls to the reading within two seconds of frames.
     for (int i = 0; i < 120; ++i)
-      editor.Tick();
+      editor.tick();
 
     // -15 dB (fraction 0.25) is lit green; -9 dB (fraction 0.15) is covered.
     const ArcPoint lit = InputMeterPoint(page.meterBottom, 0.25, 0.6);
@@ -168,9 +168,9 @@ TEST_F(EditorPixels, InputMetersLightUpToMinus12dB)
     EXPECT_LT(std::max({coveredColor.R, coveredColor.G, coveredColor.B}), 60);
 
     // The level falls with the signal: after two seconds of silent frames the whole arc is covered.
-    editor.Play(1000.0, -120.0, 0.5);
+    editor.play(1000.0, -120.0, 0.5);
     for (int i = 0; i < 120; ++i)
-      editor.Tick();
+      editor.tick();
     const IColor silent = Pixel(lit.x, lit.y);
     EXPECT_LT(std::max({silent.R, silent.G, silent.B}), 60);
   }

@@ -2,21 +2,15 @@
 
 #include <memory>
 
-#include "platform/iplug/MakePlug.h"
+#include "StateTestSupport.h"
 #include "plugin/Identity.h"
 #include "plugin/KestroLumenfold.h"
 
-namespace
-{
-std::unique_ptr<KestroLumenfold> MakeKestroLumenfold()
-{
-  return std::unique_ptr<KestroLumenfold>(static_cast<KestroLumenfold*>(iplug::MakePlug(iplug::InstanceInfo{})));
-}
-} // namespace
+using namespace kl::test;
 
 TEST(FreshPlugin, StartsWithDefaultOrderTabAndNoSetup)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   ASSERT_NE(plug, nullptr);
   for (int slot = 0; slot < kNumModules; ++slot)
     EXPECT_EQ(plug->mModulesOrder[static_cast<std::size_t>(slot)].load(), slot);
@@ -35,7 +29,7 @@ TEST(FreshPlugin, StartsWithDefaultOrderTabAndNoSetup)
 
 TEST(FreshPlugin, HandsTheFrameworkItsConfiguration)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   const iplug::Config& config = plug->HostGetConfig();
   EXPECT_EQ(config.nParams, 91);
   EXPECT_EQ(config.nPresets, 1);
@@ -64,7 +58,7 @@ TEST(FreshPlugin, HandsTheFrameworkItsConfiguration)
 
 TEST(FreshPlugin, HoldsTheDefaultPreset)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   ASSERT_EQ(plug->NPresets(), 1);
   EXPECT_TRUE(plug->IsPresetInitialized(0));
   EXPECT_STREQ(plug->GetPresetName(0), "Default");

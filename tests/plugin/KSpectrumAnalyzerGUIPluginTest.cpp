@@ -29,16 +29,16 @@ float RowOf(const IRECT& plot, double dB)
 double GainAt(EngineHarness& engine, double freq)
 {
   const int frames = static_cast<int>(kRate);
-  const std::vector<double> sine = Sine(freq, kRate, frames, 0.01);
-  const EngineHarness::Channels out = engine.Process({sine, sine});
-  return Decibels(Peak(out[0], frames / 2) / Peak(sine, frames / 2));
+  const std::vector<double> tone = sine(freq, kRate, frames, 0.01);
+  const EngineHarness::Channels out = engine.process({tone, tone});
+  return decibels(peak(out[0], frames / 2) / peak(tone, frames / 2));
 }
 
 TEST(KSpectrumAnalyzerGUIPlugin, BandAddedAndDraggedInTheAnalyzerIsHeardInARenderOfTheSavedState)
 {
   EditorHarness editor(kRate);
-  editor.Tick();
-  auto& analyzer = *static_cast<KSpectrumAnalyzerGUI*>(editor.Tagged(kCtrlTagSpectrum));
+  editor.tick();
+  auto& analyzer = *static_cast<KSpectrumAnalyzerGUI*>(editor.tagged(kCtrlTagSpectrum));
   const IRECT plot = analyzer.GetPlotRect();
   const IMouseMod left(true);
 
@@ -50,20 +50,20 @@ TEST(KSpectrumAnalyzerGUIPlugin, BandAddedAndDraggedInTheAnalyzerIsHeardInARende
   editor.ui().OnMouseUp(x, y, left);
   editor.ui().OnMouseDblClick(x, y, left);
   editor.ui().OnMouseUp(x, y, left);
-  EXPECT_EQ(editor.Value(EqParam(0, kEqBandOn)), 1.0);
-  EXPECT_EQ(editor.Value(EqParam(0, kEqBandShape)), eqBand::kFilterBell);
-  EXPECT_NEAR(editor.Value(EqParam(0, kEqBandFreq)), 1000.0, 3.0);
+  EXPECT_EQ(editor.value(EqParam(0, kEqBandOn)), 1.0);
+  EXPECT_EQ(editor.value(EqParam(0, kEqBandShape)), eqBand::kFilterBell);
+  EXPECT_NEAR(editor.value(EqParam(0, kEqBandFreq)), 1000.0, 3.0);
   EXPECT_EQ(analyzer.GetSelectedBand(), 0);
 
   // The band's dot up to +6 dB; blocks run meanwhile, as in a playing host.
-  editor.Play(1000.0, -20.0, 0.1);
-  editor.Tick();
-  const float dotX = ColumnOf(plot, editor.Value(EqParam(0, kEqBandFreq)));
+  editor.play(1000.0, -20.0, 0.1);
+  editor.tick();
+  const float dotX = ColumnOf(plot, editor.value(EqParam(0, kEqBandFreq)));
   ASSERT_TRUE(analyzer.GetDotRect(0).Contains(dotX, RowOf(plot, 0.0)));
   editor.ui().OnMouseOver(dotX, RowOf(plot, 0.0), IMouseMod());
-  editor.Drag(dotX, RowOf(plot, 0.0), dotX, RowOf(plot, 6.0));
-  EXPECT_NEAR(editor.Value(EqParam(0, kEqBandGain)), 6.0, 1e-3);
-  EXPECT_NEAR(editor.Value(EqParam(0, kEqBandFreq)), 1000.0, 3.0);
+  editor.drag(dotX, RowOf(plot, 0.0), dotX, RowOf(plot, 6.0));
+  EXPECT_NEAR(editor.value(EqParam(0, kEqBandGain)), 6.0, 1e-3);
+  EXPECT_NEAR(editor.value(EqParam(0, kEqBandFreq)), 1000.0, 3.0);
 
   std::vector<uint8_t> state;
   ASSERT_TRUE(editor->HostGetState(state));

@@ -40,7 +40,7 @@ TEST(MakePlug, ConcurrentCallsConstructOneInstanceAtATime)
   std::latch start(kThreads);
   std::vector<iplug::IPlugHeadless*> plugs(kThreads, nullptr);
   std::vector<std::thread> threads;
-  SetAllocationObserver(&LogConstructionAllocation);
+  setAllocationObserver(&LogConstructionAllocation);
   for (int t = 0; t < kThreads; ++t)
   {
     threads.emplace_back([&, t] {
@@ -52,7 +52,7 @@ TEST(MakePlug, ConcurrentCallsConstructOneInstanceAtATime)
   }
   for (std::thread& thread : threads)
     thread.join();
-  SetAllocationObserver(nullptr);
+  setAllocationObserver(nullptr);
 
   const std::size_t logged = gLogSize.load();
   ASSERT_LE(logged, kLogCapacity);

@@ -52,18 +52,18 @@ TEST(Messages, ModuleOrderIsTakenOnlyAsAPermutationOfExactlySixteenBytes)
   };
   for (const Case& c : cases)
   {
-    const auto plug = MakeKestroLumenfold();
+    const auto plug = makeKestroLumenfold();
     EXPECT_TRUE(SendModuleOrder(*plug, c.ids, c.dataSize)) << c.what;
     EXPECT_EQ(plug->GetModuleOrder(), c.expected) << c.what;
   }
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   EXPECT_TRUE(plug->OnMessage(kMsgTagModuleOrder, iplug::kNoTag, 16, nullptr));
   EXPECT_EQ(plug->GetModuleOrder(), kDefaultOrder);
 }
 
 TEST(Messages, SelectedTabKeepsOnlyATabPosition)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   EXPECT_TRUE(plug->OnMessage(kMsgTagSelectedTab, 2, 0, nullptr));
   EXPECT_EQ(plug->mSelectedTab.load(), 2);
   for (const int outside : std::array<int, 4>{-1, 4, iplug::kNoTag, kCtrlTagModuleTabs})
@@ -77,7 +77,7 @@ TEST(Messages, SelectedTabKeepsOnlyATabPosition)
 
 TEST(Messages, OtherTagsChangeNothingAndAreAnswered)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   const PluginSnapshot before(*plug);
   const std::array<int32_t, 4> payload{3, 2, 1, 0};
   for (const int tag : std::array<int, 9>{kMsgTagSendToGroup, kMsgTagSendToAll, 2, kMsgTagDotSwitch, kMsgTagDotsAll, kMsgTagDotsNone,
@@ -92,8 +92,8 @@ TEST(Messages, OtherTagsChangeNothingAndAreAnswered)
 TEST(Messages, SaveThenLoadPresetRoundTripsTheState)
 {
   const kl::test::ScratchFolder folder;
-  const std::string path = folder.PathOf("mastering.fxp");
-  const auto plug = MakeKestroLumenfold();
+  const std::string path = folder.pathOf("mastering.fxp");
+  const auto plug = makeKestroLumenfold();
   plug->GetParam(kParamCompRatio)->Set(6.5);
   plug->GetParam(kParamLimitReleaseMs)->Set(777.0);
   plug->SetModuleOrder({kModuleLimiter, kModuleCompressor, kModuleClipper, kModuleEqualizer});
@@ -108,7 +108,7 @@ TEST(Messages, SaveThenLoadPresetRoundTripsTheState)
   EXPECT_TRUE(SendPath(*plug, kMsgTagLoadPreset, path));
   EXPECT_EQ(PluginSnapshot(*plug), saved);
 
-  const auto other = MakeKestroLumenfold();
+  const auto other = makeKestroLumenfold();
   EXPECT_TRUE(SendPath(*other, kMsgTagLoadPreset, path));
   EXPECT_EQ(PluginSnapshot(*other), saved);
 }
@@ -116,8 +116,8 @@ TEST(Messages, SaveThenLoadPresetRoundTripsTheState)
 TEST(Messages, PathWithoutItsNulWithinTheDataIsIgnored)
 {
   const kl::test::ScratchFolder folder;
-  const std::string path = folder.PathOf("preset.fxp");
-  const auto plug = MakeKestroLumenfold();
+  const std::string path = folder.pathOf("preset.fxp");
+  const auto plug = makeKestroLumenfold();
 
   // The text is terminated in memory, but the size given stops short of the terminator.
   EXPECT_TRUE(plug->OnMessage(kMsgTagSavePreset, iplug::kNoTag, static_cast<int>(path.size()), path.c_str()));
@@ -136,14 +136,14 @@ TEST(Messages, PathWithoutItsNulWithinTheDataIsIgnored)
 TEST(Messages, DamagedPresetFileChangesNothing)
 {
   const kl::test::ScratchFolder folder;
-  const std::string goodPath = folder.PathOf("good.fxp");
+  const std::string goodPath = folder.pathOf("good.fxp");
   {
-    const auto source = MakeKestroLumenfold();
+    const auto source = makeKestroLumenfold();
     source->GetParam(kParamCompRatio)->Set(6.5);
     source->SetModuleOrder({kModuleLimiter, kModuleCompressor, kModuleClipper, kModuleEqualizer});
     ASSERT_TRUE(SendPath(*source, kMsgTagSavePreset, goodPath));
   }
-  const Bytes good = ReadFile(goodPath);
+  const Bytes good = readFile(goodPath);
   constexpr std::size_t kHeaderSize = 60;
   ASSERT_GT(good.size(), kHeaderSize + 4);
 
@@ -170,16 +170,16 @@ TEST(Messages, DamagedPresetFileChangesNothing)
 
   for (const Case& c : cases)
   {
-    const std::string path = folder.PathOf("damaged.fxp");
-    WriteFile(path, c.bytes);
-    const auto plug = MakeKestroLumenfold();
+    const std::string path = folder.pathOf("damaged.fxp");
+    writeFile(path, c.bytes);
+    const auto plug = makeKestroLumenfold();
     const PluginSnapshot before(*plug);
     EXPECT_TRUE(SendPath(*plug, kMsgTagLoadPreset, path)) << c.what;
     EXPECT_EQ(PluginSnapshot(*plug), before) << c.what;
     EXPECT_STREQ(plug->GetPresetName(0), "Default") << c.what;
   }
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   const PluginSnapshot before(*plug);
-  EXPECT_TRUE(SendPath(*plug, kMsgTagLoadPreset, folder.PathOf("missing.fxp")));
+  EXPECT_TRUE(SendPath(*plug, kMsgTagLoadPreset, folder.pathOf("missing.fxp")));
   EXPECT_EQ(PluginSnapshot(*plug), before);
 }

@@ -33,16 +33,16 @@ const SyncedTimeCase kSyncedTimeCases[] = {
 std::vector<uint8_t> SavedSessionState(double sync)
 {
   EngineHarness saved;
-  saved.SetTempo(120.0);
-  saved.Set(kParamCompAttack, 2.0);
-  saved.Set(kParamCompRelease, 2.0);
-  saved.Set(kParamLimitRelease, 0.0);
-  saved.Process(kSilence);
-  saved.Set(kParamSyncTimes, sync);
-  saved.Set(kParamCompAttackMs, 50.0);
-  saved.Set(kParamCompReleaseMs, 60.0);
-  saved.Set(kParamLimitReleaseMs, 70.0);
-  saved.Process(kSilence);
+  saved.setTempo(120.0);
+  saved.set(kParamCompAttack, 2.0);
+  saved.set(kParamCompRelease, 2.0);
+  saved.set(kParamLimitRelease, 0.0);
+  saved.process(kSilence);
+  saved.set(kParamSyncTimes, sync);
+  saved.set(kParamCompAttackMs, 50.0);
+  saved.set(kParamCompReleaseMs, 60.0);
+  saved.set(kParamLimitReleaseMs, 70.0);
+  saved.process(kSilence);
   std::vector<uint8_t> state;
   EXPECT_TRUE(saved->HostGetState(state));
   return state;
@@ -55,17 +55,17 @@ TEST(SyncedTimes, DivisionsWriteTheirMillisecondsBack)
   {
     SCOPED_TRACE(c.name);
     EngineHarness engine;
-    engine.SetTempo(c.bpm);
-    engine.Set(kParamCompAttack, c.attack);
-    engine.Set(kParamCompAttackMod, c.attackMod);
-    engine.Set(kParamCompRelease, c.release);
-    engine.Set(kParamCompReleaseMod, c.releaseMod);
-    engine.Set(kParamLimitRelease, c.limitRelease);
-    engine.Process(kSilence);
-    EXPECT_NEAR(engine.Value(kParamCompAttackMs), c.attackMs, 1e-9);
-    EXPECT_NEAR(engine.Value(kParamCompReleaseMs), c.releaseMs, 1e-9);
-    EXPECT_NEAR(engine.Value(kParamLimitReleaseMs), c.limitReleaseMs, 1e-9);
-    EXPECT_EQ(engine->mParamCache[kParamCompAttackMs].load(), engine.Value(kParamCompAttackMs));
+    engine.setTempo(c.bpm);
+    engine.set(kParamCompAttack, c.attack);
+    engine.set(kParamCompAttackMod, c.attackMod);
+    engine.set(kParamCompRelease, c.release);
+    engine.set(kParamCompReleaseMod, c.releaseMod);
+    engine.set(kParamLimitRelease, c.limitRelease);
+    engine.process(kSilence);
+    EXPECT_NEAR(engine.value(kParamCompAttackMs), c.attackMs, 1e-9);
+    EXPECT_NEAR(engine.value(kParamCompReleaseMs), c.releaseMs, 1e-9);
+    EXPECT_NEAR(engine.value(kParamLimitReleaseMs), c.limitReleaseMs, 1e-9);
+    EXPECT_EQ(engine->mParamCache[kParamCompAttackMs].load(), engine.value(kParamCompAttackMs));
   }
 }
 
@@ -86,33 +86,33 @@ TEST(SyncedTimes, DivisionToMsRejectsDivisionsOutsideTheTable)
 TEST(SyncedTimes, SyncOffStillLetsAnEditedDivisionOverwriteItsMilliseconds)
 {
   EngineHarness engine;
-  engine.SetTempo(120.0);
-  engine.Set(kParamSyncTimes, 0.0);
-  engine.Set(kParamCompAttackMs, 50.0);
-  engine.Process(kSilence);
-  EXPECT_EQ(engine.Value(kParamCompAttackMs), 50.0);
+  engine.setTempo(120.0);
+  engine.set(kParamSyncTimes, 0.0);
+  engine.set(kParamCompAttackMs, 50.0);
+  engine.process(kSilence);
+  EXPECT_EQ(engine.value(kParamCompAttackMs), 50.0);
 
-  engine.Set(kParamCompAttack, 2.0);
-  engine.Process(kSilence);
-  EXPECT_EQ(engine.Value(kParamCompAttackMs), 500.0);
+  engine.set(kParamCompAttack, 2.0);
+  engine.process(kSilence);
+  EXPECT_EQ(engine.value(kParamCompAttackMs), 500.0);
 }
 
 TEST(SyncedTimes, SwitchingSyncOnRecomputesAndOffKeepsTheMilliseconds)
 {
   EngineHarness engine;
-  engine.SetTempo(120.0);
-  engine.Set(kParamSyncTimes, 0.0);
-  engine.Set(kParamLimitReleaseMs, 123.0);
-  engine.Process(kSilence);
-  engine.SetTempo(60.0);
-  engine.Set(kParamSyncTimes, 0.0);
-  engine.Process(kSilence);
-  EXPECT_EQ(engine.Value(kParamLimitReleaseMs), 123.0);
+  engine.setTempo(120.0);
+  engine.set(kParamSyncTimes, 0.0);
+  engine.set(kParamLimitReleaseMs, 123.0);
+  engine.process(kSilence);
+  engine.setTempo(60.0);
+  engine.set(kParamSyncTimes, 0.0);
+  engine.process(kSilence);
+  EXPECT_EQ(engine.value(kParamLimitReleaseMs), 123.0);
 
-  engine.Set(kParamSyncTimes, 1.0);
-  engine.Process(kSilence);
-  EXPECT_EQ(engine.Value(kParamLimitReleaseMs), 4000.0);
-  EXPECT_EQ(engine.Value(kParamCompAttackMs), 62.5);
+  engine.set(kParamSyncTimes, 1.0);
+  engine.process(kSilence);
+  EXPECT_EQ(engine.value(kParamLimitReleaseMs), 4000.0);
+  EXPECT_EQ(engine.value(kParamCompAttackMs), 62.5);
 }
 
 // A saved session with Sync off keeps its own milliseconds through a restore; with Sync on the
@@ -124,12 +124,12 @@ TEST(SyncedTimes, RestoreKeepsMillisecondsOnlyWhileSyncIsOff)
     SCOPED_TRACE(sync);
     const std::vector<uint8_t> state = SavedSessionState(sync);
     EngineHarness restored;
-    restored.SetTempo(120.0);
+    restored.setTempo(120.0);
     ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
-    restored.Process(kSilence);
-    EXPECT_EQ(restored.Value(kParamCompAttackMs), sync != 0.0 ? 500.0 : 50.0);
-    EXPECT_EQ(restored.Value(kParamCompReleaseMs), sync != 0.0 ? 500.0 : 60.0);
-    EXPECT_EQ(restored.Value(kParamLimitReleaseMs), sync != 0.0 ? 5000.0 : 70.0);
+    restored.process(kSilence);
+    EXPECT_EQ(restored.value(kParamCompAttackMs), sync != 0.0 ? 500.0 : 50.0);
+    EXPECT_EQ(restored.value(kParamCompReleaseMs), sync != 0.0 ? 500.0 : 60.0);
+    EXPECT_EQ(restored.value(kParamLimitReleaseMs), sync != 0.0 ? 5000.0 : 70.0);
   }
 }
 
@@ -139,29 +139,29 @@ TEST(SyncedTimes, RestoreSupersedesAnEditNotYetApplied)
 {
   const std::vector<uint8_t> state = SavedSessionState(0.0);
   EngineHarness restored;
-  restored.SetTempo(120.0);
-  restored.Set(kParamSyncTimes, 0.0);
-  restored.Process(kSilence);
-  restored.Set(kParamCompAttack, 2.0);
-  restored.Set(kParamCompReleaseMod, 1.0);
-  restored.Set(kParamLimitRelease, 0.0);
+  restored.setTempo(120.0);
+  restored.set(kParamSyncTimes, 0.0);
+  restored.process(kSilence);
+  restored.set(kParamCompAttack, 2.0);
+  restored.set(kParamCompReleaseMod, 1.0);
+  restored.set(kParamLimitRelease, 0.0);
   ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
-  restored.Process(kSilence);
-  EXPECT_EQ(restored.Value(kParamCompAttackMs), 50.0);
-  EXPECT_EQ(restored.Value(kParamCompReleaseMs), 60.0);
-  EXPECT_EQ(restored.Value(kParamLimitReleaseMs), 70.0);
+  restored.process(kSilence);
+  EXPECT_EQ(restored.value(kParamCompAttackMs), 50.0);
+  EXPECT_EQ(restored.value(kParamCompReleaseMs), 60.0);
+  EXPECT_EQ(restored.value(kParamLimitReleaseMs), 70.0);
 }
 
 TEST(ParamChanges, ResetMetersRestartsSixMetersButNotTheTruePeaks)
 {
   EngineHarness engine;
-  const EngineHarness::Channels tone(2, Sine(1000.0, 48000.0, 48000));
-  engine.Process(tone);
+  const EngineHarness::Channels tone(2, sine(1000.0, 48000.0, 48000));
+  engine.process(tone);
   ASSERT_GT(engine->mInMomentary.GetMaxInputLevel(), -20.0);
   const double inPeak = engine->mInTruePeak.GetMaxInputLevel();
   const double outPeak = engine->mOutTruePeak.GetMaxInputLevel();
 
-  engine.Set(kParamResetMeters, 0.0);
+  engine.set(kParamResetMeters, 0.0);
   for (AutoGainBase* meter : {static_cast<AutoGainBase*>(&engine->mInMomentary),
                               static_cast<AutoGainBase*>(&engine->mInShortTerm),
                               static_cast<AutoGainBase*>(&engine->mInIntegrated),
@@ -177,20 +177,20 @@ TEST(ParamChanges, ResetMetersRestartsSixMetersButNotTheTruePeaks)
 // the frames that follow wait for the one the timer makes, and none of them is lost.
 TEST(ParamChanges, RestartsFasterThanTheTimerLoseNoFrames)
 {
-  const EngineHarness::Channels loud(2, Sine(997.0, 48000.0, 48000, 0.5));
-  const EngineHarness::Channels quiet(2, Sine(997.0, 48000.0, 24000, 0.05));
-  const EngineHarness::Channels louder(2, Sine(997.0, 48000.0, 24000, 0.2));
+  const EngineHarness::Channels loud(2, sine(997.0, 48000.0, 48000, 0.5));
+  const EngineHarness::Channels quiet(2, sine(997.0, 48000.0, 24000, 0.05));
+  const EngineHarness::Channels louder(2, sine(997.0, 48000.0, 24000, 0.2));
   EngineHarness engine;
-  engine.Process(loud);
-  engine.Set(kParamResetMeters, 1.0);
-  engine.Set(kParamResetMeters, 0.0);
-  engine.Process(quiet);
+  engine.process(loud);
+  engine.set(kParamResetMeters, 1.0);
+  engine.set(kParamResetMeters, 0.0);
+  engine.process(quiet);
   engine->HostTimerTick();
-  engine.Process(louder);
+  engine.process(louder);
 
   EngineHarness reference;
-  reference.Process(quiet);
-  reference.Process(louder);
+  reference.process(quiet);
+  reference.process(louder);
   EXPECT_NEAR(engine->mInIntegrated.GetMaxInputLevel(), reference->mInIntegrated.GetMaxInputLevel(), 1e-9);
   EXPECT_NEAR(engine->mInShortTerm.GetMaxInputLevel(), reference->mInShortTerm.GetMaxInputLevel(), 1e-9);
 }
@@ -247,8 +247,8 @@ TEST(MuteAndSolo, BandsFollowWhatTheParametersSay)
     EngineHarness engine;
     for (const auto& [param, value] : c.edits)
     {
-      engine.Set(param, value);
-      engine.Process(kSilence);
+      engine.set(param, value);
+      engine.process(kSilence);
     }
     ExpectBands(engine, c.listening, c.muted);
   }
@@ -257,14 +257,14 @@ TEST(MuteAndSolo, BandsFollowWhatTheParametersSay)
 TEST(MuteAndSolo, RestoreKeepsSavedMutes)
 {
   EngineHarness saved;
-  saved.Set(EqParam(0, kEqBandMute), 1.0);
-  saved.Set(EqParam(5, kEqBandMute), 1.0);
+  saved.set(EqParam(0, kEqBandMute), 1.0);
+  saved.set(EqParam(5, kEqBandMute), 1.0);
   std::vector<uint8_t> state;
   ASSERT_TRUE(saved->HostGetState(state));
 
   EngineHarness restored;
   ASSERT_TRUE(restored->HostSetState(state.data(), static_cast<int>(state.size())));
-  restored.Process(kSilence);
+  restored.process(kSilence);
   ExpectBands(restored, -1, {true, false, false, false, false, true});
 }
 
@@ -272,10 +272,10 @@ TEST(MuteAndSolo, RestoreKeepsSavedMutes)
 TEST(MuteAndSolo, RestoreHearsTheHighestSoloedBand)
 {
   EngineHarness saved;
-  saved.Set(EqParam(4, kEqBandSolo), 1.0);
-  saved.Process(kSilence);
-  saved.Set(EqParam(1, kEqBandSolo), 1.0);
-  saved.Process(kSilence);
+  saved.set(EqParam(4, kEqBandSolo), 1.0);
+  saved.process(kSilence);
+  saved.set(EqParam(1, kEqBandSolo), 1.0);
+  saved.process(kSilence);
   ExpectBands(saved, 1, {true, false, true, true, true, true});
   std::vector<uint8_t> state;
   ASSERT_TRUE(saved->HostGetState(state));
@@ -284,7 +284,7 @@ TEST(MuteAndSolo, RestoreHearsTheHighestSoloedBand)
   for (EngineHarness* engine : {&saved, &fresh})
   {
     ASSERT_TRUE((*engine)->HostSetState(state.data(), static_cast<int>(state.size())));
-    engine->Process(kSilence);
+    engine->process(kSilence);
     ExpectBands(*engine, 4, {true, true, true, true, false, true});
   }
 }
@@ -295,26 +295,26 @@ TEST(EqSettings, ShapeAfterTiltPlaysItsQLiveDrawnAndReloaded)
 {
   constexpr double kTone = 1300.0;
   constexpr double kAmplitude = 0.05;
-  const EngineHarness::Channels tone(2, Sine(kTone, 48000.0, 24000, kAmplitude));
+  const EngineHarness::Channels tone(2, sine(kTone, 48000.0, 24000, kAmplitude));
   const auto heardDb = [&](EngineHarness& engine) {
-    return Decibels(Peak(engine.Process(tone)[0], 12000) / kAmplitude);
+    return decibels(peak(engine.process(tone)[0], 12000) / kAmplitude);
   };
   const auto drawn = [](EngineHarness& engine) { return engine->mEqualizer->getBand(0)->GetMagAtFreq(kTone, false); };
 
   EngineHarness live;
-  live.Set(kParamClipBypass, 1.0);
-  live.Set(EqParam(0, kEqBandOn), 1.0);
-  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterBell);
-  live.Set(EqParam(0, kEqBandFreq), 1000.0);
-  live.Set(EqParam(0, kEqBandGain), 12.0);
-  live.Set(EqParam(0, kEqBandQ), 4.0);
+  live.set(kParamClipBypass, 1.0);
+  live.set(EqParam(0, kEqBandOn), 1.0);
+  live.set(EqParam(0, kEqBandShape), eqBand::kFilterBell);
+  live.set(EqParam(0, kEqBandFreq), 1000.0);
+  live.set(EqParam(0, kEqBandGain), 12.0);
+  live.set(EqParam(0, kEqBandQ), 4.0);
   const double before = heardDb(live);
-  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterTilt);
-  live.Process(tone);
-  live.Set(EqParam(0, kEqBandShape), eqBand::kFilterBell);
+  live.set(EqParam(0, kEqBandShape), eqBand::kFilterTilt);
+  live.process(tone);
+  live.set(EqParam(0, kEqBandShape), eqBand::kFilterBell);
   const double after = heardDb(live);
   EXPECT_NEAR(after, before, 0.05);
-  EXPECT_NEAR(after, Decibels(drawn(live)), 0.1);
+  EXPECT_NEAR(after, decibels(drawn(live)), 0.1);
 
   std::vector<uint8_t> session;
   ASSERT_TRUE(live->HostGetState(session));

@@ -20,7 +20,7 @@ constexpr std::size_t kSettled = 4800;
 
 EngineHarness::Channels Tone(double amplitude = 0.5, int channels = 2)
 {
-  return EngineHarness::Channels(static_cast<std::size_t>(channels), Sine(1000.0, kRate, kFrames, amplitude));
+  return EngineHarness::Channels(static_cast<std::size_t>(channels), sine(1000.0, kRate, kFrames, amplitude));
 }
 
 } // namespace
@@ -31,14 +31,14 @@ TEST(ProcessBlock, GainsApplyUnlessGloballyBypassed)
   {
     SCOPED_TRACE(bypass);
     EngineHarness engine;
-    engine.Set(kParamInputGain, -6.0);
-    engine.Set(kParamOutputGain, -12.0);
-    engine.Set(kParamClipBypass, 1.0);
-    engine.Set(kParamGlobalBypass, bypass);
-    const auto out = engine.Process(Tone(0.5));
+    engine.set(kParamInputGain, -6.0);
+    engine.set(kParamOutputGain, -12.0);
+    engine.set(kParamClipBypass, 1.0);
+    engine.set(kParamGlobalBypass, bypass);
+    const auto out = engine.process(Tone(0.5));
     const double expectedDb = bypass != 0.0 ? 0.0 : -18.0;
-    EXPECT_NEAR(Decibels(Peak(out[0], kSettled) / 0.5), expectedDb, 0.05);
-    EXPECT_NEAR(Decibels(Peak(out[1], kSettled) / 0.5), expectedDb, 0.05);
+    EXPECT_NEAR(decibels(peak(out[0], kSettled) / 0.5), expectedDb, 0.05);
+    EXPECT_NEAR(decibels(peak(out[1], kSettled) / 0.5), expectedDb, 0.05);
   }
 }
 
@@ -46,11 +46,11 @@ TEST(ProcessBlock, GainsApplyUnlessGloballyBypassed)
 TEST(ProcessBlock, GlobalBypassStillAppliesParameters)
 {
   EngineHarness engine;
-  engine.Set(kParamGlobalBypass, 1.0);
-  engine.Set(kParamClipGain, 12.0);
-  engine.Set(kParamCompThreshold, -30.0);
-  engine.Set(EqParam(3, kEqBandFreq), 250.0);
-  engine.Process(Tone());
+  engine.set(kParamGlobalBypass, 1.0);
+  engine.set(kParamClipGain, 12.0);
+  engine.set(kParamCompThreshold, -30.0);
+  engine.set(EqParam(3, kEqBandFreq), 250.0);
+  engine.process(Tone());
   for (const int param : {static_cast<int>(kParamClipGain), static_cast<int>(kParamCompThreshold),
                           EqParam(3, kEqBandFreq), static_cast<int>(kParamLimitReleaseMs)})
     EXPECT_FALSE(engine->mParamChanged[static_cast<std::size_t>(param)].load()) << param;
@@ -63,14 +63,14 @@ TEST(ProcessBlock, ModuleBypassSkipsOnlyThatModule)
   {
     SCOPED_TRACE(bypass);
     EngineHarness engine;
-    engine.Set(kParamSoftClip, 0.0);
-    engine.Set(kParamClipGain, 12.0);
-    engine.Set(kParamLimitBypass, 1.0);
-    engine.Set(kParamClipBypass, bypass);
-    const auto out = engine.Process(Tone(0.5));
+    engine.set(kParamSoftClip, 0.0);
+    engine.set(kParamClipGain, 12.0);
+    engine.set(kParamLimitBypass, 1.0);
+    engine.set(kParamClipBypass, bypass);
+    const auto out = engine.process(Tone(0.5));
     EXPECT_FALSE(engine->mParamChanged[kParamClipGain].load());
     // A hard clip's harmonics ring a little in the downsampling filter.
-    EXPECT_NEAR(Peak(out[0], kSettled), bypass != 0.0 ? 0.5 : 1.0, 0.05);
+    EXPECT_NEAR(peak(out[0], kSettled), bypass != 0.0 ? 0.5 : 1.0, 0.05);
   }
 }
 
@@ -92,22 +92,22 @@ TEST(ProcessBlock, ModuleOrderDecidesTheChain)
   for (const OrderCase& c : cases)
   {
     EngineHarness engine;
-    engine.SetOrder(c.order[0], c.order[1], c.order[2], c.order[3]);
-    engine.Set(EqParam(0, kEqBandOn), 1.0);
-    engine.Set(EqParam(0, kEqBandGain), 6.0);
-    engine.Set(kParamSoftClip, 0.0);
-    engine.Set(kParamLimitBypass, 1.0);
-    const auto out = engine.Process(Tone(0.6));
-    EXPECT_NEAR(Peak(out[0], kSettled), c.expectedPeak, 0.05) << c.order[0] << c.order[1] << c.order[2] << c.order[3];
+    engine.setOrder(c.order[0], c.order[1], c.order[2], c.order[3]);
+    engine.set(EqParam(0, kEqBandOn), 1.0);
+    engine.set(EqParam(0, kEqBandGain), 6.0);
+    engine.set(kParamSoftClip, 0.0);
+    engine.set(kParamLimitBypass, 1.0);
+    const auto out = engine.process(Tone(0.6));
+    EXPECT_NEAR(peak(out[0], kSettled), c.expectedPeak, 0.05) << c.order[0] << c.order[1] << c.order[2] << c.order[3];
   }
 }
 
 TEST(ProcessBlock, EmptySlotLeavesItsModuleUntouched)
 {
   EngineHarness engine;
-  engine.SetOrder(kModuleEqualizer, static_cast<EModule>(7), kModuleClipper, kModuleLimiter);
-  engine.Set(kParamCompThreshold, -30.0);
-  engine.Process(Tone());
+  engine.setOrder(kModuleEqualizer, static_cast<EModule>(7), kModuleClipper, kModuleLimiter);
+  engine.set(kParamCompThreshold, -30.0);
+  engine.process(Tone());
   EXPECT_TRUE(engine->mParamChanged[kParamCompThreshold].load());
   EXPECT_TRUE(engine->mParamChanged[kParamCompAttack].load());
   EXPECT_FALSE(engine->mParamChanged[kParamClipGain].load());
@@ -120,8 +120,8 @@ TEST(ProcessBlock, RepeatedEqualizerFeedsTheSpectrumOncePerSlot)
   for (const EModule second : {kModuleCompressor, kModuleEqualizer})
   {
     EngineHarness engine;
-    engine.SetOrder(kModuleEqualizer, second, second, second);
-    engine.Process(EngineHarness::Channels(2, Sine(1000.0, kRate, 2048)));
+    engine.setOrder(kModuleEqualizer, second, second, second);
+    engine.process(EngineHarness::Channels(2, sine(1000.0, kRate, 2048)));
     const double bin = engine->mSpectrum->GetSpectrumMagnitudes()[85];
     if (second == kModuleEqualizer)
       EXPECT_GT(bin, -60.0);
@@ -134,7 +134,7 @@ TEST(ProcessBlock, RepeatedEqualizerFeedsTheSpectrumOncePerSlot)
 TEST(ProcessBlock, MonoBlockScalesBothInputsAndSilencesTheSecondOutput)
 {
   EngineHarness engine(kRate, 512, 1);
-  engine.Set(kParamInputGain, -6.0);
+  engine.set(kParamInputGain, -6.0);
   std::vector<double> left(512, 0.5), right(512, 0.5), outLeft(512, 0.0), outRight(512, 7.0);
   double* inputs[] = {left.data(), right.data()};
   double* outputs[] = {outLeft.data(), outRight.data()};
@@ -142,7 +142,7 @@ TEST(ProcessBlock, MonoBlockScalesBothInputsAndSilencesTheSecondOutput)
   EXPECT_NEAR(right[0], 0.5 * std::pow(10.0, -6.0 / 20.0), 1e-12);
   for (double x : outRight)
     ASSERT_EQ(x, 0.0);
-  EXPECT_GT(Peak(outLeft, 64), 0.1);
+  EXPECT_GT(peak(outLeft, 64), 0.1);
   EXPECT_EQ(engine->mInTruePeak.GetNumChannels(), 1);
 }
 
@@ -170,9 +170,9 @@ TEST(ProcessBlock, NullChannelBuffersAreNeverTouched)
 TEST(ProcessBlock, ChannelChangeResetsBeforeMetering)
 {
   EngineHarness engine;
-  engine.Process(Tone(0.9));
+  engine.process(Tone(0.9));
   engine->HostSetConnectedChannels(1, 1);
-  engine.Process(EngineHarness::Channels(1, Sine(1000.0, kRate, 512, 0.1)));
+  engine.process(EngineHarness::Channels(1, sine(1000.0, kRate, 512, 0.1)));
   EXPECT_EQ(engine->mChannels.load(), 1);
   EXPECT_EQ(engine->mInTruePeak.GetNumChannels(), 1);
   EXPECT_NEAR(engine->mInTruePeak.GetMaxInputLevel(), 0.1, 0.005);
@@ -184,7 +184,7 @@ TEST(ProcessBlock, LongBlocksMatchBlocksOfTheResetSize)
   EngineHarness sliced(kRate, 256, 2);
   EngineHarness whole(kRate, 256, 2);
   const auto input = Tone(0.7);
-  const auto expected = sliced.Process(input, 256);
+  const auto expected = sliced.process(input, 256);
   std::vector<std::vector<double>> scratchInput = input;
   double* inputs[] = {scratchInput[0].data(), scratchInput[1].data()};
   std::vector<std::vector<double>> result(2, std::vector<double>(kFrames, 0.0));
@@ -199,7 +199,7 @@ TEST(ProcessBlock, EmptyBlockDoesNothing)
 {
   EngineHarness engine;
   engine->HostSetConnectedChannels(1, 1);
-  engine.SetTempo(90.0);
+  engine.setTempo(90.0);
   double* none[] = {nullptr, nullptr};
   engine->ProcessBlock(none, none, 0);
   EXPECT_EQ(engine->mChannels.load(), 2);
@@ -212,11 +212,11 @@ TEST(ProcessBlock, SpectrumFollowsTheModuleOrder)
 {
   const auto spectrumPeak = [](EModule first, EModule second) {
     EngineHarness engine;
-    engine.Set(kParamClipGain, 12.0);
+    engine.set(kParamClipGain, 12.0);
     for (const int bypass : {kParamEqBypass, kParamCompBypass, kParamLimitBypass})
-      engine.Set(bypass, 1.0);
-    engine.SetOrder(first, second, kModuleCompressor, kModuleLimiter);
-    engine.Process(Tone(0.05));
+      engine.set(bypass, 1.0);
+    engine.setOrder(first, second, kModuleCompressor, kModuleLimiter);
+    engine.process(Tone(0.05));
     const double* magnitudes = engine->mSpectrum->GetSpectrumMagnitudes();
     return *std::max_element(magnitudes + 80, magnitudes + 91); // 1 kHz at 192 kHz is bin 85
   };
@@ -230,9 +230,9 @@ TEST(ProcessBlock, SpectrumFollowsTheModuleOrder)
 TEST(ProcessBlock, SpectrumFollowsTheEqualizersSlot)
 {
   EngineHarness engine;
-  engine.Set(kParamEqBypass, 1.0);
-  engine.Process(Tone(0.5), 512);
-  engine.Process(Tone(0.5), 512);
+  engine.set(kParamEqBypass, 1.0);
+  engine.process(Tone(0.5), 512);
+  engine.process(Tone(0.5), 512);
   const double* magnitudes = engine->mSpectrum->GetSpectrumMagnitudes();
   EXPECT_GT(magnitudes[85], -40.0);
 }
@@ -245,8 +245,8 @@ TEST(ProcessBlock, NonFiniteInputSamplesAreSilence)
   EngineHarness clean;
   for (EngineHarness* engine : {&damaged, &clean})
   {
-    engine->Set(EqParam(0, kEqBandOn), 1.0);
-    engine->Set(EqParam(0, kEqBandGain), 6.0);
+    engine->set(EqParam(0, kEqBandOn), 1.0);
+    engine->set(EqParam(0, kEqBandGain), 6.0);
   }
   EngineHarness::Channels input = Tone();
   EngineHarness::Channels zeroed = input;
@@ -257,8 +257,8 @@ TEST(ProcessBlock, NonFiniteInputSamplesAreSilence)
     input[k % 2][300 + 1000 * k] = bad[k];
     zeroed[k % 2][300 + 1000 * k] = 0.0;
   }
-  const auto out = damaged.Process(input);
-  const auto expected = clean.Process(zeroed);
+  const auto out = damaged.process(input);
+  const auto expected = clean.process(zeroed);
   for (std::size_t c = 0; c < out.size(); ++c)
     for (std::size_t i = 0; i < out[c].size(); ++i)
       ASSERT_EQ(out[c][i], expected[c][i]) << c << " " << i;

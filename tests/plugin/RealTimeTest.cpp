@@ -20,17 +20,17 @@ void ActivateEverything(EngineHarness& engine)
   const int freqs[kNumEqBands] = {40, 120, 900, 3000, 8000, 16000};
   for (int b = 0; b < kNumEqBands; ++b)
   {
-    engine.Set(EqParam(b, kEqBandOn), 1.0);
-    engine.Set(EqParam(b, kEqBandShape), shapes[b]);
-    engine.Set(EqParam(b, kEqBandFreq), freqs[b]);
-    engine.Set(EqParam(b, kEqBandGain), b % 2 ? 4.0 : -3.0);
-    engine.Set(EqParam(b, kEqBandSatOn), b % 2);
-    engine.Set(EqParam(b, kEqBandAnalogOn), 1.0);
-    engine.Set(EqParam(b, kEqBandDynOn), b % 3 == 0);
+    engine.set(EqParam(b, kEqBandOn), 1.0);
+    engine.set(EqParam(b, kEqBandShape), shapes[b]);
+    engine.set(EqParam(b, kEqBandFreq), freqs[b]);
+    engine.set(EqParam(b, kEqBandGain), b % 2 ? 4.0 : -3.0);
+    engine.set(EqParam(b, kEqBandSatOn), b % 2);
+    engine.set(EqParam(b, kEqBandAnalogOn), 1.0);
+    engine.set(EqParam(b, kEqBandDynOn), b % 3 == 0);
   }
-  engine.Set(kParamCompThreshold, -24.0);
-  engine.Set(kParamClipGain, 3.0);
-  engine.Set(kParamLimitGain, 6.0);
+  engine.set(kParamCompThreshold, -24.0);
+  engine.set(kParamClipGain, 3.0);
+  engine.set(kParamLimitGain, 6.0);
 }
 
 // What happens before a block, on the user-interface thread (not counted) and on the audio
@@ -49,8 +49,8 @@ std::vector<uint8_t> SavedSession()
 {
   EngineHarness saved;
   ActivateEverything(saved);
-  saved.Set(EqParam(1, kEqBandSolo), 1.0);
-  saved.SetOrder(kModuleLimiter, kModuleEqualizer, kModuleClipper, kModuleCompressor);
+  saved.set(EqParam(1, kEqBandSolo), 1.0);
+  saved.setOrder(kModuleLimiter, kModuleEqualizer, kModuleClipper, kModuleCompressor);
   std::vector<uint8_t> state;
   saved->HostGetState(state);
   return state;
@@ -65,10 +65,10 @@ const std::vector<uint8_t>& Session()
 const PlaybackCase kPlaybackCases[] = {
   {"steady playback with gliding settings", Nothing,
    [](EngineHarness& engine, int block) {
-     engine.Set(EqParam(block % kNumEqBands, kEqBandFreq), 200.0 + 37.0 * block);
-     engine.Set(kParamCompAttack, block % 10);
-     engine.Set(kParamLimitRelease, block % 10);
-     engine.Set(EqParam(2, kEqBandSolo), block % 7 == 0);
+     engine.set(EqParam(block % kNumEqBands, kEqBandFreq), 200.0 + 37.0 * block);
+     engine.set(kParamCompAttack, block % 10);
+     engine.set(kParamLimitRelease, block % 10);
+     engine.set(EqParam(2, kEqBandSolo), block % 7 == 0);
    }},
   {"channels 2, 1, 2", Nothing,
    [](EngineHarness& engine, int block) {
@@ -77,7 +77,7 @@ const PlaybackCase kPlaybackCases[] = {
    },
    false},
   {"parameter 90 automated", Nothing,
-   [](EngineHarness& engine, int block) { engine.Set(kParamResetMeters, block % 2); }},
+   [](EngineHarness& engine, int block) { engine.set(kParamResetMeters, block % 2); }},
   {"loudness reset message", [](EngineHarness& engine, int) {
      engine->HostSendMessageFromUI(kMsgTagResetLoudness, iplug::kNoTag, 0, nullptr);
    },
@@ -87,13 +87,13 @@ const PlaybackCase kPlaybackCases[] = {
    },
    Nothing},
   {"module order change", [](EngineHarness& engine, int block) {
-     engine.SetOrder(static_cast<EModule>(block % 4), kModuleLimiter, kModuleClipper, kModuleEqualizer);
+     engine.setOrder(static_cast<EModule>(block % 4), kModuleLimiter, kModuleClipper, kModuleEqualizer);
    },
    Nothing},
   {"every module bypassed and back", Nothing,
    [](EngineHarness& engine, int block) {
      for (const int bypass : {kParamEqBypass, kParamCompBypass, kParamClipBypass, kParamLimitBypass, kParamGlobalBypass})
-       engine.Set(bypass, block % 2);
+       engine.set(bypass, block % 2);
    }},
 };
 } // namespace
@@ -102,12 +102,12 @@ const PlaybackCase kPlaybackCases[] = {
 TEST(RealTime, PlaybackNeverTouchesTheHeap)
 {
   constexpr int kFrames = 512;
-  const EngineHarness::Channels tone(2, Sine(220.0, 48000.0, kFrames, 0.8));
+  const EngineHarness::Channels tone(2, sine(220.0, 48000.0, kFrames, 0.8));
   for (const PlaybackCase& playback : kPlaybackCases)
   {
     EngineHarness engine(48000.0, kFrames, 2);
     ActivateEverything(engine);
-    engine.Process(tone);
+    engine.process(tone);
 
     EngineHarness::Channels in = tone;
     EngineHarness::Channels out(2, std::vector<double>(kFrames, 0.0));
@@ -140,11 +140,11 @@ TEST(RealTime, NonFiniteInputDoesNotPoisonTheChain)
   ActivateEverything(engine);
   EngineHarness::Channels burst(2, std::vector<double>(512, std::numeric_limits<double>::quiet_NaN()));
   burst[1][7] = std::numeric_limits<double>::infinity();
-  engine.Process(burst);
-  const auto out = engine.Process(EngineHarness::Channels(2, Sine(440.0, 48000.0, 48000, 0.3)));
+  engine.process(burst);
+  const auto out = engine.process(EngineHarness::Channels(2, sine(440.0, 48000.0, 48000, 0.3)));
   for (std::size_t i = 24000; i < out[0].size(); ++i)
     ASSERT_TRUE(std::isfinite(out[0][i]) && std::isfinite(out[1][i])) << i;
-  EXPECT_GT(Peak(out[0], 24000), 0.05);
+  EXPECT_GT(peak(out[0], 24000), 0.05);
 }
 
 // Denormal flushing is switched on only while a block runs.
@@ -152,6 +152,6 @@ TEST(RealTime, FlushToZeroModeIsRestoredAfterTheBlock)
 {
   EngineHarness engine;
   volatile double tiny = std::numeric_limits<double>::denorm_min();
-  engine.Process(EngineHarness::Channels(2, std::vector<double>(512, 0.1)));
+  engine.process(EngineHarness::Channels(2, std::vector<double>(512, 0.1)));
   EXPECT_GT(tiny * 1.0, 0.0);
 }

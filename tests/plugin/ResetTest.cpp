@@ -49,9 +49,9 @@ TEST(Reset, SpectrumRunsAtTheProcessingRate)
   {
     SCOPED_TRACE(hostRate);
     EngineHarness engine(hostRate, 512, 2);
-    engine.Set(kParamGlobalBypass, 1.0);
+    engine.set(kParamGlobalBypass, 1.0);
     const int frames = static_cast<int>(2 * SpectrumFeed::kFFTSize * hostRate / processingRate) + 1024;
-    engine.Process(EngineHarness::Channels(2, Sine(1000.0, hostRate, frames)));
+    engine.process(EngineHarness::Channels(2, sine(1000.0, hostRate, frames)));
     const double* magnitudes = engine->mSpectrum->GetSpectrumMagnitudes();
     int loudest = 0;
     for (int b = 1; b < SpectrumFeed::kNumMagnitudes; ++b)
@@ -70,9 +70,9 @@ TEST(Reset, NewRateAndChannelsResetFullyAndKeepTheBlockSize)
   EXPECT_EQ(engine->mChannels.load(), 1);
   EXPECT_EQ(engine->mInIntegrated.GetNumChannels(), 1);
 
-  const EngineHarness::Channels tone(1, Sine(1000.0, 96000.0, 1024));
-  const auto out = engine.Process(tone, 1024);
-  EXPECT_GT(Peak(out[0], 512), 0.4);
+  const EngineHarness::Channels tone(1, sine(1000.0, 96000.0, 1024));
+  const auto out = engine.process(tone, 1024);
+  EXPECT_GT(peak(out[0], 512), 0.4);
 }
 
 TEST(Reset, NoConnectedInputCountsAsTwoChannels)
@@ -80,7 +80,7 @@ TEST(Reset, NoConnectedInputCountsAsTwoChannels)
   EngineHarness engine(48000.0, 512, 0);
   EXPECT_EQ(engine->mChannels.load(), 2);
   EXPECT_EQ(engine->mInMomentary.GetNumChannels(), 2);
-  engine.Process(EngineHarness::Channels(2, std::vector<double>(2048, 0.5)));
+  engine.process(EngineHarness::Channels(2, std::vector<double>(2048, 0.5)));
   EXPECT_EQ(engine->mChannels.load(), 2);
 }
 
@@ -92,7 +92,7 @@ TEST(Reset, RateBelowOneHertzRunsWithoutOversampling)
   EXPECT_EQ(engine->mOversamplingRatio.load(), 0);
   EXPECT_EQ(engine->mOverSampler.GetFactor(), iplug::kNone);
   EXPECT_EQ(engine->HostGetLatency(), 0);
-  const auto out = engine.Process(EngineHarness::Channels(2, std::vector<double>(1024, 0.25)));
+  const auto out = engine.process(EngineHarness::Channels(2, std::vector<double>(1024, 0.25)));
   for (double x : out[0])
     ASSERT_TRUE(std::isfinite(x));
 }

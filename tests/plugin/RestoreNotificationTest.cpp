@@ -17,7 +17,7 @@ constexpr int kBlock = 480;
 // A plug-in as a host runs it: initialised, set up for stereo, fed `seconds` of a sine.
 std::unique_ptr<KestroLumenfold> RunningPlugin(double amplitude, double seconds)
 {
-  auto plug = MakeKestroLumenfold();
+  auto plug = makeKestroLumenfold();
   plug->HostInitialize("Reaper");
   plug->HostSetupProcessing(kRate, kBlock, 2, 2);
   std::vector<double> left(kBlock);
@@ -45,15 +45,15 @@ std::vector<double> CachedValues(const KestroLumenfold& plug)
 
 TEST(RestoreNotification, CacheTakesEveryRestoredValueAndEveryFlagIsRaised)
 {
-  const auto source = MakeKestroLumenfold();
+  const auto source = makeKestroLumenfold();
   source->GetParam(kParamCompRatio)->Set(9.5);
   source->GetParam(kParamEqGain4)->Set(-7.3);
   source->GetParam(kParamClipGain)->Set(6.0);
-  const std::string text = StateText(*source);
+  const std::string text = stateText(*source);
 
   const auto plug = RunningPlugin(0.1, 0.1);
   ASSERT_FALSE(plug->mParamChanged[kParamCompRatio].load()) << "the block applied the initial values";
-  EXPECT_GE(plug->UnserializeState(FramedChunk(text), 0), 0);
+  EXPECT_GE(plug->UnserializeState(framedChunk(text), 0), 0);
   for (int i = 0; i < kNumParams; ++i)
   {
     const auto idx = static_cast<std::size_t>(i);
@@ -74,7 +74,7 @@ TEST(RestoreNotification, FailedRestoreLeavesCacheAndFlagsAlone)
   const std::string damaged =
     "{\"modulesOrder\":[\"3\",2,1,0],\"params\":[{\"name\":\"Comp. Ratio\",\"value\":9.5}]}";
 
-  EXPECT_EQ(plug->UnserializeState(FramedChunk(damaged), 0), -1);
+  EXPECT_EQ(plug->UnserializeState(framedChunk(damaged), 0), -1);
   EXPECT_EQ(PluginSnapshot(*plug), before);
   EXPECT_EQ(CachedValues(*plug), cached);
   for (const int i : {kParamCompRatio, kParamCompThreshold, kParamEqGain0, kParamClipGain, kParamLimitGain})

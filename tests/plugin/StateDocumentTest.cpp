@@ -35,20 +35,20 @@ void SetUnusualValues(KestroLumenfold& plug)
 
 int Restore(KestroLumenfold& plug, const std::string& text)
 {
-  return plug.UnserializeState(FramedChunk(text), 0);
+  return plug.UnserializeState(framedChunk(text), 0);
 }
 } // namespace
 
 TEST(StateDocument, DefaultTextIsCompactSortedAndExact)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   iplug::IByteChunk chunk;
   ASSERT_TRUE(plug->SerializeState(chunk));
   int32_t length = 0;
   ASSERT_EQ(chunk.Get(&length, 0), 4);
   ASSERT_EQ(length, chunk.Size() - 4);
 
-  const std::string text = StateText(*plug);
+  const std::string text = stateText(*plug);
   EXPECT_EQ(text.rfind("{\"modulesOrder\":[0,1,2,3],\"params\":["
                        "{\"name\":\"Eq On/Off 0\",\"value\":0.0},{\"name\":\"Eq Shape 0\",\"value\":10.0},"
                        "{\"name\":\"Eq Freq 0\",\"value\":1000.0},{\"name\":\"Eq Gain 0\",\"value\":0.0},"
@@ -86,23 +86,23 @@ TEST(StateDocument, NumbersAreWrittenInTheirShortestFloatingForm)
     {kParamCompReleaseMs, 4999.999, "{\"name\":\"Comp. Release Ms.\",\"value\":4999.999}"},
     {kParamResetMeters, 0.3, "{\"name\":\"\",\"value\":0.3}"},
   };
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   for (const Case& c : cases)
     plug->GetParam(c.param)->Set(c.value);
-  const std::string text = StateText(*plug);
+  const std::string text = stateText(*plug);
   for (const Case& c : cases)
     EXPECT_NE(text.find(c.element), std::string::npos) << c.element;
 }
 
 TEST(StateDocument, NonFiniteValueIsWrittenAsTheDefaultNotNull)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   plug->GetParam(kParamCompRatio)->Set(std::numeric_limits<double>::quiet_NaN());
-  const std::string text = StateText(*plug);
+  const std::string text = stateText(*plug);
   EXPECT_EQ(text.find("null"), std::string::npos);
   EXPECT_NE(text.find("{\"name\":\"Comp. Ratio\",\"value\":4.0}"), std::string::npos);
 
-  const auto restored = MakeKestroLumenfold();
+  const auto restored = makeKestroLumenfold();
   restored->GetParam(kParamCompRatio)->Set(9.0);
   EXPECT_GE(Restore(*restored, text), 0);
   EXPECT_EQ(restored->GetParam(kParamCompRatio)->Value(), 4.0);
@@ -111,7 +111,7 @@ TEST(StateDocument, NonFiniteValueIsWrittenAsTheDefaultNotNull)
 // The two parameters named "Limit. Release" come back as saved, not overwritten by each other.
 TEST(StateDocument, WriteThenRestoreReproducesEveryValueBitForBit)
 {
-  const auto source = MakeKestroLumenfold();
+  const auto source = makeKestroLumenfold();
   SetUnusualValues(*source);
   source->GetParam(kParamLimitRelease)->Set(7.0);
   source->GetParam(kParamLimitReleaseMs)->Set(1234.5);
@@ -125,19 +125,19 @@ TEST(StateDocument, WriteThenRestoreReproducesEveryValueBitForBit)
   const int32_t bypassed = 1;
   chunk.Put(&bypassed);
 
-  const auto restored = MakeKestroLumenfold();
+  const auto restored = makeKestroLumenfold();
   EXPECT_EQ(restored->UnserializeState(chunk, 3), stateEnd);
   EXPECT_EQ(PluginSnapshot(*restored), PluginSnapshot(*source));
   EXPECT_EQ(restored->GetParam(kParamLimitRelease)->Value(), 7.0);
   EXPECT_EQ(restored->GetParam(kParamLimitReleaseMs)->Value(), 1234.5);
-  EXPECT_EQ(StateText(*restored), StateText(*source));
+  EXPECT_EQ(stateText(*restored), stateText(*source));
 }
 
 // Documents of other builds: unknown names are skipped, elements out of place are found by
 // name, parameters they do not name keep their values, and the version is not checked.
 TEST(StateDocument, ElementsOutOfPlaceAreMatchedByName)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   plug->GetParam(kParamEqGain0)->Set(5.0);
   const std::string text = "{\"modulesOrder\":[3,1,2,0],\"params\":["
                            "{\"name\":\"Comp. Ratio\",\"value\":8},"
@@ -168,7 +168,7 @@ TEST(StateDocument, RestoredValuesAreStepRoundedAndClamped)
   };
   for (const Case& c : cases)
   {
-    const auto plug = MakeKestroLumenfold();
+    const auto plug = makeKestroLumenfold();
     const std::string name = plug->GetParam(c.param)->GetName();
     const std::string text =
       "{\"modulesOrder\":[0,1,2,3],\"params\":[{\"name\":\"" + name + "\",\"value\":" + c.value + "}]}";
@@ -190,7 +190,7 @@ TEST(StateDocument, ModuleOrderTakesTheFirstFourTruncatedEntries)
   };
   for (const Case& c : cases)
   {
-    const auto plug = MakeKestroLumenfold();
+    const auto plug = makeKestroLumenfold();
     EXPECT_GE(Restore(*plug, std::string("{\"modulesOrder\":") + c.order + "}"), 0) << c.order;
     EXPECT_EQ(plug->GetModuleOrder(), c.expected) << c.order;
   }
@@ -198,23 +198,23 @@ TEST(StateDocument, ModuleOrderTakesTheFirstFourTruncatedEntries)
 
 TEST(StateDocument, ByteOrderMarkIsSkippedAndTextEndsAtItsFirstNul)
 {
-  const auto source = MakeKestroLumenfold();
+  const auto source = makeKestroLumenfold();
   source->GetParam(kParamCompRatio)->Set(12.0);
-  const std::string document = StateText(*source);
+  const std::string document = stateText(*source);
 
-  const auto withMark = MakeKestroLumenfold();
+  const auto withMark = makeKestroLumenfold();
   EXPECT_GE(Restore(*withMark, "\xEF\xBB\xBF" + document), 0);
   EXPECT_EQ(withMark->GetParam(kParamCompRatio)->Value(), 12.0);
 
   const std::string padded = document + std::string(1, '\0') + "trailing bytes";
-  const auto withNul = MakeKestroLumenfold();
+  const auto withNul = makeKestroLumenfold();
   EXPECT_EQ(Restore(*withNul, padded), 4 + static_cast<int>(padded.size()));
   EXPECT_EQ(withNul->GetParam(kParamCompRatio)->Value(), 12.0);
 }
 
 TEST(StateDocument, DefaultPresetRestoresTheDefaults)
 {
-  const auto plug = MakeKestroLumenfold();
+  const auto plug = makeKestroLumenfold();
   const PluginSnapshot defaults(*plug);
   SetUnusualValues(*plug);
   plug->SetModuleOrder({kModuleLimiter, kModuleClipper, kModuleCompressor, kModuleEqualizer});
@@ -279,7 +279,7 @@ TEST(StateDocument, DamagedDocumentRestoresNothingAndFails)
 {
   for (const DamagedText& damaged : DamagedTexts())
   {
-    const auto plug = MakeKestroLumenfold();
+    const auto plug = makeKestroLumenfold();
     plug->GetParam(kParamSoftClip)->Set(0.0);
     const PluginSnapshot before(*plug);
     EXPECT_EQ(Restore(*plug, damaged.text), -1) << damaged.what;
@@ -317,7 +317,7 @@ TEST(StateDocument, DamagedFramingRestoresNothingAndFails)
   };
   for (const Case& c : cases)
   {
-    const auto plug = MakeKestroLumenfold();
+    const auto plug = makeKestroLumenfold();
     const PluginSnapshot before(*plug);
     EXPECT_EQ(plug->UnserializeState(c.chunk, c.startPos), -1) << c.what;
     EXPECT_EQ(PluginSnapshot(*plug), before) << c.what;

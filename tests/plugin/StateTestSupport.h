@@ -12,13 +12,13 @@
 namespace kl::test
 {
 
-inline std::unique_ptr<KestroLumenfold> MakeKestroLumenfold()
+inline std::unique_ptr<KestroLumenfold> makeKestroLumenfold()
 {
   return std::unique_ptr<KestroLumenfold>(static_cast<KestroLumenfold*>(iplug::MakePlug(iplug::InstanceInfo{})));
 }
 
 // The document text of the plug-in's current state, without its length field.
-inline std::string StateText(const KestroLumenfold& plug)
+inline std::string stateText(const KestroLumenfold& plug)
 {
   iplug::IByteChunk chunk;
   plug.SerializeState(chunk);
@@ -27,7 +27,7 @@ inline std::string StateText(const KestroLumenfold& plug)
 }
 
 // A chunk holding `text` framed with its own length.
-inline iplug::IByteChunk FramedChunk(const std::string& text)
+inline iplug::IByteChunk framedChunk(const std::string& text)
 {
   iplug::IByteChunk chunk;
   const auto length = static_cast<int32_t>(text.size());

@@ -103,7 +103,7 @@ extern "C" void free(void* p)
 namespace kl::test
 {
 
-void SetAllocationObserver(AllocationObserver observer)
+void setAllocationObserver(AllocationObserver observer)
 {
   gObserver.store(observer, std::memory_order_release);
 }

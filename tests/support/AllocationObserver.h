@@ -7,6 +7,6 @@ namespace kl::test
 // observer while one is set. The observer runs inside the allocator: it must not allocate.
 using AllocationObserver = void (*)();
 
-void SetAllocationObserver(AllocationObserver observer);
+void setAllocationObserver(AllocationObserver observer);
 
 } // namespace kl::test

@@ -43,7 +43,7 @@ public:
     std::atomic<int>& mAlive;
   };
 
-  static iplug::Config MakeConfig()
+  static iplug::Config makeConfig()
   {
     iplug::Config config;
     config.nParams = kNumParams;
@@ -60,7 +60,7 @@ public:
   }
 
   EditorTestPlugin()
-  : IPlugHeadless(iplug::InstanceInfo{}, MakeConfig())
+  : IPlugHeadless(iplug::InstanceInfo{}, makeConfig())
   {
     using namespace iplug::igraphics;
     GetParam(kGain)->InitGain("Gain", 0.0, -30.0, 15.0, 0.1);

@@ -29,26 +29,26 @@ public:
   KestroLumenfold* operator->() { return mPlug.get(); }
 
   // Automation in the parameter's own units.
-  void Set(int paramIdx, double value)
+  void set(int paramIdx, double value)
   {
     mPlug->HostSetParameterNormalized(paramIdx, mPlug->GetParam(paramIdx)->ToNormalized(value));
   }
-  double Value(int paramIdx) const { return mPlug->GetParam(paramIdx)->Value(); }
+  double value(int paramIdx) const { return mPlug->GetParam(paramIdx)->Value(); }
 
-  void SetTempo(double bpm)
+  void setTempo(double bpm)
   {
     iplug::ITimeInfo time;
     time.mTempo = bpm;
     mPlug->HostSetTimeInfo(time);
   }
 
-  void SetOrder(EModule a, EModule b, EModule c, EModule d)
+  void setOrder(EModule a, EModule b, EModule c, EModule d)
   {
     mPlug->SetModuleOrder({a, b, c, d});
   }
 
   // Runs the whole signal through in host blocks of blockSize frames.
-  Channels Process(const Channels& input, int blockSize = 512)
+  Channels process(const Channels& input, int blockSize = 512)
   {
     Channels output(input.size(), std::vector<double>(input.empty() ? 0 : input[0].size(), 0.0));
     const int frames = output.empty() ? 0 : static_cast<int>(output[0].size());
@@ -70,8 +70,7 @@ private:
   std::unique_ptr<KestroLumenfold> mPlug;
 };
 
-
-inline std::vector<double> Sine(double frequency, double sampleRate, int frames, double amplitude = 0.5)
+inline std::vector<double> sine(double frequency, double sampleRate, int frames, double amplitude = 0.5)
 {
   std::vector<double> samples(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i)
@@ -79,14 +78,14 @@ inline std::vector<double> Sine(double frequency, double sampleRate, int frames,
   return samples;
 }
 
-inline double Peak(const std::vector<double>& samples, std::size_t from = 0)
+inline double peak(const std::vector<double>& samples, std::size_t from = 0)
 {
-  double peak = 0.0;
+  double largest = 0.0;
   for (std::size_t i = from; i < samples.size(); ++i)
-    peak = std::max(peak, std::abs(samples[i]));
-  return peak;
+    largest = std::max(largest, std::abs(samples[i]));
+  return largest;
 }
 
-inline double Decibels(double ratio) { return 20.0 * std::log10(ratio); }
+inline double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 
 } // namespace kl::test

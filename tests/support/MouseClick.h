@@ -7,7 +7,7 @@
 namespace kl::test
 {
 
-inline void Click(iplug::igraphics::IGraphics& graphics, float x, float y,
+inline void click(iplug::igraphics::IGraphics& graphics, float x, float y,
                   const iplug::igraphics::IMouseMod& mod = iplug::igraphics::IMouseMod(true))
 {
   graphics.OnMouseDown(x, y, mod);

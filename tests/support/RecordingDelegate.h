@@ -26,7 +26,7 @@ struct SentMessage
 class RecordingDelegate : public iplug::IEditorDelegate
 {
 public:
-  iplug::IParam& AddParam(int paramIdx)
+  iplug::IParam& addParam(int paramIdx)
   {
     if (static_cast<int>(mParams.size()) <= paramIdx)
       mParams.resize(static_cast<std::size_t>(paramIdx) + 1);

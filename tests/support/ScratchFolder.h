@@ -37,7 +37,7 @@ public:
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   std::filesystem::path operator/(const std::string& name) const { return mPath / name; }
-  std::string PathOf(const std::string& name) const { return (mPath / name).string(); }
+  std::string pathOf(const std::string& name) const { return (mPath / name).string(); }
   const std::filesystem::path& path() const { return mPath; }
 
   std::vector<std::string> entries() const
