@@ -38,32 +38,33 @@ report() {
   violations=$((violations + 1))
 }
 
-# The index of a host file's or include's sub-folder (host/SUB/...), or -1 outside a known one.
+# Sets host_layer to the index of a host file's or include's sub-folder (host/SUB/...), or -1
+# outside a known one. A variable, not output: a subshell per include would slow the lint down.
 host_layer_of() {
   local rest=${1#host/} sub
   sub=${rest%%/*}
+  host_layer=-1
   if [[ $rest == */* && -n ${host_index[$sub]+known} ]]; then
-    echo "${host_index[$sub]}"
-  else
-    echo -1
+    host_layer=${host_index[$sub]}
   fi
 }
 
 check_host_include() {
-  local where=$1 path=$2 file own included
+  local where=$1 path=$2 file own
   file=${where%:*}
   file=${file#"$root"/}
-  own=$(host_layer_of "$file")
+  host_layer_of "$file"
+  own=$host_layer
   if ((own < 0)); then
     report "$where" "$path" "${file%/*}/ is not in host/'s order $host_order"
     return
   fi
   [[ $path == host/* ]] || return 0
-  included=$(host_layer_of "$path")
-  if ((included < 0)); then
+  host_layer_of "$path"
+  if ((host_layer < 0)); then
     report "$where" "$path" "${path%/*}/ is not in host/'s order $host_order"
-  elif ((included > own)); then
-    report "$where" "$path" "host/${host_layers[own]}/ comes before host/${host_layers[included]}/ in host/'s order $host_order"
+  elif ((host_layer > own)); then
+    report "$where" "$path" "host/${host_layers[own]}/ comes before host/${host_layers[host_layer]}/ in host/'s order $host_order"
   fi
 }
 
