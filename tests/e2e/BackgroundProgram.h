@@ -29,8 +29,6 @@ public:
     if (stdinDescriptor >= 0)
       posix_spawn_file_actions_adddup2(&actions, stdinDescriptor, 0);
 
-    std::vector<std::string> argv = {KL_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
       if (!replaced(*entry, extraEnvironment))
@@ -39,9 +37,12 @@ public:
       if (entry.find('=') != std::string::npos)
         environment.push_back(entry);
 
-    std::vector<char*> argPointers = pointersTo(argv);
-    std::vector<char*> envPointers = pointersTo(environment);
-    const int spawned = posix_spawn(&mPid, KL_PROGRAM, &actions, nullptr, argPointers.data(), envPointers.data());
+    const ProgramArgv argv(args);
+    std::vector<char*> envPointers;
+    for (std::string& entry : environment)
+      envPointers.push_back(entry.data());
+    envPointers.push_back(nullptr);
+    const int spawned = posix_spawn(&mPid, KL_PROGRAM, &actions, nullptr, argv.get(), envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
       throw std::runtime_error("cannot start " KL_PROGRAM);
@@ -71,7 +72,13 @@ public:
   }
 
   pid_t pid() const { return mPid; }
-  void signal(int number) { kill(mPid, number); }
+  // Once the program has ended its pid is no more: a kill then could reach another process, or with
+  // -1 every process the test may signal.
+  void signal(int number)
+  {
+    if (mPid > 0)
+      kill(mPid, number);
+  }
 
   // Waits for the end, at most the given time (then it is killed and the exit code is -1).
   ProgramRun wait(std::chrono::seconds limit)
@@ -98,15 +105,6 @@ private:
       if (e.substr(0, e.find('=')) == name)
         return true;
     return false;
-  }
-
-  static std::vector<char*> pointersTo(std::vector<std::string>& strings)
-  {
-    std::vector<char*> pointers;
-    for (auto& s : strings)
-      pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
   }
 
   void finish(int status)

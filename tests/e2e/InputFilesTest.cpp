@@ -28,6 +28,7 @@ namespace
 {
 
 using namespace kl::test;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -213,7 +214,8 @@ TEST_P(SettingsFileContent, IsQuotedEscapedAndCut)
   EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
   EXPECT_THAT(run.err, HasSubstr(c.messagePart));
   const auto control = [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; };
-  EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end() - 1, control)) << run.err;
+  ASSERT_THAT(run.err, EndsWith("\n"));
+  EXPECT_TRUE(std::none_of(run.err.begin(), std::prev(run.err.end()), control)) << run.err;
   EXPECT_TRUE(f.wroteNothing());
 }
 

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -156,10 +157,10 @@ protected:
   {
     for (const auto end = std::chrono::steady_clock::now() + kWatchdog; std::chrono::steady_clock::now() < end;)
     {
+      if (!program.running())
+        return false;
       if (condition())
         return true;
-      if (!program.running())
-        return condition();
       std::this_thread::sleep_for(1ms);
     }
     return false;
@@ -173,6 +174,23 @@ protected:
       if (line.starts_with("SigCgt:"))
         return (std::stoull(line.substr(std::strlen("SigCgt:")), nullptr, 16) >> (SIGINT - 1)) & 1;
     return false;
+  }
+
+  // The processor time the program has spent so far, as the system counts it.
+  static double cpuSeconds(pid_t pid)
+  {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's name, which may hold blanks, in brackets; user and system
+    // time are the 12th and 13th of them.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 0; i < 11; ++i)
+      fields >> field;
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
   bool pausedInARewrite() const { return std::filesystem::exists(mFolder / "hooks" / "paused"); }
@@ -315,7 +333,9 @@ TEST_F(Signalled, AnHourOfTheBuiltInSignalStopsAtOnce)
   for (const auto& args : commands)
   {
     BackgroundProgram program = start(args);
-    ASSERT_TRUE(waitUntil(program, [&] { return catchesSigint(program.pid()); })) << program.wait(1s).err;
+    // Half a second of work is well inside the level's pass and far from its end.
+    ASSERT_TRUE(waitUntil(program, [&] { return catchesSigint(program.pid()) && cpuSeconds(program.pid()) > 0.5; }))
+      << program.wait(1s).err;
     program.signal(SIGINT);
     const ProgramRun run = program.wait(kAtOnce);
     EXPECT_EQ(run.exitCode, 130) << args.front() << ": -1 is the watchdog; " << run.err;

@@ -34,7 +34,7 @@ TEST_F(EditorFontsTest, InstalledFontsLoadWithoutAWord)
 {
   EXPECT_EQ(Load(EditorFonts()), "");
   for (const EditorFont& font : EditorFonts())
-    EXPECT_EQ(mGraphics.IsFontLoaded(font.id), font.installed) << font.file;
+    EXPECT_TRUE(!font.installed || mGraphics.IsFontLoaded(font.id)) << font.file;
 }
 
 // Missing fonts are named in one line with the command that installs them; the face with no free

@@ -17,8 +17,9 @@ class TextSpacingTest : public GraphicsTest
 protected:
   TextSpacingTest()
   {
-    graphics().LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
-    graphics().LoadFont("Text", "TitilliumWeb-Regular.ttf");
+    // Measured on a fallback face, the spacing would say nothing of ours.
+    EXPECT_TRUE(graphics().LoadFont("Roboto-Regular", "Roboto-Regular.ttf"));
+    EXPECT_TRUE(graphics().LoadFont("Text", "TitilliumWeb-Regular.ttf"));
   }
 
   // Horizontal centres of the glyphs' ink in the rows [top, bottom), glyphs apart from one

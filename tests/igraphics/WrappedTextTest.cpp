@@ -16,7 +16,7 @@ using Lines = std::vector<std::string>;
 class WrappedTextTest : public GraphicsTest
 {
 protected:
-  WrappedTextTest() { graphics().LoadFont("Roboto-Regular", "Roboto-Regular.ttf"); }
+  WrappedTextTest() { EXPECT_TRUE(graphics().LoadFont("Roboto-Regular", "Roboto-Regular.ttf")); }
 
   float Width(const std::string& str)
   {
