@@ -116,24 +116,18 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path, const CopyPr
   , mReads(path, copyProgress)
 {
   SF_INFO info{};
-  mFile = sf_open_virtual(&GatheredReads::io(), SFM_READ, &info, &mReads);
+  mFile.reset(sf_open_virtual(&GatheredReads::io(), SFM_READ, &info, &mReads));
   if (!mFile)
     throw UsageError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
   mFormat = {info.samplerate, info.channels, info.format};
   mFrames = info.frames;
   if (info.channels < 1 || info.channels > 2)
-  {
-    sf_close(mFile);
     throw UsageError(path.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo files can be rendered");
-  }
   if (info.samplerate < kLowestSampleRate || info.samplerate > kHighestSampleRate)
-  {
-    sf_close(mFile);
     throw UsageError(path.string() + " is at " + std::to_string(info.samplerate) + " Hz; only rates from " +
                      std::to_string(kLowestSampleRate) + " to " + std::to_string(kHighestSampleRate) +
                      " Hz can be played through the plug-in");
-  }
-  mPromisedFrames = promisedByHeader(mFile, mFormat);
+  mPromisedFrames = promisedByHeader(mFile.get(), mFormat);
   // Whether there is any audio at all is known before the work: the first frame is read now.
   if (mFrames == kLengthNotTold)
   {
@@ -144,11 +138,6 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path, const CopyPr
       mFrames = 0;
     }
   }
-}
-
-AudioFileReader::~AudioFileReader()
-{
-  sf_close(mFile);
 }
 
 int64_t AudioFileReader::read(double* interleaved, int64_t frames)
@@ -162,9 +151,9 @@ int64_t AudioFileReader::read(double* interleaved, int64_t frames)
 
 int64_t AudioFileReader::readFromFile(double* interleaved, int64_t frames)
 {
-  const sf_count_t got = sf_readf_double(mFile, interleaved, frames);
-  if (got < frames && sf_error(mFile) != SF_ERR_NO_ERROR)
-    throw UsageError("cannot read " + mPath.string() + ": " + sf_strerror(mFile));
+  const sf_count_t got = sf_readf_double(mFile.get(), interleaved, frames);
+  if (got < frames && sf_error(mFile.get()) != SF_ERR_NO_ERROR)
+    throw UsageError("cannot read " + mPath.string() + ": " + sf_strerror(mFile.get()));
   return got;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,6 @@ class AudioFileReader
 {
 public:
   explicit AudioFileReader(const std::filesystem::path& path, const CopyProgress& copyProgress = {});
-  ~AudioFileReader();
   AudioFileReader(const AudioFileReader&) = delete;
   AudioFileReader& operator=(const AudioFileReader&) = delete;
 
@@ -49,9 +49,15 @@ public:
 private:
   int64_t readFromFile(double* interleaved, int64_t frames);
 
+  struct Closer
+  {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+  };
+
   std::filesystem::path mPath;
   GatheredReads mReads;
-  SNDFILE* mFile = nullptr;
+  // Owned, so that a constructor that refuses the file after opening it closes it too.
+  std::unique_ptr<SNDFILE, Closer> mFile;
   AudioFormat mFormat;
   int64_t mFrames = 0;
   std::optional<int64_t> mPromisedFrames;

@@ -16,16 +16,16 @@ namespace kl::host
 namespace
 {
 
-FileDescriptor openInput(const std::filesystem::path& path)
+iplug::FileDescriptor openInput(const std::filesystem::path& path)
 {
   if (path == "-")
-    return FileDescriptor(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+    return iplug::FileDescriptor(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
   // A FIFO waits here for its writer.
   for (;;)
   {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor >= 0 || errno != EINTR)
-      return FileDescriptor(descriptor);
+      return iplug::FileDescriptor(descriptor);
     throwIfInterrupted();
   }
 }

@@ -35,7 +35,7 @@ private:
   sf_count_t read(void* data, sf_count_t size);
   sf_count_t tell() const { return mStart + static_cast<sf_count_t>(mPosition); }
 
-  FileDescriptor mFile;
+  iplug::FileDescriptor mFile;
   // mSize bytes from mStart on in the file, of which the first mPosition have been handed over.
   std::unique_ptr<char[]> mGathered = std::make_unique_for_overwrite<char[]>(kGathered);
   sf_count_t mStart = 0;

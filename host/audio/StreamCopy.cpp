@@ -1,6 +1,6 @@
 #include "host/audio/StreamCopy.h"
 
-#include "host/audio/FileDescriptor.h"
+#include "platform/iplug/FileDescriptor.h"
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
 #include "platform/iplug/TemporaryFolder.h"
@@ -36,12 +36,12 @@ int openNamelessFile(const std::filesystem::path& folder)
 
 } // namespace
 
-FileDescriptor copyToTemporaryFile(int stream, const std::string& name, const CopyProgress& progress)
+iplug::FileDescriptor copyToTemporaryFile(int stream, const std::string& name, const CopyProgress& progress)
 {
   if (const std::optional<std::string> fault = iplug::TemporaryFolderFault())
     throw UsageError("cannot copy " + name + " aside: " + *fault);
   const std::filesystem::path folder = iplug::TemporaryFolder();
-  FileDescriptor copy(openNamelessFile(folder));
+  iplug::FileDescriptor copy(openNamelessFile(folder));
   const auto copyFailure = [&] { return HostError("cannot copy " + name + " aside into " + folder.string() + ": " + std::strerror(errno)); };
   if (copy.get() < 0)
     throw copyFailure();

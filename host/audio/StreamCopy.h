@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/audio/FileDescriptor.h"
+#include "platform/iplug/FileDescriptor.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,6 @@ using CopyProgress = std::function<void(int64_t bytes)>;
 // name says what the stream is in messages. Throws UsageError when the stream cannot be read or
 // TMPDIR is not a folder, HostError when the copy cannot be written (a full disk), Interrupted on
 // a stopping signal.
-FileDescriptor copyToTemporaryFile(int stream, const std::string& name, const CopyProgress& progress);
+iplug::FileDescriptor copyToTemporaryFile(int stream, const std::string& name, const CopyProgress& progress);
 
 } // namespace kl::host

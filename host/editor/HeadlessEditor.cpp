@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <stdlib.h>
@@ -21,6 +22,19 @@ namespace
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kTimerMs = HostSession::kTimerPeriodSeconds * 1000.0;
+
+// Removed however the picture's reading ends; an empty path names nothing to remove.
+struct ScratchFile
+{
+  ~ScratchFile()
+  {
+    std::error_code ignored;
+    if (!path.empty())
+      std::filesystem::remove(path, ignored);
+  }
+
+  std::string path;
+};
 
 } // namespace
 
@@ -102,19 +116,20 @@ void HeadlessEditor::writePng()
 {
   mSession.plugin().HostEditorSetClockMs(mClockMs);
   mSession.plugin().HostEditorRenderFrame();
-  std::string scratch = (iplug::TemporaryFolder() / "kestrolumenfold-editor-XXXXXX").string();
-  const int fd = mkstemp(scratch.data());
+  ScratchFile scratch{(iplug::TemporaryFolder() / "kestrolumenfold-editor-XXXXXX").string()};
+  const int fd = mkostemp(scratch.path.data(), O_CLOEXEC);
   if (fd < 0)
+  {
+    scratch.path.clear();
     throw HostError("cannot write " + mPng.string() + ": " + iplug::TemporaryFolderFailure(std::strerror(errno)));
+  }
   close(fd);
   std::string bytes;
-  if (mSession.plugin().HostEditorWritePNG(scratch.c_str()))
+  if (mSession.plugin().HostEditorWritePNG(scratch.path.c_str()))
   {
-    std::ifstream file(scratch, std::ios::binary);
+    std::ifstream file(scratch.path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
-  std::error_code ignored;
-  std::filesystem::remove(scratch, ignored);
   if (bytes.empty())
     throw HostError("cannot write " + mPng.string() + ": " + iplug::TemporaryFolderFailure("the picture could not be drawn"));
   mOutput->write(bytes.data(), bytes.size());

@@ -1,5 +1,7 @@
 #include "platform/iplug/InputFile.h"
 
+#include "platform/iplug/FileDescriptor.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,16 +22,6 @@ using Cause = InputFileError::Cause;
 // A signal that stops a read normally ends its wait at once; one that comes just before the wait
 // begins is seen this late.
 constexpr int kWaitSliceMs = 100;
-
-struct OpenedFile
-{
-  int fd;
-  ~OpenedFile()
-  {
-    if (fd >= 0)
-      close(fd);
-  }
-};
 
 std::string TooLarge()
 {
@@ -58,9 +50,9 @@ std::string ReadInputFile(const std::filesystem::path& named, InputSources sourc
     return InputFileError(named, reason, cause);
   };
   // Without waiting for a FIFO's writer; a stream is waited for below, where a stop is heard.
-  const OpenedFile file{open(named.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  const FileDescriptor file(open(named.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info{};
-  if (file.fd < 0 || fstat(file.fd, &info) != 0)
+  if (file.get() < 0 || fstat(file.get(), &info) != 0)
     throw failure(std::strerror(errno));
   if (S_ISDIR(info.st_mode))
     throw failure("it is a folder");
@@ -76,10 +68,10 @@ std::string ReadInputFile(const std::filesystem::path& named, InputSources sourc
   {
     if (stopRequested && stopRequested())
       throw failure("stopped", Cause::Stopped);
-    if (!regular && !Ready(file.fd))
+    if (!regular && !Ready(file.get()))
       continue;
     // One byte past the bound tells a file too large, however it grows or streams.
-    const ssize_t n = read(file.fd, chunk.data(), std::min(chunk.size(), kMaxInputFileBytes + 1 - bytes.size()));
+    const ssize_t n = read(file.get(), chunk.data(), std::min(chunk.size(), kMaxInputFileBytes + 1 - bytes.size()));
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
       continue;
     if (n < 0)

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/audio/FileDescriptor.h"
+#include "platform/iplug/FileDescriptor.h"
 
 namespace kl::test
 {
@@ -56,8 +56,8 @@ public:
     if (pipe(fds) != 0)
       throw std::runtime_error("cannot make a pipe");
     // Both ends are closed on every way out, a throw included.
-    kl::host::FileDescriptor readEnd(fds[0]);
-    kl::host::FileDescriptor writeEnd(fds[1]);
+    iplug::FileDescriptor readEnd(fds[0]);
+    iplug::FileDescriptor writeEnd(fds[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The read end may itself be descriptor 3: it goes before the write end takes that number.

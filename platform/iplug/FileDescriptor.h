@@ -4,10 +4,11 @@
 
 #include <utility>
 
-namespace kl::host
+namespace iplug
 {
 
-// Owns an open file descriptor and closes it; -1 owns nothing.
+// Owns an open file descriptor and closes it; -1 owns nothing. Moved, never copied, so that no
+// descriptor is closed twice.
 class FileDescriptor
 {
 public:
@@ -39,4 +40,4 @@ private:
   int mDescriptor;
 };
 
-} // namespace kl::host
+} // namespace iplug
