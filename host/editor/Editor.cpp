@@ -72,11 +72,13 @@ void runEditor(const EditorOptions& options)
     LoopedInput input(options.input, options.seconds);
     runSession(options, input, [&](HostSession& session) {
       std::string windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
-      // Ctrl-C and SIGTERM close the window as its close button does; any other signal stops the
-      // command as it stops the others.
-      if (receivedSignal() != SIGINT && receivedSignal() != SIGTERM)
-        throwIfInterrupted();
-      rearmInterruption();
+      // Ctrl-C and SIGTERM close the window as its close button does; any other signal, or one
+      // that comes once the window has closed, stops the command as it stops the others. The
+      // signal is read once: the handler keeps the first, so it cannot change before the rearm.
+      const int closedBy = receivedSignal();
+      if (closedBy == SIGINT || closedBy == SIGTERM)
+        rearmInterruption();
+      throwIfInterrupted();
       return windowLost;
     });
   }

@@ -198,7 +198,7 @@ void IControl::Hide(bool hide)
 void IControl::SetDisabled(bool disable)
 {
   const float weight = disable ? GRAYED_ALPHA : 1.f;
-  // Only a change is drawn.
+  // Callers restate the state freely; only a change costs a redraw.
   if (disable == mDisabled && weight == mBlend.mWeight)
     return;
   mDisabled = disable;

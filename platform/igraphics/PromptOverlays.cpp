@@ -1,5 +1,6 @@
 #include "platform/igraphics/PromptOverlays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -232,7 +233,8 @@ IRECT PromptOverlays::MessageBoxRect() const
 {
   const IRECT window = mGraphics.GetBounds();
   const float text = static_cast<float>(mMessageLines.size()) * kMessageLineHeight;
-  const float height = std::clamp(kMessageTextTop + text + kMessageButtonRow, kMessageMinHeight, window.H());
+  // A window shorter than the smallest box gets a box its own height.
+  const float height = std::min(std::max(kMessageTextTop + text + kMessageButtonRow, kMessageMinHeight), window.H());
   return window.GetCentredInside(kMessageWidth, height);
 }
 
