@@ -1,5 +1,6 @@
 #include "platform/iplug/OutputFile.h"
 
+#include "platform/iplug/FileDescriptor.h"
 #include "platform/iplug/TemporaryFolder.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ constexpr const char* kStandardOutput = "-";
 constexpr int kMaxSymlinkHops = 40;
 constexpr const char* kTemporarySuffix = ".partial-XXXXXX";
 constexpr const char* kBackupSuffix = ".backup-XXXXXX";
+constexpr const char* kNoPermissions = "cannot give it its permissions: ";
+constexpr const char* kNoBackup = "cannot keep its old contents beside it while it is rewritten: ";
 constexpr std::size_t kMaxNameLength = 255;
 
 OutputFileError Refusal(const std::filesystem::path& named, const std::string& reason)
@@ -102,11 +105,18 @@ std::string TemporaryPattern(const std::filesystem::path& target, std::string_vi
   return (target.parent_path() / name).string();
 }
 
+// A new file named by the pattern, whose descriptor no program that a host starts inherits; -1
+// with errno set.
+int NewPrivateFile(std::string& pattern)
+{
+  return mkostemp(pattern.data(), O_CLOEXEC);
+}
+
 // A file of our own that nobody else sees and that goes when it is closed; -1 with errno set.
 int UnnamedTemporary()
 {
   std::string pattern = (TemporaryFolder() / "kestrolumenfold-XXXXXX").string();
-  const int fd = mkstemp(pattern.data());
+  const int fd = NewPrivateFile(pattern);
   if (fd >= 0)
     unlink(pattern.c_str());
   return fd;
@@ -205,7 +215,7 @@ bool OverwriteWith(int destination, int source, off_t size, const OutputFile::St
 // errno set and nothing left.
 int BackUp(int source, std::string& pattern, const OutputFile::StopRequest& stopRequested)
 {
-  const int backup = mkstemp(pattern.data());
+  const int backup = NewPrivateFile(pattern);
   if (backup < 0)
     return -1;
   struct stat info{};
@@ -223,8 +233,10 @@ int BackUp(int source, std::string& pattern, const OutputFile::StopRequest& stop
   return -1;
 }
 
-// Puts a file's old contents back and syncs them with every signal held, so that no second
-// Ctrl-C, closed terminal or other signal cuts it short; false with errno set.
+// Puts a file's old contents back and syncs them with every signal held on this thread, so that
+// no second Ctrl-C, closed terminal or other signal delivered here cuts it short (one delivered
+// to another thread is only noted; the named backup covers what is beyond that); false with errno
+// set.
 bool PutBack(int destination, int oldBytes, off_t size)
 {
   sigset_t all;
@@ -237,25 +249,6 @@ bool PutBack(int destination, int oldBytes, off_t size)
   errno = reason;
   return putBack;
 }
-
-class ClosedOnExit
-{
-public:
-  explicit ClosedOnExit(int fd)
-    : mFd(fd)
-  {
-  }
-  ~ClosedOnExit()
-  {
-    if (mFd >= 0)
-      close(mFd);
-  }
-  ClosedOnExit(const ClosedOnExit&) = delete;
-  ClosedOnExit& operator=(const ClosedOnExit&) = delete;
-
-private:
-  int mFd;
-};
 
 } // namespace
 
@@ -291,7 +284,7 @@ OutputFile::OutputFile(const std::filesystem::path& named, StopRequest stopReque
     return;
   }
   std::string pattern = TemporaryPattern(mTarget, kTemporarySuffix);
-  mDescriptor = mkstemp(pattern.data());
+  mDescriptor = NewPrivateFile(pattern);
   if (mDescriptor < 0)
     throw Refusal(named, std::strerror(errno));
   mTemporary = pattern;
@@ -299,7 +292,7 @@ OutputFile::OutputFile(const std::filesystem::path& named, StopRequest stopReque
   {
     const std::string reason = std::strerror(errno);
     Discard();
-    Fail("cannot give it its permissions: " + reason);
+    throw Refusal(named, kNoPermissions + reason);
   }
 }
 
@@ -380,14 +373,14 @@ void OutputFile::RewriteInPlace()
   const int destination = open(mTarget.c_str(), O_RDWR | O_CLOEXEC);
   if (destination < 0)
     Fail(std::strerror(errno));
-  const ClosedOnExit closeDestination(destination);
+  const FileDescriptor closeDestination(destination);
   // The old bytes wait in a named file beside it, as an editor keeps a backup, until the new ones
   // are whole: not even a SIGKILL or a power cut mid-rewrite loses them.
   std::string backup = TemporaryPattern(mTarget, kBackupSuffix);
   const int oldBytes = BackUp(destination, backup, mStopRequested);
   if (oldBytes < 0)
-    Fail(std::string("cannot keep its old contents beside it while it is rewritten: ") + std::strerror(errno));
-  const ClosedOnExit closeOldBytes(oldBytes);
+    Fail(kNoBackup + std::string(std::strerror(errno)));
+  const FileDescriptor closeOldBytes(oldBytes);
   const off_t oldSize = lseek(oldBytes, 0, SEEK_END);
   const off_t newSize = lseek(mDescriptor, 0, SEEK_END);
   if (OverwriteWith(destination, mDescriptor, newSize, mStopRequested) && fsync(destination) == 0)
@@ -448,12 +441,16 @@ void RequireWritableOutput(const std::filesystem::path& named)
   }
   // A file is made beside it: the new bytes, or a rewritten file's old ones.
   std::string probe = TemporaryPattern(target, rewritten ? kBackupSuffix : kTemporarySuffix);
-  const int fd = mkstemp(probe.data());
+  const int fd = NewPrivateFile(probe);
   if (fd < 0)
-    throw Refusal(named, (rewritten ? "cannot keep its old contents beside it while it is rewritten: " : "") +
-                           std::string(std::strerror(errno)));
+    throw Refusal(named, (rewritten ? kNoBackup : "") + std::string(std::strerror(errno)));
+  // A file put in place by its name is given the permissions it stands for.
+  const bool permitted = rewritten || TakeOnPermissions(fd, existing);
+  const int reason = errno;
   close(fd);
   unlink(probe.c_str());
+  if (!permitted)
+    throw Refusal(named, kNoPermissions + std::string(std::strerror(reason)));
 }
 
 void WriteOutputFile(const std::filesystem::path& named, const void* data, std::size_t size, OutputFile::StopRequest stopRequested)

@@ -1,5 +1,5 @@
-// An output whose permissions cannot be given (a file system that keeps none) fails saying so,
-// rather than leaving a private file where the user expects one like any other.
+// An output whose permissions cannot be given (a file system that keeps none) is refused before
+// the work, saying so, rather than left private where the user expects a file like any other.
 
 #include "e2e/BackgroundProgram.h"
 #include "e2e/FileSystemHooks.h"
@@ -9,8 +9,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -18,32 +20,43 @@ namespace
 using namespace kl::test;
 using namespace std::chrono_literals;
 
-TEST(UnkeptPermissions, FailTheOutputAndLeaveTheDestinationAsItWas)
+TEST(UnkeptPermissions, AreRefusedBeforeTheWorkAndLeaveTheDestinationAsItWas)
 {
-  for (const bool existing : {false, true})
+  // An hour of signal: the watchdog ends a program that makes it first. The audio file is opened
+  // before the work; the picture is written after it and only checked before.
+  const std::vector<std::string> commands[] = {{"testsignal", "DESTINATION", "--seconds", "3600"},
+                                               {"editor", "--png", "DESTINATION", "--seconds", "3600"}};
+  for (const auto& command : commands)
   {
-    ScratchFolder folder;
-    std::filesystem::create_directory(folder / "out");
-    const std::filesystem::path destination = folder / "out" / "ts.wav";
-    if (existing)
+    for (const bool existing : {false, true})
     {
-      std::ofstream(destination) << "old";
-      std::filesystem::permissions(destination, std::filesystem::perms(0640));
-    }
-    BackgroundProgram program({"testsignal", destination.string(), "--seconds", "0.1"}, folder.path(),
-                              withFileSystemHooks({"KL_FAIL_FCHMOD=1"}));
-    const ProgramRun run = program.wait(60s);
+      ScratchFolder folder;
+      std::filesystem::create_directory(folder / "out");
+      const std::filesystem::path destination = folder / "out" / "output";
+      if (existing)
+      {
+        std::ofstream(destination) << "old";
+        std::filesystem::permissions(destination, std::filesystem::perms(0640));
+      }
+      std::vector<std::string> args = command;
+      std::replace(args.begin(), args.end(), std::string("DESTINATION"), destination.string());
+      BackgroundProgram program(args, folder.path(), withFileSystemHooks({"KL_FAIL_FCHMOD=1"}));
+      const ProgramRun run = program.wait(60s);
 
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + destination.string() +
-                         ": cannot give it its permissions: Operation not permitted\n");
-    if (existing)
-    {
-      EXPECT_EQ(readWhole(destination), "old");
-      EXPECT_EQ(std::filesystem::status(destination).permissions(), std::filesystem::perms(0640));
+      const std::string where = command.front() + (existing ? " over a file" : "");
+      EXPECT_EQ(run.exitCode, 2) << where << "; -1 is the watchdog: " << run.err;
+      EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + destination.string() +
+                           ": cannot give it its permissions: Operation not permitted\n")
+        << where;
+      if (existing)
+      {
+        EXPECT_EQ(readWhole(destination), "old") << where;
+        EXPECT_EQ(std::filesystem::status(destination).permissions(), std::filesystem::perms(0640)) << where;
+      }
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), std::filesystem::directory_iterator()),
+                existing ? 1 : 0)
+        << where;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), std::filesystem::directory_iterator()),
-              existing ? 1 : 0);
   }
 }
 
