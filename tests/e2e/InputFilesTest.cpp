@@ -7,6 +7,7 @@
 #include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
 #include "support/NamedCase.h"
+#include "support/Pipes.h"
 #include "support/TestAudioFiles.h"
 #include "vocabulary/Parameters.h"
 
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +22,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -122,20 +121,6 @@ std::string prepared(Folder& f, FileKind kind)
   return {};
 }
 
-// The writer's end of the FIFO, opened once the program has opened it to read; -1 if it ended
-// before.
-int writerOnceRead(const std::string& fifo, BackgroundProgram& program)
-{
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (program.running() && std::chrono::steady_clock::now() < deadline)
-  {
-    if (const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
-      return fd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return -1;
-}
-
 class EveryReader : public testing::TestWithParam<std::tuple<Reader, FileKind>>
 {
 };
@@ -149,7 +134,7 @@ TEST_P(EveryReader, RefusesWhatNoUserFileIsAndHearsSignalsWhileItWaits)
   int writer = -1;
   if (kind == FileKind::SilentFifo && reader.takesStreams)
   {
-    writer = writerOnceRead(file, program);
+    writer = openFifoOnceRead(file, [&] { return program.running(); });
     ASSERT_GE(writer, 0) << "the program did not wait for the FIFO";
     program.signal(SIGINT);
   }

@@ -6,6 +6,7 @@
 #include "e2e/BackgroundProgram.h"
 #include "e2e/FileSystemHooks.h"
 #include "support/NamedCase.h"
+#include "support/Pipes.h"
 #include "support/ScratchFolder.h"
 #include "support/TestAudioFiles.h"
 
@@ -81,13 +82,7 @@ public:
     if (pipe2(mEnds, O_CLOEXEC) != 0)
       throw std::runtime_error("no pipe");
     mFeeder = std::thread([this, bytes = std::move(bytes)] {
-      for (std::size_t done = 0; done < bytes.size();)
-      {
-        const ssize_t n = ::write(mEnds[1], bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-          break;
-        done += static_cast<std::size_t>(n);
-      }
+      writeAll(mEnds[1], bytes);
       close(mEnds[1]);
     });
   }
@@ -118,10 +113,9 @@ class Signalled : public testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    // A program that died of SIGQUIT leaves no core behind, and one gone does not end the feeder.
+    // A program that died of SIGQUIT leaves no core behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    std::signal(SIGPIPE, SIG_IGN);
   }
 
   void SetUp() override
