@@ -1,4 +1,5 @@
 #include "e2e/RunProgram.h"
+#include "e2e/StandIns.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
@@ -37,16 +38,8 @@ TEST_P(BadInvocations, ExitWithStatusTwoAndOneLineAndNoOutput)
   writeAudio(folder / "384k.wav", makeSines(384000, 2, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   writeAudio(folder / "262144.wav", makeSines(262144, 1, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
 
-  std::vector<std::string> args = GetParam().args;
-  for (auto& arg : args)
-  {
-    if (arg == "IN")
-      arg = (folder / "in.wav").string();
-    else if (arg == "OUT")
-      arg = (folder / "out.wav").string();
-    else if (arg.rfind("FOLDER/", 0) == 0)
-      arg = (folder / arg.substr(7)).string();
-  }
+  const std::vector<std::string> args = expanded(
+    GetParam().args, {{"IN", (folder / "in.wav").string()}, {"OUT", (folder / "out.wav").string()}, {"FOLDER/", folder.pathOf("")}});
 
   const ProgramRun run = runKestrolumenfold(args, folder.path());
   EXPECT_EQ(run.exitCode, 2);

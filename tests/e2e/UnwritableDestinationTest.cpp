@@ -2,6 +2,7 @@
 // the command with status 2, and nothing at all is written, not even the outputs that could be.
 
 #include "e2e/RunProgram.h"
+#include "e2e/StandIns.h"
 #include "e2e/TmpfsMount.h"
 #include "support/TestAudioFiles.h"
 
@@ -71,9 +72,8 @@ TEST_P(Unwritable, RefusesBeforeWritingAnything)
   if (std::string(destination.name) == "ReadOnlyFileSystem" && !readOnly.mounted())
     GTEST_SKIP() << "mounting a read-only tmpfs needs root; run the suite as root to cover it";
   const std::string bad = destination.prepare(outputs, command.badName);
-  std::vector<std::string> args;
-  for (const std::string& arg : command.args)
-    args.push_back(arg == "IN" ? (folder / "in.wav").string() : arg == "BAD" ? bad : arg.rfind("OUT/", 0) == 0 ? (outputs / arg.substr(4)).string() : arg);
+  const std::vector<std::string> args =
+    expanded(command.args, {{"IN", (folder / "in.wav").string()}, {"BAD", bad}, {"OUT/", outputs.string() + "/"}});
 
   const ProgramRun run = runKestrolumenfold(args, folder.path());
   EXPECT_EQ(run.exitCode, 2) << run.err;
