@@ -354,7 +354,7 @@ TEST_P(EditorLoads, LeaveNoHiddenControlLive)
   expectProbes(Picture(mFolder / "before.png"), Picture(mFolder / "after.png"), load.probes);
 }
 
-const std::string kLoadPreset = "click 776 562\nprompt PRESET\nidle 40\n";
+const std::string kLoadPreset = "click " + at(kLoadX, kFooterY) + "\nprompt PRESET\nidle 40\n";
 const SavedChange kLimiterFirst{"/modulesOrder", {0, 1, 2, 3}, {3, 1, 2, 0}};
 
 INSTANTIATE_TEST_SUITE_P(

@@ -31,8 +31,6 @@ using testing::StartsWith;
 
 // Far beyond what an ending needs, far below what the slow endings took.
 constexpr auto kWatchdog = 5s;
-// LOAD, the footer's fourth cell.
-constexpr int kLoadX = 778;
 
 enum class Session
 {
