@@ -115,9 +115,7 @@ TEST_P(Render, KeepsLengthChannelsRateAndFormat)
   EXPECT_EQ(output.channels, input.channels);
   EXPECT_EQ(output.sampleRate, input.sampleRate);
   EXPECT_EQ(output.format, input.format);
-  auto entries = folder.entries();
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, std::vector<std::string>({"in.audio", "out.audio"})); // no temporary file left over
+  EXPECT_EQ(folder.entries(), std::vector<std::string>({"in.audio", "out.audio"})); // no temporary file left over
 }
 
 INSTANTIATE_TEST_SUITE_P(

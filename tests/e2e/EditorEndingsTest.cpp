@@ -134,10 +134,7 @@ TEST_P(EditorEndings, ArePromptAndLeaveWhatTheReadmePromises)
   EXPECT_EQ(run.err, "kestrolumenfold: interrupted\n");
   auto left = mFolder.entries();
   std::erase_if(left, [](const std::string& name) { return name.starts_with("background-"); });
-  std::sort(left.begin(), left.end());
-  auto expected = inputs;
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(left, expected) << "written although interrupted";
+  EXPECT_EQ(left, inputs) << "written although interrupted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorEndings,

@@ -57,10 +57,7 @@ TEST_P(FullTemporaryFolder, IsNamedAndNothingIsWritten)
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(readWhole(out / "linked.wav"), linkedBytes);
   EXPECT_EQ(folder.entries().size(), 3u) << "beside in.wav, out/ and tmp/";
-  std::vector<std::string> outputs;
-  for (const auto& entry : std::filesystem::directory_iterator(out))
-    outputs.push_back(entry.path().filename().string());
-  EXPECT_THAT(outputs, testing::UnorderedElementsAre("linked.wav", "linked-too.wav"));
+  EXPECT_THAT(folder.entries("out"), testing::UnorderedElementsAre("linked.wav", "linked-too.wav"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -67,12 +67,6 @@ const Stop kStops[] = {
   {"Sigint", {SIGINT}}, {"Sigterm", {SIGTERM}}, {"Sighup", {SIGHUP}}, {"Sigquit", {SIGQUIT}}, {"TwoSigints", {SIGINT, SIGINT}},
 };
 
-std::vector<std::string> sorted(std::vector<std::string> names)
-{
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Standard input fed from a thread, as `cat in.wav | kestrolumenfold render - ...`.
 class FedPipe
 {
@@ -125,13 +119,6 @@ protected:
   }
 
   std::filesystem::path out(const std::string& name) const { return mFolder / "out" / name; }
-  std::vector<std::string> entries(const std::string& folder) const
-  {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(mFolder / folder))
-      names.push_back(entry.path().filename().string());
-    return sorted(names);
-  }
 
   void makeHardLinked(const std::filesystem::path& destination, const std::string& contents) const
   {
@@ -191,7 +178,7 @@ protected:
   void letTheRewriteGoOn() const { std::filesystem::remove(mFolder / "hooks" / "paused"); }
   bool writingBesideTheDestination() const
   {
-    const auto names = entries("out");
+    const auto names = mFolder.entries("out");
     return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".partial-") != std::string::npos; });
   }
 
@@ -241,7 +228,7 @@ TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
     std::ofstream(target, std::ios::binary) << kOldContents;
   if (destination == Destination::HardLinked)
     makeHardLinked(target, kOldContents);
-  const auto before = entries("out");
+  const auto before = mFolder.entries("out");
 
   std::optional<FedPipe> pipe;
   if (work == Work::RenderFromAPipe)
@@ -269,8 +256,8 @@ TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
 
   EXPECT_EQ(run.exitCode, 128 + stop.signals.front()) << "-1: ended by the signal itself, or by the watchdog. " << run.err;
   EXPECT_EQ(run.err, "kestrolumenfold: interrupted\n");
-  EXPECT_EQ(entries("out"), before);
-  EXPECT_EQ(entries("tmp"), std::vector<std::string>());
+  EXPECT_EQ(mFolder.entries("out"), before);
+  EXPECT_EQ(mFolder.entries("tmp"), std::vector<std::string>());
   if (destination != Destination::New)
   {
     EXPECT_EQ(readWhole(target), kOldContents);
@@ -309,7 +296,7 @@ TEST_F(Signalled, AKillMidRewriteLeavesTheOldContentsBesideTheDestination)
   program.wait(kWatchdog);
 
   EXPECT_NE(readWhole(out("link")), old) << "the rewrite was under way";
-  const auto names = entries("out");
+  const auto names = mFolder.entries("out");
   ASSERT_EQ(names.size(), 3u);
   EXPECT_THAT(names.front(), testing::MatchesRegex("\\.ts\\.wav\\.backup-......"));
   EXPECT_EQ(readWhole(out(names.front())), old);
@@ -333,7 +320,7 @@ TEST_F(Signalled, AnHourOfTheBuiltInSignalStopsAtOnce)
     program.signal(SIGINT);
     const ProgramRun run = program.wait(kAtOnce);
     EXPECT_EQ(run.exitCode, 130) << args.front() << ": -1 is the watchdog; " << run.err;
-    EXPECT_EQ(entries("out"), std::vector<std::string>{"ts.wav"});
+    EXPECT_EQ(mFolder.entries("out"), std::vector<std::string>{"ts.wav"});
     EXPECT_EQ(readWhole(out("ts.wav")), kOldContents);
   }
 }

@@ -42,8 +42,7 @@ TEST(UnkeptPermissions, FailTheOutputAndLeaveTheDestinationAsItWas)
       EXPECT_EQ(readWhole(destination), "old");
       EXPECT_EQ(std::filesystem::status(destination).permissions(), std::filesystem::perms(0640));
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), std::filesystem::directory_iterator()),
-              existing ? 1 : 0);
+    EXPECT_EQ(folder.entries("out"), existing ? std::vector<std::string>{"ts.wav"} : std::vector<std::string>{});
   }
 }
 
