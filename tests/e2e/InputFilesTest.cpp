@@ -82,12 +82,14 @@ enum class FileKind
   EndlessDevice,
   SilentFifo,   // its writer opens it and never writes
 };
-constexpr const char* kKindNames[] = {"Huge", "Folder", "EndlessDevice", "SilentFifo"};
 
-void PrintTo(FileKind kind, std::ostream* os)
+struct FileCase : NamedCase
 {
-  *os << kKindNames[static_cast<int>(kind)];
-}
+  FileKind kind;
+};
+
+const FileCase kFileCases[] = {
+  {"Huge", FileKind::Huge}, {"Folder", FileKind::Folder}, {"EndlessDevice", FileKind::EndlessDevice}, {"SilentFifo", FileKind::SilentFifo}};
 
 const Reader kReaders[] = {
   {"Settings", true, "settings file ", [](Folder& f, const std::string& file) { return f.render({"--settings", file}); }},
@@ -121,13 +123,14 @@ std::string prepared(Folder& f, FileKind kind)
   return {};
 }
 
-class EveryReader : public testing::TestWithParam<std::tuple<Reader, FileKind>>
+class EveryReader : public testing::TestWithParam<std::tuple<Reader, FileCase>>
 {
 };
 
 TEST_P(EveryReader, RefusesWhatNoUserFileIsAndHearsSignalsWhileItWaits)
 {
-  const auto& [reader, kind] = GetParam();
+  const auto& [reader, fileCase] = GetParam();
+  const FileKind kind = fileCase.kind;
   Folder f;
   const std::string file = prepared(f, kind);
   BackgroundProgram program(reader.args(f, file), f.folder.path(), {});
@@ -169,11 +172,7 @@ TEST_P(EveryReader, RefusesWhatNoUserFileIsAndHearsSignalsWhileItWaits)
   EXPECT_TRUE(f.wroteNothing());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Files, EveryReader,
-  testing::Combine(testing::ValuesIn(kReaders),
-                   testing::Values(FileKind::Huge, FileKind::Folder, FileKind::EndlessDevice, FileKind::SilentFifo)),
-  [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + kKindNames[static_cast<int>(std::get<1>(info.param))]; });
+INSTANTIATE_TEST_SUITE_P(Files, EveryReader, testing::Combine(testing::ValuesIn(kReaders), testing::ValuesIn(kFileCases)), caseName);
 
 // What a settings file holds reaches the terminal cut and escaped, whichever message shows it.
 // A title for the terminal's window, and a byte that C strings end at.

@@ -49,6 +49,16 @@ enum class Work
   EditorOnAnInput,
 };
 
+struct WorkCase : NamedCase
+{
+  Work work;
+};
+
+const WorkCase kWorks[] = {
+  {"RenderFromAFile", Work::RenderFromAFile}, {"RenderFromAPipe", Work::RenderFromAPipe}, {"TestSignal", Work::TestSignal},
+  {"EditorOnItsSignal", Work::EditorOnItsSignal}, {"EditorOnAnInput", Work::EditorOnAnInput},
+};
+
 enum class Destination
 {
   New,
@@ -57,6 +67,14 @@ enum class Destination
   // once its old ones are being put back.
   HardLinked,
 };
+
+struct DestinationCase : NamedCase
+{
+  Destination destination;
+};
+
+const DestinationCase kDestinations[] = {
+  {"New", Destination::New}, {"Existing", Destination::Existing}, {"HardLinked", Destination::HardLinked}};
 
 struct Stop : NamedCase
 {
@@ -196,7 +214,7 @@ protected:
   ScratchFolder mFolder;
 };
 
-class SignalEndings : public Signalled, public testing::WithParamInterface<std::tuple<Work, Stop, Destination>>
+class SignalEndings : public Signalled, public testing::WithParamInterface<std::tuple<WorkCase, Stop, DestinationCase>>
 {
 protected:
   // Long enough that the work is still under way when the signal lands, short enough for a table.
@@ -219,7 +237,9 @@ protected:
 // a rewrite, once the old contents are being put back.
 TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
 {
-  const auto& [work, stop, destination] = GetParam();
+  const auto& [workCase, stop, destinationCase] = GetParam();
+  const Work work = workCase.work;
+  const Destination destination = destinationCase.destination;
   const bool picture = work == Work::EditorOnItsSignal || work == Work::EditorOnAnInput;
   const std::filesystem::path target = out(picture ? "out.png" : "out.wav");
   if (work == Work::RenderFromAFile || work == Work::RenderFromAPipe || work == Work::EditorOnAnInput)
@@ -269,19 +289,8 @@ TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
   }
 }
 
-std::string caseName(const testing::TestParamInfo<SignalEndings::ParamType>& info)
-{
-  constexpr const char* kWorks[] = {"RenderFromAFile", "RenderFromAPipe", "TestSignal", "EditorOnItsSignal", "EditorOnAnInput"};
-  constexpr const char* kDestinations[] = {"New", "Existing", "HardLinked"};
-  const auto& [work, stop, destination] = info.param;
-  return std::string(kWorks[static_cast<int>(work)]) + "_" + stop.name + "_" + kDestinations[static_cast<int>(destination)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Table, SignalEndings,
-                         testing::Combine(testing::Values(Work::RenderFromAFile, Work::RenderFromAPipe, Work::TestSignal,
-                                                          Work::EditorOnItsSignal, Work::EditorOnAnInput),
-                                          testing::ValuesIn(kStops),
-                                          testing::Values(Destination::New, Destination::Existing, Destination::HardLinked)),
+                         testing::Combine(testing::ValuesIn(kWorks), testing::ValuesIn(kStops), testing::ValuesIn(kDestinations)),
                          caseName);
 
 // What no program can catch: its old contents are whole in a hidden file beside it, which the
