@@ -72,7 +72,7 @@ class TypedValue : public testing::TestWithParam<TypedCase>
 {
 protected:
   // The value `--set` applies, as the plug-in rounds it; nothing where it refuses the text.
-  std::optional<double> ByTheHost(const char* text)
+  std::optional<double> byTheHost(const char* text)
   {
     const iplug::IParam& param = *mParams.GetParam(GetParam().paramIdx);
     try
@@ -86,7 +86,7 @@ protected:
   }
 
   // The value the editor's text entry sets; nothing where it changes nothing.
-  std::optional<double> ByTheEditor(const char* text)
+  std::optional<double> byTheEditor(const char* text)
   {
     IGraphics graphics(mParams, 400, 200, 60, 1.f);
     mParams.mUI = &graphics;
@@ -106,7 +106,7 @@ protected:
 TEST_P(TypedValue, TheHostAndTheEditorTakeTheSameValueOrRefuseAlike)
 {
   const TypedCase& c = GetParam();
-  for (const auto& [entryPoint, value] : {std::pair{"--set", ByTheHost(c.text)}, std::pair{"the editor", ByTheEditor(c.text)}})
+  for (const auto& [entryPoint, value] : {std::pair{"--set", byTheHost(c.text)}, std::pair{"the editor", byTheEditor(c.text)}})
   {
     ASSERT_EQ(value.has_value(), c.value.has_value()) << entryPoint << " with \"" << c.text << "\"";
     if (c.value)
