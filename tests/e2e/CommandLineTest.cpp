@@ -2,6 +2,7 @@
 #include "e2e/StandIns.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
+#include "vocabulary/PluginVersion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -232,7 +233,7 @@ TEST(Help, TheProgramDescribesItself)
     {{"testsignal", "-h"}, {"--rate HZ", "hertz", "--seconds S", "example:"}},
     {{"params", "--help"}, {"--format", "--json", "example:"}},
     {{"info", "--help"}, {"--format", "--json", "example:"}},
-    {{"--version"}, {"kestrolumenfold 1.0.4"}},
+    {{"--version"}, {"kestrolumenfold " + std::string(kPluginVersion)}},
     {{"params"}, {"parameter 90 has no name: any change of its value resets"}},
   };
   ScratchFolder folder;

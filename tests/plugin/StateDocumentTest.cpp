@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StateTestSupport.h"
+#include "vocabulary/PluginVersion.h"
 
 namespace
 {
@@ -60,7 +61,8 @@ TEST(StateDocument, DefaultTextIsCompactSortedAndExact)
                              "{\"name\":\"Eq. bypass\",\"value\":0.0},{\"name\":\"Comp. bypass\",\"value\":0.0},"
                              "{\"name\":\"Clip. bypass\",\"value\":0.0},{\"name\":\"Limit. bypass\",\"value\":0.0},"
                              "{\"name\":\"Sync. times\",\"value\":1.0},{\"name\":\"Global bypass\",\"value\":0.0},"
-                             "{\"name\":\"\",\"value\":0.0}],\"version\":\"1.0.4\"}";
+                             "{\"name\":\"\",\"value\":0.0}],\"version\":\"" +
+                             std::string(kPluginVersion) + "\"}";
   ASSERT_GE(text.size(), suffix.size());
   EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix);
   EXPECT_EQ(CountOf(text, "\"value\":1000.0}"), 6u);
