@@ -149,7 +149,7 @@ int LabelPixels(const RadialScene& m, const IRECT& area)
 // The scale's labels stand in the 40-pixel column at the arc's outer edge.
 TEST(RadialMeter, ScaleLabelsSitAtTheOuterEdge)
 {
-  auto labelPixels = [](const RadialScene& m, float x0, float x1) {
+  auto labelsBetween = [](const RadialScene& m, float x0, float x1) {
     return LabelPixels(m, IRECT(x0, kRect.T, x1, kRect.B));
   };
   for (bool flipped : {false, true})
@@ -157,8 +157,8 @@ TEST(RadialMeter, ScaleLabelsSitAtTheOuterEdge)
     RadialScene m(flipped, -60.f, false, true);
     m.meter->SetScaleMarks({-10.0, -30.0, -50.0});
     m.ShowLevel(-60.0);
-    const int inColumn = flipped ? labelPixels(m, kRect.R - 40.f, kRect.R) : labelPixels(m, kRect.L, kRect.L + 40.f);
-    const int outside = flipped ? labelPixels(m, kRect.L, kRect.R - 40.f) : labelPixels(m, kRect.L + 40.f, kRect.R);
+    const int inColumn = flipped ? labelsBetween(m, kRect.R - 40.f, kRect.R) : labelsBetween(m, kRect.L, kRect.L + 40.f);
+    const int outside = flipped ? labelsBetween(m, kRect.L, kRect.R - 40.f) : labelsBetween(m, kRect.L + 40.f, kRect.R);
     // Stems at their exact places spread over two pixel columns: few pixels take the full colour.
     EXPECT_GT(inColumn, 10) << flipped;
     EXPECT_EQ(outside, 0) << flipped;
@@ -167,7 +167,7 @@ TEST(RadialMeter, ScaleLabelsSitAtTheOuterEdge)
   RadialScene hidden(false, -60.f, false, false);
   hidden.meter->SetScaleMarks({-10.0, -30.0, -50.0});
   hidden.ShowLevel(-60.0);
-  EXPECT_EQ(labelPixels(hidden, kRect.L, kRect.R), 0);
+  EXPECT_EQ(labelsBetween(hidden, kRect.L, kRect.R), 0);
 }
 
 // The labels of the marks at the range's two ends stay inside the meter's rectangle, clear of

@@ -64,7 +64,7 @@ TEST(EqBandProcess, MutedBandPassesItsInputBitExact)
   band->SetMute(true);
   StereoBuffer buffer = noise(4096, 2.0);
   const StereoBuffer input = buffer;
-  kl::test::processInBlocks(*band, buffer, 512);
+  processInBlocks(*band, buffer, 512);
   EXPECT_EQ(buffer.left, input.left);
   EXPECT_EQ(buffer.right, input.right);
 }
@@ -83,7 +83,7 @@ TEST(EqBandProcess, SaturationCurve)
     // A Bell at 0 dB passes the signal once its first glide is over.
     auto band = makeBand(eqBand::kFilterBell, 1000, 0.0, 0.707);
     StereoBuffer settle(2048);
-    kl::test::processInBlocks(*band, settle, 512);
+    processInBlocks(*band, settle, 512);
     band->EnableSaturation(true);
     band->SetSaturationAmount(c.amount);
     StereoBuffer sample(1);
@@ -128,8 +128,8 @@ TEST(EqBandProcess, SaturationMatchesTheScalarTanh)
     for (std::size_t i = 0; i < std::size(edges); ++i)
       expected.left[i] = edges[i];
     StereoBuffer buffer = expected;
-    kl::test::processInBlocks(*plain, expected, c.block);
-    kl::test::processInBlocks(*saturated, buffer, c.block);
+    processInBlocks(*plain, expected, c.block);
+    processInBlocks(*saturated, buffer, c.block);
     for (int ch = 0; ch < c.numChans; ++ch)
     {
       const auto& want = ch == 0 ? expected.left : expected.right;
@@ -170,7 +170,7 @@ TEST(EqBandProcess, StereoChannelsUseTheirOwnFilters)
   auto band = makeBand(eqBand::kFilterHP24, 800, 0.0, 0.707);
   StereoBuffer buffer = noise(4096, 1.0);
   buffer.right = buffer.left;
-  kl::test::processInBlocks(*band, buffer, 333);
+  processInBlocks(*band, buffer, 333);
   EXPECT_EQ(buffer.left, buffer.right);
 }
 
@@ -180,7 +180,7 @@ TEST(EqBandProcess, SideSourceWhileListeningFeedsBothOutputs)
   band->SetSource(eqBand::kSourceSide);
   band->SetHearOnlyFilter(true);
   StereoBuffer buffer = noise(2048, 1.0);
-  kl::test::processInBlocks(*band, buffer, 512);
+  processInBlocks(*band, buffer, 512);
   EXPECT_EQ(buffer.left, buffer.right);
 
   // Mid/side without listening: a mid-only signal is untouched by a side band.
@@ -189,7 +189,7 @@ TEST(EqBandProcess, SideSourceWhileListeningFeedsBothOutputs)
   StereoBuffer mid = noise(2048, 0.5);
   mid.right = mid.left;
   const StereoBuffer input = mid;
-  kl::test::processInBlocks(*sideBand, mid, 512);
+  processInBlocks(*sideBand, mid, 512);
   for (std::size_t i = 0; i < mid.left.size(); ++i)
     ASSERT_NEAR(mid.left[i], input.left[i], 1e-15);
 }
@@ -208,7 +208,7 @@ TEST(EqBandProcess, TiltPivotsAroundItsFrequencyAndListensThroughAPassFilter)
     band->SetHearOnlyFilter(true);
     StereoBuffer buffer(24000);
     buffer.fillSine(50.0, kRate);
-    kl::test::processInBlocks(*band, buffer, 512);
+    processInBlocks(*band, buffer, 512);
     double peak = 0.0;
     for (std::size_t i = 12000; i < buffer.left.size(); ++i)
       peak = std::max(peak, std::abs(buffer.left[i]));
@@ -224,15 +224,15 @@ TEST(EqBandProcess, SoloedShapeAfterTiltListensAtTheCurrentFrequency)
   auto band = makeBand(eqBand::kFilterBell, 1000, 6.0, 1.0);
   band->SetHearOnlyFilter(true);
   StereoBuffer settle(4096);
-  kl::test::processInBlocks(*band, settle, 512);
+  processInBlocks(*band, settle, 512);
   band->SetType(eqBand::kFilterTilt);
   band->SetFreq(4000);
-  kl::test::processInBlocks(*band, settle, 512);
+  processInBlocks(*band, settle, 512);
   band->SetType(eqBand::kFilterBell);
   const auto heardPeak = [&](double tone) {
     StereoBuffer buffer(24000);
     buffer.fillSine(tone, kRate);
-    kl::test::processInBlocks(*band, buffer, 512);
+    processInBlocks(*band, buffer, 512);
     double peak = 0.0;
     for (std::size_t i = 12000; i < buffer.left.size(); ++i)
       peak = std::max(peak, std::abs(buffer.left[i]));
@@ -243,7 +243,7 @@ TEST(EqBandProcess, SoloedShapeAfterTiltListensAtTheCurrentFrequency)
 
   // And back to Tilt: a boost is heard through its high-pass, of Q 0.3 at the cut-off.
   band->SetFreq(300);
-  kl::test::processInBlocks(*band, settle, 512);
+  processInBlocks(*band, settle, 512);
   band->SetType(eqBand::kFilterTilt);
   EXPECT_NEAR(heardPeak(300.0), 0.3, 1e-3);
 }
@@ -290,7 +290,7 @@ TEST(EqBandProcess, DynamicGainFollowsTheSignRule)
     band->EnableDynamic(true);
     StereoBuffer buffer(48000);
     buffer.fillSine(c.tone, kRate, 0.5);
-    kl::test::processInBlocks(*band, buffer, 512);
+    processInBlocks(*band, buffer, 512);
     EXPECT_NEAR(20.0 * std::log10(band->GetMagAtFreq(8000.0, false)), c.expectedDB, 1e-6) << c.gainDB;
     EXPECT_NEAR(20.0 * std::log10(band->GetMagAtFreq(8000.0, true)), c.gainDB, 1e-6);
   }
@@ -303,7 +303,7 @@ TEST(EqBandProcess, EmptyBlockClearsTheDynamicGain)
   band->EnableDynamic(true);
   StereoBuffer buffer(4800);
   buffer.fillSine(100.0, kRate, 0.5);
-  kl::test::processInBlocks(*band, buffer, 512);
+  processInBlocks(*band, buffer, 512);
   ASSERT_NEAR(20.0 * std::log10(band->GetMagAtFreq(8000.0, false)), 6.0, 1e-6);
   band->Process(buffer.channels(), 0);
   EXPECT_EQ(band->GetMagAtFreq(8000.0, false), 1.0);
@@ -346,7 +346,7 @@ TEST(EqBandProcess, NonFiniteSamplesDoNotPoisonTheBand)
     bad.right[200] = std::numeric_limits<double>::infinity();
     band->Process(bad.channels(), 512);
     StereoBuffer good = noise(4096, 0.5, 2);
-    kl::test::processInBlocks(*band, good, 512);
+    processInBlocks(*band, good, 512);
     EXPECT_TRUE(allFinite(good)) << modes;
     EXPECT_TRUE(std::isfinite(band->GetMagAtFreq(2000.0, false)));
   }
@@ -367,11 +367,11 @@ TEST(EqBandProcess, AnalogEmulationShiftsSettingsAndReturnsExactly)
   auto reference = makeBand(eqBand::kFilterBell, 1000, 6.0, 2.0);
   band->EnableAnalogEmulation(true);
   StereoBuffer warm = noise(2048, 0.5);
-  kl::test::processInBlocks(*band, warm, 512);
+  processInBlocks(*band, warm, 512);
   band->EnableAnalogEmulation(false);
   StereoBuffer settle(2048);
-  kl::test::processInBlocks(*band, settle, 512);
-  kl::test::processInBlocks(*reference, settle, 512);
+  processInBlocks(*band, settle, 512);
+  processInBlocks(*reference, settle, 512);
   StereoBuffer a = noise(1024, 0.5, 3), b = a;
   band->Process(a.channels(), 1024);
   reference->Process(b.channels(), 1024);
@@ -410,7 +410,7 @@ TEST_P(EqBandStabilityTest, ExtremeSettingsGiveFiniteOutput)
           band->EnableDynamic(mode == 1);
           band->SetHearOnlyFilter(mode == 2);
           StereoBuffer buffer = loud;
-          kl::test::processInBlocks(*band, buffer, 512);
+          processInBlocks(*band, buffer, 512);
           ASSERT_TRUE(allFinite(buffer)) << "shape " << type << " f " << freq << " g " << gainDB << " q " << q;
           for (double f : {20.0, 1000.0, 20000.0})
           {

@@ -1,6 +1,8 @@
 #include "e2e/RunProgram.h"
+#include "e2e/StandIns.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
+#include "vocabulary/PluginVersion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -37,16 +39,8 @@ TEST_P(BadInvocations, ExitWithStatusTwoAndOneLineAndNoOutput)
   writeAudio(folder / "384k.wav", makeSines(384000, 2, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   writeAudio(folder / "262144.wav", makeSines(262144, 1, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
 
-  std::vector<std::string> args = GetParam().args;
-  for (auto& arg : args)
-  {
-    if (arg == "IN")
-      arg = (folder / "in.wav").string();
-    else if (arg == "OUT")
-      arg = (folder / "out.wav").string();
-    else if (arg.rfind("FOLDER/", 0) == 0)
-      arg = (folder / arg.substr(7)).string();
-  }
+  const std::vector<std::string> args = expanded(
+    GetParam().args, {{"IN", (folder / "in.wav").string()}, {"OUT", (folder / "out.wav").string()}, {"FOLDER/", folder.pathOf("")}});
 
   const ProgramRun run = runKestrolumenfold(args, folder.path());
   EXPECT_EQ(run.exitCode, 2);
@@ -122,9 +116,7 @@ TEST_P(Render, KeepsLengthChannelsRateAndFormat)
   EXPECT_EQ(output.channels, input.channels);
   EXPECT_EQ(output.sampleRate, input.sampleRate);
   EXPECT_EQ(output.format, input.format);
-  auto entries = folder.entries();
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, std::vector<std::string>({"in.audio", "out.audio"})); // no temporary file left over
+  EXPECT_EQ(folder.entries(), std::vector<std::string>({"in.audio", "out.audio"})); // no temporary file left over
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,7 +233,7 @@ TEST(Help, TheProgramDescribesItself)
     {{"testsignal", "-h"}, {"--rate HZ", "hertz", "--seconds S", "example:"}},
     {{"params", "--help"}, {"--format", "--json", "example:"}},
     {{"info", "--help"}, {"--format", "--json", "example:"}},
-    {{"--version"}, {"kestrolumenfold 1.0.4"}},
+    {{"--version"}, {"kestrolumenfold " + std::string(kPluginVersion)}},
     {{"params"}, {"parameter 90 has no name: any change of its value resets"}},
   };
   ScratchFolder folder;

@@ -52,9 +52,7 @@ TEST_P(BadEditorRuns, ExitWithStatusTwoAndWriteNothing)
   EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
   EXPECT_THAT(run.err, HasSubstr(GetParam().messagePart));
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  auto entries = folder.entries();
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"events.txt"}));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"events.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,9 +164,7 @@ TEST_F(EditorPictures, AreWholeAndTheSameEachTime)
   EXPECT_EQ(picture.width(), 1080);
   EXPECT_EQ(picture.height(), 600);
   EXPECT_EQ(readWhole(mFolder / "first.png"), readWhole(mFolder / "second.png"));
-  auto entries = mFolder.entries();
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"events.txt", "first.png", "second.png"}));
+  EXPECT_EQ(mFolder.entries(), (std::vector<std::string>{"events.txt", "first.png", "second.png"}));
 }
 
 // One entry of the saved state, as a JSON pointer, before and after the gesture.
@@ -354,7 +350,7 @@ TEST_P(EditorLoads, LeaveNoHiddenControlLive)
   expectProbes(Picture(mFolder / "before.png"), Picture(mFolder / "after.png"), load.probes);
 }
 
-const std::string kLoadPreset = "click 776 562\nprompt PRESET\nidle 40\n";
+const std::string kLoadPreset = "click " + at(kLoadX, kFooterY) + "\nprompt PRESET\nidle 40\n";
 const SavedChange kLimiterFirst{"/modulesOrder", {0, 1, 2, 3}, {3, 1, 2, 0}};
 
 INSTANTIATE_TEST_SUITE_P(

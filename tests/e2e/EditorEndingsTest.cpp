@@ -31,8 +31,6 @@ using testing::StartsWith;
 
 // Far beyond what an ending needs, far below what the slow endings took.
 constexpr auto kWatchdog = 5s;
-// LOAD, the footer's fourth cell.
-constexpr int kLoadX = 778;
 
 enum class Session
 {
@@ -136,10 +134,7 @@ TEST_P(EditorEndings, ArePromptAndLeaveWhatTheReadmePromises)
   EXPECT_EQ(run.err, "kestrolumenfold: interrupted\n");
   auto left = mFolder.entries();
   std::erase_if(left, [](const std::string& name) { return name.starts_with("background-"); });
-  std::sort(left.begin(), left.end());
-  auto expected = inputs;
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(left, expected) << "written although interrupted";
+  EXPECT_EQ(left, inputs) << "written although interrupted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorEndings,

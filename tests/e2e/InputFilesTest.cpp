@@ -7,6 +7,7 @@
 #include "e2e/EditorPicture.h"
 #include "e2e/RunProgram.h"
 #include "support/NamedCase.h"
+#include "support/Pipes.h"
 #include "support/TestAudioFiles.h"
 #include "vocabulary/Parameters.h"
 
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +22,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -83,12 +82,14 @@ enum class FileKind
   EndlessDevice,
   SilentFifo,   // its writer opens it and never writes
 };
-constexpr const char* kKindNames[] = {"Huge", "Folder", "EndlessDevice", "SilentFifo"};
 
-void PrintTo(FileKind kind, std::ostream* os)
+struct FileCase : NamedCase
 {
-  *os << kKindNames[static_cast<int>(kind)];
-}
+  FileKind kind;
+};
+
+const FileCase kFileCases[] = {
+  {"Huge", FileKind::Huge}, {"Folder", FileKind::Folder}, {"EndlessDevice", FileKind::EndlessDevice}, {"SilentFifo", FileKind::SilentFifo}};
 
 const Reader kReaders[] = {
   {"Settings", true, "settings file ", [](Folder& f, const std::string& file) { return f.render({"--settings", file}); }},
@@ -122,34 +123,21 @@ std::string prepared(Folder& f, FileKind kind)
   return {};
 }
 
-// The writer's end of the FIFO, opened once the program has opened it to read; -1 if it ended
-// before.
-int writerOnceRead(const std::string& fifo, BackgroundProgram& program)
-{
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (program.running() && std::chrono::steady_clock::now() < deadline)
-  {
-    if (const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
-      return fd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return -1;
-}
-
-class EveryReader : public testing::TestWithParam<std::tuple<Reader, FileKind>>
+class EveryReader : public testing::TestWithParam<std::tuple<Reader, FileCase>>
 {
 };
 
 TEST_P(EveryReader, RefusesWhatNoUserFileIsAndHearsSignalsWhileItWaits)
 {
-  const auto& [reader, kind] = GetParam();
+  const auto& [reader, fileCase] = GetParam();
+  const FileKind kind = fileCase.kind;
   Folder f;
   const std::string file = prepared(f, kind);
   BackgroundProgram program(reader.args(f, file), f.folder.path(), {});
   int writer = -1;
   if (kind == FileKind::SilentFifo && reader.takesStreams)
   {
-    writer = writerOnceRead(file, program);
+    writer = openFifoOnceRead(file, [&] { return program.running(); });
     ASSERT_GE(writer, 0) << "the program did not wait for the FIFO";
     program.signal(SIGINT);
   }
@@ -184,11 +172,7 @@ TEST_P(EveryReader, RefusesWhatNoUserFileIsAndHearsSignalsWhileItWaits)
   EXPECT_TRUE(f.wroteNothing());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Files, EveryReader,
-  testing::Combine(testing::ValuesIn(kReaders),
-                   testing::Values(FileKind::Huge, FileKind::Folder, FileKind::EndlessDevice, FileKind::SilentFifo)),
-  [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + kKindNames[static_cast<int>(std::get<1>(info.param))]; });
+INSTANTIATE_TEST_SUITE_P(Files, EveryReader, testing::Combine(testing::ValuesIn(kReaders), testing::ValuesIn(kFileCases)), caseName);
 
 // What a settings file holds reaches the terminal cut and escaped, whichever message shows it.
 // A title for the terminal's window, and a byte that C strings end at.

@@ -2,12 +2,12 @@
 // in every container, empty audio included.
 
 #include "e2e/RunProgram.h"
+#include "support/Pipes.h"
 #include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -44,36 +44,6 @@ enum class Route
   Fifo,
 };
 
-void writeAll(int descriptor, const std::string& bytes)
-{
-  for (std::size_t done = 0; done < bytes.size();)
-  {
-    const ssize_t n = write(descriptor, bytes.data() + done, bytes.size() - done);
-    if (n <= 0)
-      return; // the program stopped reading
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-// Opens the FIFO's writing end once the program opened its reading end, and gives up after a
-// while so that a program that never reads does not hang the test.
-int openFifoForWriting(const std::filesystem::path& fifo)
-{
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (;;)
-  {
-    const int descriptor = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor >= 0)
-    {
-      fcntl(descriptor, F_SETFL, 0);
-      return descriptor;
-    }
-    if (errno != ENXIO || std::chrono::steady_clock::now() > giveUp)
-      return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
 // The program started with the reading end of a new pipe as its standard input; writeEnd is the
 // other end, for the test to write and close.
 StartedProgram startReadingAPipe(const std::vector<std::string>& args, const ScratchFolder& folder, int& writeEnd)
@@ -94,7 +64,6 @@ ProgramRun renderThrough(Route route, const std::filesystem::path& input, const 
 {
   if (route == Route::File)
     return runKestrolumenfold({"render", input.string(), output.string(), "--quiet"}, folder.path());
-  std::signal(SIGPIPE, SIG_IGN);
   const std::string bytes = readWhole(input);
   if (route == Route::Pipe)
   {
@@ -113,7 +82,7 @@ ProgramRun renderThrough(Route route, const std::filesystem::path& input, const 
   mkfifo(fifo.c_str(), 0600);
   StartedProgram program({"render", fifo.string(), output.string(), "--quiet"}, folder.path());
   std::thread feeder([&] {
-    const int descriptor = openFifoForWriting(fifo);
+    const int descriptor = openFifoOnceRead(fifo);
     writeAll(descriptor, bytes);
     close(descriptor);
   });
@@ -205,7 +174,6 @@ private:
 // The copy of a stream has no name from the start, so a stopped render leaves nothing behind.
 TEST(PipedInputCopy, SignalDuringTheCopyEndsTheRenderAndLeavesNothing)
 {
-  std::signal(SIGPIPE, SIG_IGN);
   for (const int signal : {SIGTERM, SIGINT})
   {
     ScratchFolder folder;

@@ -24,8 +24,9 @@ namespace
 using namespace kl::test;
 
 // The footer's LOAD and SAVE buttons.
-constexpr const char* kLoadClick = "click 776 562\n";
-constexpr const char* kSaveClick = "click 895 562\n";
+constexpr int kSaveX = 895;
+const std::string kLoadClick = "click " + std::to_string(kLoadX) + " " + std::to_string(kFooterY) + "\n";
+const std::string kSaveClick = "click " + std::to_string(kSaveX) + " " + std::to_string(kFooterY) + "\n";
 
 // The ratio the editor starts with, and the one the good preset holds.
 constexpr double kStartingRatio = 8.0;

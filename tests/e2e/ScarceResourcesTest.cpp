@@ -2,6 +2,7 @@
 // temporary folder, not the destination, and memory as memory, not as a plug-in that was not made.
 
 #include "e2e/ConfinedProgram.h"
+#include "e2e/StandIns.h"
 #include "e2e/TmpfsMount.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
@@ -43,31 +44,20 @@ TEST_P(FullTemporaryFolder, IsNamedAndNothingIsWritten)
   writeAudio(out / "linked.wav", makeSines(8000, 1, 800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   std::filesystem::create_hard_link(out / "linked.wav", out / "linked-too.wav");
   const std::string linkedBytes = readWhole(out / "linked.wav");
-  const auto stand = [&](std::string text) {
-    for (const auto& [mark, meaning] :
-         {std::pair<std::string, std::string>{"OUT/", out.string() + "/"}, {"IN", (folder / "in.wav").string()}})
-      if (const std::size_t at = text.find(mark); at != std::string::npos)
-        text.replace(at, mark.size(), meaning);
-    return text;
-  };
-  std::vector<std::string> args;
-  for (const std::string& arg : c.args)
-    args.push_back(stand(arg));
+  const StandIns standIns = {{"OUT/", out.string() + "/"}, {"IN", (folder / "in.wav").string()}};
+  const std::vector<std::string> args = expanded(c.args, standIns);
   Confinement confinement;
   confinement.environment.push_back("TMPDIR=" + (folder / "tmp").string());
 
   const ProgramRun run = runConfined(args, folder.path(), confinement, kDeadline);
 
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + stand(c.reason) + " in the temporary folder (TMPDIR) " +
+  EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + expanded(c.reason, standIns) + " in the temporary folder (TMPDIR) " +
                        (folder / "tmp").string() + "\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(readWhole(out / "linked.wav"), linkedBytes);
   EXPECT_EQ(folder.entries().size(), 3u) << "beside in.wav, out/ and tmp/";
-  std::vector<std::string> outputs;
-  for (const auto& entry : std::filesystem::directory_iterator(out))
-    outputs.push_back(entry.path().filename().string());
-  EXPECT_THAT(outputs, testing::UnorderedElementsAre("linked.wav", "linked-too.wav"));
+  EXPECT_THAT(folder.entries("out"), testing::UnorderedElementsAre("linked.wav", "linked-too.wav"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "e2e/BackgroundProgram.h"
 #include "e2e/FileSystemHooks.h"
 #include "support/NamedCase.h"
+#include "support/Pipes.h"
 #include "support/ScratchFolder.h"
 #include "support/TestAudioFiles.h"
 
@@ -48,6 +49,16 @@ enum class Work
   EditorOnAnInput,
 };
 
+struct WorkCase : NamedCase
+{
+  Work work;
+};
+
+const WorkCase kWorks[] = {
+  {"RenderFromAFile", Work::RenderFromAFile}, {"RenderFromAPipe", Work::RenderFromAPipe}, {"TestSignal", Work::TestSignal},
+  {"EditorOnItsSignal", Work::EditorOnItsSignal}, {"EditorOnAnInput", Work::EditorOnAnInput},
+};
+
 enum class Destination
 {
   New,
@@ -56,6 +67,14 @@ enum class Destination
   // once its old ones are being put back.
   HardLinked,
 };
+
+struct DestinationCase : NamedCase
+{
+  Destination destination;
+};
+
+const DestinationCase kDestinations[] = {
+  {"New", Destination::New}, {"Existing", Destination::Existing}, {"HardLinked", Destination::HardLinked}};
 
 struct Stop : NamedCase
 {
@@ -66,12 +85,6 @@ const Stop kStops[] = {
   {"Sigint", {SIGINT}}, {"Sigterm", {SIGTERM}}, {"Sighup", {SIGHUP}}, {"Sigquit", {SIGQUIT}}, {"TwoSigints", {SIGINT, SIGINT}},
 };
 
-std::vector<std::string> sorted(std::vector<std::string> names)
-{
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Standard input fed from a thread, as `cat in.wav | kestrolumenfold render - ...`.
 class FedPipe
 {
@@ -81,13 +94,7 @@ public:
     if (pipe2(mEnds, O_CLOEXEC) != 0)
       throw std::runtime_error("no pipe");
     mFeeder = std::thread([this, bytes = std::move(bytes)] {
-      for (std::size_t done = 0; done < bytes.size();)
-      {
-        const ssize_t n = ::write(mEnds[1], bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-          break;
-        done += static_cast<std::size_t>(n);
-      }
+      writeAll(mEnds[1], bytes);
       close(mEnds[1]);
     });
   }
@@ -118,10 +125,9 @@ class Signalled : public testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    // A program that died of SIGQUIT leaves no core behind, and one gone does not end the feeder.
+    // A program that died of SIGQUIT leaves no core behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    std::signal(SIGPIPE, SIG_IGN);
   }
 
   void SetUp() override
@@ -131,13 +137,6 @@ protected:
   }
 
   std::filesystem::path out(const std::string& name) const { return mFolder / "out" / name; }
-  std::vector<std::string> entries(const std::string& folder) const
-  {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(mFolder / folder))
-      names.push_back(entry.path().filename().string());
-    return sorted(names);
-  }
 
   void makeHardLinked(const std::filesystem::path& destination, const std::string& contents) const
   {
@@ -197,7 +196,7 @@ protected:
   void letTheRewriteGoOn() const { std::filesystem::remove(mFolder / "hooks" / "paused"); }
   bool writingBesideTheDestination() const
   {
-    const auto names = entries("out");
+    const auto names = mFolder.entries("out");
     return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".partial-") != std::string::npos; });
   }
 
@@ -215,7 +214,7 @@ protected:
   ScratchFolder mFolder;
 };
 
-class SignalEndings : public Signalled, public testing::WithParamInterface<std::tuple<Work, Stop, Destination>>
+class SignalEndings : public Signalled, public testing::WithParamInterface<std::tuple<WorkCase, Stop, DestinationCase>>
 {
 protected:
   // Long enough that the work is still under way when the signal lands, short enough for a table.
@@ -238,7 +237,9 @@ protected:
 // a rewrite, once the old contents are being put back.
 TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
 {
-  const auto& [work, stop, destination] = GetParam();
+  const auto& [workCase, stop, destinationCase] = GetParam();
+  const Work work = workCase.work;
+  const Destination destination = destinationCase.destination;
   const bool picture = work == Work::EditorOnItsSignal || work == Work::EditorOnAnInput;
   const std::filesystem::path target = out(picture ? "out.png" : "out.wav");
   if (work == Work::RenderFromAFile || work == Work::RenderFromAPipe || work == Work::EditorOnAnInput)
@@ -247,7 +248,7 @@ TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
     std::ofstream(target, std::ios::binary) << kOldContents;
   if (destination == Destination::HardLinked)
     makeHardLinked(target, kOldContents);
-  const auto before = entries("out");
+  const auto before = mFolder.entries("out");
 
   std::optional<FedPipe> pipe;
   if (work == Work::RenderFromAPipe)
@@ -275,8 +276,8 @@ TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
 
   EXPECT_EQ(run.exitCode, 128 + stop.signals.front()) << "-1: ended by the signal itself, or by the watchdog. " << run.err;
   EXPECT_EQ(run.err, "kestrolumenfold: interrupted\n");
-  EXPECT_EQ(entries("out"), before);
-  EXPECT_EQ(entries("tmp"), std::vector<std::string>());
+  EXPECT_EQ(mFolder.entries("out"), before);
+  EXPECT_EQ(mFolder.entries("tmp"), std::vector<std::string>());
   if (destination != Destination::New)
   {
     EXPECT_EQ(readWhole(target), kOldContents);
@@ -288,19 +289,8 @@ TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
   }
 }
 
-std::string caseName(const testing::TestParamInfo<SignalEndings::ParamType>& info)
-{
-  constexpr const char* kWorks[] = {"RenderFromAFile", "RenderFromAPipe", "TestSignal", "EditorOnItsSignal", "EditorOnAnInput"};
-  constexpr const char* kDestinations[] = {"New", "Existing", "HardLinked"};
-  const auto& [work, stop, destination] = info.param;
-  return std::string(kWorks[static_cast<int>(work)]) + "_" + stop.name + "_" + kDestinations[static_cast<int>(destination)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Table, SignalEndings,
-                         testing::Combine(testing::Values(Work::RenderFromAFile, Work::RenderFromAPipe, Work::TestSignal,
-                                                          Work::EditorOnItsSignal, Work::EditorOnAnInput),
-                                          testing::ValuesIn(kStops),
-                                          testing::Values(Destination::New, Destination::Existing, Destination::HardLinked)),
+                         testing::Combine(testing::ValuesIn(kWorks), testing::ValuesIn(kStops), testing::ValuesIn(kDestinations)),
                          caseName);
 
 // What no program can catch: its old contents are whole in a hidden file beside it, which the
@@ -315,7 +305,7 @@ TEST_F(Signalled, AKillMidRewriteLeavesTheOldContentsBesideTheDestination)
   program.wait(kWatchdog);
 
   EXPECT_NE(readWhole(out("link")), old) << "the rewrite was under way";
-  const auto names = entries("out");
+  const auto names = mFolder.entries("out");
   ASSERT_EQ(names.size(), 3u);
   EXPECT_THAT(names.front(), testing::MatchesRegex("\\.ts\\.wav\\.backup-......"));
   EXPECT_EQ(readWhole(out(names.front())), old);
@@ -339,7 +329,7 @@ TEST_F(Signalled, AnHourOfTheBuiltInSignalStopsAtOnce)
     program.signal(SIGINT);
     const ProgramRun run = program.wait(kAtOnce);
     EXPECT_EQ(run.exitCode, 130) << args.front() << ": -1 is the watchdog; " << run.err;
-    EXPECT_EQ(entries("out"), std::vector<std::string>{"ts.wav"});
+    EXPECT_EQ(mFolder.entries("out"), std::vector<std::string>{"ts.wav"});
     EXPECT_EQ(readWhole(out("ts.wav")), kOldContents);
   }
 }

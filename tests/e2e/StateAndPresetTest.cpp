@@ -1,5 +1,6 @@
 #include "e2e/RunProgram.h"
 #include "support/TestAudioFiles.h"
+#include "vocabulary/PluginVersion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(StateAndPreset, SavedStateAndPresetReproduceTheRender)
             0);
   const nlohmann::json document = nlohmann::json::parse(readWhole(mFolder / "set.json"));
   EXPECT_EQ(document["modulesOrder"], nlohmann::json::parse("[0,1,2,3]"));
-  EXPECT_EQ(document["version"], "1.0.4");
+  EXPECT_EQ(document["version"], kPluginVersion);
   EXPECT_EQ(savedValue(mFolder / "set.json", 69), 8.0);
 
   const ProgramRun fromState = render("state.wav", {"--state", pathOf("set.json"), "--save-state", pathOf("state.json")});

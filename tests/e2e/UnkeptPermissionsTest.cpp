@@ -3,13 +3,13 @@
 
 #include "e2e/BackgroundProgram.h"
 #include "e2e/FileSystemHooks.h"
+#include "e2e/StandIns.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -38,9 +38,8 @@ TEST(UnkeptPermissions, AreRefusedBeforeTheWorkAndLeaveTheDestinationAsItWas)
         std::ofstream(destination) << "old";
         std::filesystem::permissions(destination, std::filesystem::perms(0640));
       }
-      std::vector<std::string> args = command;
-      std::replace(args.begin(), args.end(), std::string("DESTINATION"), destination.string());
-      BackgroundProgram program(args, folder.path(), withFileSystemHooks({"KL_FAIL_FCHMOD=1"}));
+      BackgroundProgram program(expanded(command, {{"DESTINATION", destination.string()}}), folder.path(),
+                                withFileSystemHooks({"KL_FAIL_FCHMOD=1"}));
       const ProgramRun run = program.wait(60s);
 
       const std::string where = command.front() + (existing ? " over a file" : "");
@@ -53,9 +52,7 @@ TEST(UnkeptPermissions, AreRefusedBeforeTheWorkAndLeaveTheDestinationAsItWas)
         EXPECT_EQ(readWhole(destination), "old") << where;
         EXPECT_EQ(std::filesystem::status(destination).permissions(), std::filesystem::perms(0640)) << where;
       }
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), std::filesystem::directory_iterator()),
-                existing ? 1 : 0)
-        << where;
+      EXPECT_EQ(folder.entries("out"), existing ? std::vector<std::string>{"output"} : std::vector<std::string>{}) << where;
     }
   }
 }

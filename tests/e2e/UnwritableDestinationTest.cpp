@@ -2,7 +2,9 @@
 // the command with status 2, and nothing at all is written, not even the outputs that could be.
 
 #include "e2e/RunProgram.h"
+#include "e2e/StandIns.h"
 #include "e2e/TmpfsMount.h"
+#include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
 #include <gmock/gmock.h>
@@ -16,9 +18,8 @@ namespace
 using namespace kl::test;
 using testing::HasSubstr;
 
-struct Destination
+struct Destination : NamedCase
 {
-  const char* name;
   // Where a file named NAME cannot be written, made inside the outputs folder.
   std::string (*prepare)(const std::filesystem::path& outputs, const std::string& name);
   const char* reason;
@@ -37,9 +38,8 @@ const Destination kDestinations[] = {
    "it is a folder"},
 };
 
-struct Command
+struct Command : NamedCase
 {
-  const char* name;
   // The command's arguments, with the destination that cannot be written at BAD; the others go
   // into OUT/, where they could be written.
   std::vector<std::string> args;
@@ -68,12 +68,11 @@ TEST_P(Unwritable, RefusesBeforeWritingAnything)
   const std::filesystem::path outputs = folder / "outputs";
   std::filesystem::create_directory(outputs);
   const TmpfsMount readOnly(outputs / "ro", MS_RDONLY, "size=64k");
-  if (std::string(destination.name) == "ReadOnlyFileSystem" && !readOnly.mounted())
+  if (destination.name == "ReadOnlyFileSystem" && !readOnly.mounted())
     GTEST_SKIP() << "mounting a read-only tmpfs needs root; run the suite as root to cover it";
   const std::string bad = destination.prepare(outputs, command.badName);
-  std::vector<std::string> args;
-  for (const std::string& arg : command.args)
-    args.push_back(arg == "IN" ? (folder / "in.wav").string() : arg == "BAD" ? bad : arg.rfind("OUT/", 0) == 0 ? (outputs / arg.substr(4)).string() : arg);
+  const std::vector<std::string> args =
+    expanded(command.args, {{"IN", (folder / "in.wav").string()}, {"BAD", bad}, {"OUT/", outputs.string() + "/"}});
 
   const ProgramRun run = runKestrolumenfold(args, folder.path());
   EXPECT_EQ(run.exitCode, 2) << run.err;
@@ -83,15 +82,13 @@ TEST_P(Unwritable, RefusesBeforeWritingAnything)
     entries.push_back(std::filesystem::relative(entry.path(), outputs).string());
   std::sort(entries.begin(), entries.end());
   std::vector<std::string> expected = {"ro"};
-  if (std::string(destination.name) == "Folder")
+  if (destination.name == "Folder")
     expected.push_back(command.badName);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Destinations, Unwritable, testing::Combine(testing::ValuesIn(kDestinations), testing::ValuesIn(kCommands)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+                         caseName);
 
 } // namespace

@@ -3,6 +3,7 @@
 // started the work before refusing does not end before the deadline.
 
 #include "e2e/ConfinedProgram.h"
+#include "e2e/StandIns.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
@@ -82,15 +83,6 @@ struct Refusal : NamedCase
   const char* piped = nullptr;
 };
 
-std::string expanded(std::string text, const std::filesystem::path& out)
-{
-  for (const auto& [mark, meaning] : {std::pair<std::string, std::string>{"OUT/", out.string() + "/"}, {"NAME", kLongName},
-                                      {"LONG", (out / "long.wav").string()}})
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + meaning.size()))
-      text.replace(at, mark.size(), meaning);
-  return text;
-}
-
 // Everything below the folder, files with their size, time and links, to show that nothing was
 // written. A folder's own time changes with the probes that check a destination, which leave nothing.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
@@ -152,9 +144,8 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
     close(pipeEnds[1]);
     confinement.standardInput = pipeEnds[0];
   }
-  std::vector<std::string> args;
-  for (const std::string& arg : refusal.args)
-    args.push_back(expanded(arg, out));
+  const StandIns standIns = {{"OUT/", out.string() + "/"}, {"NAME", kLongName}, {"LONG", (out / "long.wav").string()}};
+  const std::vector<std::string> args = expanded(refusal.args, standIns);
   const auto before = snapshot(folder.path());
 
   const ProgramRun run = runConfined(args, capture.path(), confinement, kDeadline);
@@ -164,7 +155,7 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
   ASSERT_NE(run.exitCode, -1) << "still at work after " << kDeadline.count() << " s: " << run.err;
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
-  EXPECT_THAT(run.err, HasSubstr(expanded(refusal.reason, out)));
+  EXPECT_THAT(run.err, HasSubstr(expanded(refusal.reason, standIns)));
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(snapshot(folder.path()), before);

@@ -7,6 +7,7 @@
 
 #include "editor/AboutBox.h"
 #include "editor/ReadOutText.h"
+#include "vocabulary/PluginVersion.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ TEST(ReadOutText, NoMeasurementReadsMinusInfinityNeverANumber)
 
 TEST(AboutBox, NameAndVersionAndADateWithSingleBlanks)
 {
-  EXPECT_EQ(AboutText(), "KestroLumenfold 1.0.4");
+  EXPECT_EQ(AboutText(), "KestroLumenfold " + std::string(kPluginVersion));
   const std::string date = BuildDate();
   std::istringstream words(date);
   std::string month;

@@ -21,7 +21,8 @@ inline KestroLumenfold& fuzzedPlugin()
   return *plug;
 }
 
-inline std::string stateText(const KestroLumenfold& plug)
+// The bytes the plug-in saves as its state, its length field first.
+inline std::string serializedState(const KestroLumenfold& plug)
 {
   iplug::IByteChunk chunk;
   plug.SerializeState(chunk);
@@ -38,7 +39,7 @@ inline void require(bool condition)
 // every value finite and in range, every module once in the chain.
 inline void requireSoundOutcome(KestroLumenfold& plug, const std::string& before, bool restored)
 {
-  const std::string after = stateText(plug);
+  const std::string after = serializedState(plug);
   if (!restored)
   {
     require(after == before);
@@ -57,7 +58,7 @@ inline void requireSoundOutcome(KestroLumenfold& plug, const std::string& before
   iplug::IByteChunk saved;
   saved.PutBytes(after.data(), static_cast<int>(after.size()));
   require(plug.UnserializeState(saved, 0) == saved.Size());
-  require(stateText(plug) == after);
+  require(serializedState(plug) == after);
 }
 
 } // namespace kl::test

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
   KestroLumenfold& plug = fuzzedPlugin();
-  const std::string before = stateText(plug);
+  const std::string before = serializedState(plug);
   const bool loaded = plug.LoadPresetFromFXP(path.c_str());
   requireSoundOutcome(plug, before, loaded);
   require(plug.OnMessage(kMsgTagLoadPreset, iplug::kNoTag, static_cast<int>(path.size()) + 1, path.c_str()));

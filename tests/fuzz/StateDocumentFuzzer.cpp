@@ -10,7 +10,7 @@ using namespace kl::test;
 void RestoreAndCheck(const iplug::IByteChunk& chunk)
 {
   KestroLumenfold& plug = fuzzedPlugin();
-  const std::string before = stateText(plug);
+  const std::string before = serializedState(plug);
   const int endPos = plug.UnserializeState(chunk, 0);
   require(endPos == -1 || (endPos >= 4 && endPos <= chunk.Size()));
   requireSoundOutcome(plug, before, endPos >= 0);

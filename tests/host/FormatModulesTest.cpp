@@ -5,6 +5,7 @@
 #include "platform/iplug/Config.h"
 #include "platform/iplug/IParam.h"
 #include "vocabulary/Parameters.h"
+#include "vocabulary/PluginVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(Vst3Module, FactoryDescribesOneClassWithTheProductIdentity)
   EXPECT_EQ(info.classFlags, 2u);
   EXPECT_STREQ(info.subCategories, "Fx");
   EXPECT_STREQ(info.vendor, "Kestro");
-  EXPECT_STREQ(info.version, "1.0.4");
+  EXPECT_STREQ(info.version, kPluginVersion);
   EXPECT_STREQ(info.sdkVersion, "VST 3.6.13");
   EXPECT_EQ(factory.getClassInfo2(1, &info), Steinberg::kInvalidArgument);
 }
@@ -61,7 +62,7 @@ TEST(AaxModule, DescribesOneEffectWithMonoAndStereoAlgorithms)
   const AaxCollection collection = aaxDescriptions(module);
   EXPECT_EQ(collection.manufacturerName, "Kestro");
   EXPECT_EQ(collection.packageNames, std::vector<std::string>{"KestroLumenfold"});
-  EXPECT_EQ(collection.packageVersion, 0x00010004u);
+  EXPECT_EQ(collection.packageVersion, static_cast<uint32_t>(kPluginVersionCode));
 
   ASSERT_EQ(collection.effects.size(), 1u);
   const AAX_EffectDescription& effect = collection.effects.front();
@@ -105,7 +106,7 @@ TEST(Vst2Module, MainReturnsADescriptorWithAtLeastOneProgram)
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->magic, kEffectMagic);
     EXPECT_EQ(effect->uniqueID, iplug::FourCC("yW8q"));
-    EXPECT_EQ(effect->version, 0x00010004);
+    EXPECT_EQ(effect->version, kPluginVersionCode);
     EXPECT_GE(effect->numPrograms, 1);
     EXPECT_EQ(effect->numParams, 91);
     EXPECT_EQ(effect->numInputs, 2);
@@ -128,7 +129,7 @@ TEST_P(EveryFormat, MakesThePlugInThroughItsEntry)
   EXPECT_STREQ(config.mfrName, "Kestro");
   EXPECT_EQ(config.uniqueID, iplug::FourCC("yW8q"));
   EXPECT_EQ(config.mfrID, iplug::FourCC("KsTr"));
-  EXPECT_EQ(config.vendorVersion, 0x00010004);
+  EXPECT_EQ(config.vendorVersion, kPluginVersionCode);
   EXPECT_EQ(instance.plugin().HostNumParams(), 91);
 }
 

@@ -13,7 +13,7 @@
 
 #include <optional>
 #include <string>
-#include <utility>
+#include <tuple>
 
 namespace
 {
@@ -66,13 +66,15 @@ struct TypedCase : kl::test::NamedCase
   int paramIdx;
   const char* text;
   std::optional<double> value; // none: refused
+  // Where the editor differs: it clamps a value beyond the range, which `--set` refuses.
+  std::optional<double> clampedByTheEditor = std::nullopt;
 };
 
 class TypedValue : public testing::TestWithParam<TypedCase>
 {
 protected:
   // The value `--set` applies, as the plug-in rounds it; nothing where it refuses the text.
-  std::optional<double> ByTheHost(const char* text)
+  std::optional<double> byTheHost(const char* text)
   {
     const iplug::IParam& param = *mParams.GetParam(GetParam().paramIdx);
     try
@@ -86,7 +88,7 @@ protected:
   }
 
   // The value the editor's text entry sets; nothing where it changes nothing.
-  std::optional<double> ByTheEditor(const char* text)
+  std::optional<double> byTheEditor(const char* text)
   {
     IGraphics graphics(mParams, 400, 200, 60, 1.f);
     mParams.mUI = &graphics;
@@ -103,15 +105,17 @@ protected:
   PluginLikeParams mParams;
 };
 
-TEST_P(TypedValue, TheHostAndTheEditorTakeTheSameValueOrRefuseAlike)
+TEST_P(TypedValue, TheHostAndTheEditorAgreeButTheEditorClampsWhatTheHostRefuses)
 {
   const TypedCase& c = GetParam();
-  for (const auto& [entryPoint, value] : {std::pair{"--set", ByTheHost(c.text)}, std::pair{"the editor", ByTheEditor(c.text)}})
+  const std::optional<double> editorValue = c.clampedByTheEditor ? c.clampedByTheEditor : c.value;
+  for (const auto& [entryPoint, value, expected] :
+       {std::tuple{"--set", byTheHost(c.text), c.value}, std::tuple{"the editor", byTheEditor(c.text), editorValue}})
   {
-    ASSERT_EQ(value.has_value(), c.value.has_value()) << entryPoint << " with \"" << c.text << "\"";
-    if (c.value)
+    ASSERT_EQ(value.has_value(), expected.has_value()) << entryPoint << " with \"" << c.text << "\"";
+    if (expected)
     {
-      EXPECT_NEAR(*value, *c.value, 1e-9) << entryPoint << " with \"" << c.text << "\"";
+      EXPECT_NEAR(*value, *expected, 1e-9) << entryPoint << " with \"" << c.text << "\"";
     }
   }
 }
@@ -127,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                   TypedCase{"PlusSign", kFreq, "+300", 300.0},
                   TypedCase{"Exponent", kFreq, "1e3", 1000.0},
                   TypedCase{"SteppedValueRoundedAsThePlugInRounds", kFreq, "100.5", 101.0},
+                  TypedCase{"AboveTheRange", kThreshold, "6 dB", std::nullopt, 0.0},
+                  TypedCase{"BelowTheRange", kFreq, "5", std::nullopt, 20.0},
+                  TypedCase{"BeyondTheDisplayTexts", kShape, "25", std::nullopt, 20.0},
                   TypedCase{"DoubleSign", kThreshold, "+-3", std::nullopt},
                   TypedCase{"DecimalComma", kThreshold, "-3,5", std::nullopt},
                   TypedCase{"UnitPrefix", kFreq, "2k", std::nullopt},

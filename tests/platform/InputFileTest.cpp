@@ -1,11 +1,11 @@
 #include "platform/iplug/InputFile.h"
 #include "support/NamedCase.h"
+#include "support/Pipes.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -29,6 +29,7 @@ struct Files
 {
   ~Files()
   {
+    readOver = true;
     if (writer.joinable())
       writer.join();
   }
@@ -46,20 +47,23 @@ struct Files
     return folder / "fifo";
   }
 
-  // Opens the FIFO for writing once the reader waits on it, then writes and closes.
+  // Opens the FIFO for writing only once the reader has opened it, then writes and closes.
   std::filesystem::path fedFifo(const std::string& bytes)
   {
     const std::filesystem::path path = fifo();
-    writer = std::thread([path, bytes] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const int fd = open(path.c_str(), O_WRONLY);
-      if (fd >= 0 && write(fd, bytes.data(), bytes.size()) >= 0)
-        close(fd);
+    writer = std::thread([this, path, bytes] {
+      const int fd = kl::test::openFifoOnceRead(path, [this] { return !readOver; });
+      if (fd < 0)
+        return;
+      kl::test::writeAll(fd, bytes);
+      close(fd);
     });
     return path;
   }
 
   kl::test::ScratchFolder folder;
+  // Set once the read has ended, so that a writer still waiting for the reader gives up.
+  std::atomic<bool> readOver = false;
   std::thread writer;
 };
 

@@ -7,6 +7,7 @@
 #include "EditorHarness.h"
 #include "StateTestSupport.h"
 #include "support/ScratchFolder.h"
+#include "vocabulary/PluginVersion.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ TEST(EditorActions, AboutBoxOpensBelowTheTitleOnly)
   editor.click(100.f, 545.f);
   EXPECT_STREQ(editor.ui().GetLastMessageBox(), "");
   editor.click(100.f, 560.f);
-  EXPECT_STREQ(editor.ui().GetLastMessageBox(), "KestroLumenfold 1.0.4");
+  EXPECT_STREQ(editor.ui().GetLastMessageBox(), ("KestroLumenfold " + std::string(kPluginVersion)).c_str());
 }
 
 TEST(EditorActions, FadersSetTheGains)

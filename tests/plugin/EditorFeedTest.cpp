@@ -208,7 +208,7 @@ TEST(EditorFeed, TabDragSendsTheOrderAndTheNextTickChangesNothing)
   const ModuleOrder expected{kModuleLimiter, kModuleCompressor, kModuleClipper, kModuleEqualizer};
   EXPECT_EQ(editor->GetModuleOrder(), expected);
   EXPECT_EQ(editor->mSelectedTab.load(), 0);
-  EXPECT_NE(stateText(editor.plug()).find("\"modulesOrder\":[3,1,2,0]"), std::string::npos) << stateText(editor.plug());
+  EXPECT_NE(stateDocument(editor.plug()).find("\"modulesOrder\":[3,1,2,0]"), std::string::npos) << stateDocument(editor.plug());
   EXPECT_TRUE(editor.groupVisible("limiter"));
   EXPECT_FALSE(editor.groupVisible("eq"));
 
@@ -251,7 +251,7 @@ TEST(EditorFeed, StateLoadThatReordersTheTabsShowsTheHighlightedTabsPage)
     editor.click(TabX(c.position), kTabY);
     editor.tick();
 
-    std::string text = stateText(editor.plug());
+    std::string text = stateDocument(editor.plug());
     const std::string defaultOrder = "\"modulesOrder\":[0,1,2,3]";
     std::string loadedOrder = "\"modulesOrder\":[";
     for (const int module : c.order)
@@ -264,7 +264,7 @@ TEST(EditorFeed, StateLoadThatReordersTheTabsShowsTheHighlightedTabsPage)
     EXPECT_EQ(editor.tabs().mTabOrder, c.order);
     EXPECT_EQ(editor->mSelectedTab.load(), c.position);
     EXPECT_NEAR(editor.tabs().GetValue(), c.position / 3.0, 1e-9);
-    EXPECT_NE(stateText(editor.plug()).find(loadedOrder), std::string::npos);
+    EXPECT_NE(stateDocument(editor.plug()).find(loadedOrder), std::string::npos);
     for (const char* group : kModulePageGroups)
     {
       const bool shown = std::string(group) == c.page;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "StateTestSupport.h"
 #include "plugin/Identity.h"
 #include "plugin/KestroLumenfold.h"
+#include "vocabulary/PluginVersion.h"
 
 using namespace kl::test;
 
@@ -37,7 +39,7 @@ TEST(FreshPlugin, HandsTheFrameworkItsConfiguration)
   EXPECT_STREQ(config.pluginName, "KestroLumenfold");
   EXPECT_STREQ(config.productName, "KestroLumenfold");
   EXPECT_STREQ(config.mfrName, "Kestro");
-  EXPECT_EQ(config.vendorVersion, 0x00010004);
+  EXPECT_EQ(config.vendorVersion, kPluginVersionCode);
   EXPECT_EQ(config.uniqueID, 0x79573871);
   EXPECT_EQ(config.mfrID, 0x4B735472);
   EXPECT_EQ(config.latency, 0);
@@ -54,6 +56,16 @@ TEST(FreshPlugin, HandsTheFrameworkItsConfiguration)
   EXPECT_EQ(config.plugMaxHeight, 1200);
   EXPECT_EQ(plug->MaxNChannels(iplug::kInput), 2);
   EXPECT_EQ(plug->MaxNChannels(iplug::kOutput), 2);
+}
+
+// Hosts and presets compare the number, people read the text: both must name the same version.
+TEST(FreshPlugin, VersionNumberSpellsTheVersionText)
+{
+  int major = -1;
+  int minor = -1;
+  int patch = -1;
+  ASSERT_EQ(std::sscanf(kPluginVersion, "%d.%d.%d", &major, &minor, &patch), 3) << kPluginVersion;
+  EXPECT_EQ(kPluginVersionCode, (major << 16) | (minor << 8) | patch) << kPluginVersion;
 }
 
 TEST(FreshPlugin, HoldsTheDefaultPreset)

@@ -49,7 +49,7 @@ TEST(RestoreNotification, CacheTakesEveryRestoredValueAndEveryFlagIsRaised)
   source->GetParam(kParamCompRatio)->Set(9.5);
   source->GetParam(kParamEqGain4)->Set(-7.3);
   source->GetParam(kParamClipGain)->Set(6.0);
-  const std::string text = stateText(*source);
+  const std::string text = stateDocument(*source);
 
   const auto plug = RunningPlugin(0.1, 0.1);
   ASSERT_FALSE(plug->mParamChanged[kParamCompRatio].load()) << "the block applied the initial values";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StateTestSupport.h"
+#include "vocabulary/PluginVersion.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ TEST(StateDocument, DefaultTextIsCompactSortedAndExact)
   ASSERT_EQ(chunk.Get(&length, 0), 4);
   ASSERT_EQ(length, chunk.Size() - 4);
 
-  const std::string text = stateText(*plug);
+  const std::string text = stateDocument(*plug);
   EXPECT_EQ(text.rfind("{\"modulesOrder\":[0,1,2,3],\"params\":["
                        "{\"name\":\"Eq On/Off 0\",\"value\":0.0},{\"name\":\"Eq Shape 0\",\"value\":10.0},"
                        "{\"name\":\"Eq Freq 0\",\"value\":1000.0},{\"name\":\"Eq Gain 0\",\"value\":0.0},"
@@ -60,7 +61,8 @@ TEST(StateDocument, DefaultTextIsCompactSortedAndExact)
                              "{\"name\":\"Eq. bypass\",\"value\":0.0},{\"name\":\"Comp. bypass\",\"value\":0.0},"
                              "{\"name\":\"Clip. bypass\",\"value\":0.0},{\"name\":\"Limit. bypass\",\"value\":0.0},"
                              "{\"name\":\"Sync. times\",\"value\":1.0},{\"name\":\"Global bypass\",\"value\":0.0},"
-                             "{\"name\":\"\",\"value\":0.0}],\"version\":\"1.0.4\"}";
+                             "{\"name\":\"\",\"value\":0.0}],\"version\":\"" +
+                             std::string(kPluginVersion) + "\"}";
   ASSERT_GE(text.size(), suffix.size());
   EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix);
   EXPECT_EQ(CountOf(text, "\"value\":1000.0}"), 6u);
@@ -89,7 +91,7 @@ TEST(StateDocument, NumbersAreWrittenInTheirShortestFloatingForm)
   const auto plug = makeKestroLumenfold();
   for (const Case& c : cases)
     plug->GetParam(c.param)->Set(c.value);
-  const std::string text = stateText(*plug);
+  const std::string text = stateDocument(*plug);
   for (const Case& c : cases)
     EXPECT_NE(text.find(c.element), std::string::npos) << c.element;
 }
@@ -98,7 +100,7 @@ TEST(StateDocument, NonFiniteValueIsWrittenAsTheDefaultNotNull)
 {
   const auto plug = makeKestroLumenfold();
   plug->GetParam(kParamCompRatio)->Set(std::numeric_limits<double>::quiet_NaN());
-  const std::string text = stateText(*plug);
+  const std::string text = stateDocument(*plug);
   EXPECT_EQ(text.find("null"), std::string::npos);
   EXPECT_NE(text.find("{\"name\":\"Comp. Ratio\",\"value\":4.0}"), std::string::npos);
 
@@ -130,7 +132,7 @@ TEST(StateDocument, WriteThenRestoreReproducesEveryValueBitForBit)
   EXPECT_EQ(PluginSnapshot(*restored), PluginSnapshot(*source));
   EXPECT_EQ(restored->GetParam(kParamLimitRelease)->Value(), 7.0);
   EXPECT_EQ(restored->GetParam(kParamLimitReleaseMs)->Value(), 1234.5);
-  EXPECT_EQ(stateText(*restored), stateText(*source));
+  EXPECT_EQ(stateDocument(*restored), stateDocument(*source));
 }
 
 // Documents of other builds: unknown names are skipped, elements out of place are found by
@@ -200,7 +202,7 @@ TEST(StateDocument, ByteOrderMarkIsSkippedAndTextEndsAtItsFirstNul)
 {
   const auto source = makeKestroLumenfold();
   source->GetParam(kParamCompRatio)->Set(12.0);
-  const std::string document = stateText(*source);
+  const std::string document = stateDocument(*source);
 
   const auto withMark = makeKestroLumenfold();
   EXPECT_GE(Restore(*withMark, "\xEF\xBB\xBF" + document), 0);

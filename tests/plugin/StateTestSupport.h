@@ -18,7 +18,7 @@ inline std::unique_ptr<KestroLumenfold> makeKestroLumenfold()
 }
 
 // The document text of the plug-in's current state, without its length field.
-inline std::string stateText(const KestroLumenfold& plug)
+inline std::string stateDocument(const KestroLumenfold& plug)
 {
   iplug::IByteChunk chunk;
   plug.SerializeState(chunk);

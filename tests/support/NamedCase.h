@@ -8,6 +8,7 @@
 #include <concepts>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace kl::test
@@ -36,9 +37,24 @@ void PrintTo(const Case& namedCase, std::ostream* os)
   *os << namedCase.name;
 }
 
-// The name generator for INSTANTIATE_TEST_SUITE_P.
-inline constexpr auto caseName = []<std::derived_from<NamedCase> Case>(const ::testing::TestParamInfo<Case>& info) {
-  return info.param.name;
+// The name generator for INSTANTIATE_TEST_SUITE_P: the case's name, or the names of the cases that
+// testing::Combine put together, joined by "_".
+struct CaseNamer
+{
+  template <std::derived_from<NamedCase> Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+  {
+    return info.param.name;
+  }
+
+  template <std::derived_from<NamedCase> First, std::derived_from<NamedCase>... Rest>
+  std::string operator()(const ::testing::TestParamInfo<std::tuple<First, Rest...>>& info) const
+  {
+    return std::apply([](const First& first, const Rest&... rest) { return (first.name + ... + ("_" + rest.name)); },
+                      info.param);
+  }
 };
+
+inline constexpr CaseNamer caseName{};
 
 } // namespace kl::test

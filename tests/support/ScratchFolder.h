@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -40,11 +41,13 @@ public:
   std::string pathOf(const std::string& name) const { return (mPath / name).string(); }
   const std::filesystem::path& path() const { return mPath; }
 
-  std::vector<std::string> entries() const
+  // The names in the folder, or in the sub-folder of it named, in order.
+  std::vector<std::string> entries(const std::string& subFolder = {}) const
   {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(mPath))
+    for (const auto& entry : std::filesystem::directory_iterator(mPath / subFolder))
       names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
   }
 
