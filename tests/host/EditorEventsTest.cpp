@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -143,9 +145,24 @@ INSTANTIATE_TEST_SUITE_P(
 // escaped: a huge line does not flood the terminal, nor does an escape sequence reach it.
 struct ShownLine : kl::test::NamedCase
 {
-  std::string line;
+  std::string line; // kLongWordMark stands for longWord()
   std::string shown; // as the message quotes it
 };
+
+// A word far longer than a message shows, made only when a case runs: gtest copies every case's
+// parameter many times over as each test program starts.
+std::string longWord()
+{
+  return std::string(10 * 1024 * 1024, 'x');
+}
+constexpr std::string_view kLongWordMark = "LONGWORD";
+
+std::string withLongWord(std::string line)
+{
+  if (const std::size_t at = line.find(kLongWordMark); at != std::string::npos)
+    line.replace(at, kLongWordMark.size(), longWord());
+  return line;
+}
 
 class EditorEventsShowALine : public testing::TestWithParam<ShownLine>
 {
@@ -156,7 +173,7 @@ TEST_P(EditorEventsShowALine, CutAndEscaped)
   const ShownLine& c = GetParam();
   try
   {
-    parse(c.line);
+    parse(withLongWord(c.line));
     FAIL() << "accepted";
   }
   catch (const UsageError& e)
@@ -169,12 +186,10 @@ TEST_P(EditorEventsShowALine, CutAndEscaped)
   }
 }
 
-const std::string kLongWord(10 * 1024 * 1024, 'x');
-
 INSTANTIATE_TEST_SUITE_P(
   Lines, EditorEventsShowALine,
-  testing::Values(ShownLine{"HugeArgument", "click " + kLongWord, "click " + std::string(74, 'x') + "..."},
-                  ShownLine{"HugeAction", kLongWord + " 1 2", std::string(80, 'x') + "..."},
+  testing::Values(ShownLine{"HugeArgument", "click LONGWORD", "click " + std::string(74, 'x') + "..."},
+                  ShownLine{"HugeAction", "LONGWORD 1 2", std::string(80, 'x') + "..."},
                   ShownLine{"EightyCharactersWhole", "click 1 " + std::string(72, 'y'), "click 1 " + std::string(72, 'y')},
                   ShownLine{"Umlauts", "click " + [] { std::string s; for (int i = 0; i < 80; ++i) s += "\xc3\xbc"; return s; }(),
                             "click " + [] { std::string s; for (int i = 0; i < 74; ++i) s += "\xc3\xbc"; return s + "..."; }()},
@@ -186,12 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A line that is read but finds nothing to act on is shown the same way when the script plays.
 TEST(EditorEvents, KeepTheirLineCutAndEscapedForMessages)
 {
-  const auto events = parse("key a\x1b[2Jb\nprompt " + kLongWord + "\n");
+  const auto events = parse("key a\x1b[2Jb\nprompt " + longWord() + "\n");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].source, "key a\\x1b[2Jb");
   EXPECT_EQ(events[0].text, "a\x1b[2Jb");
   EXPECT_EQ(events[1].source, "prompt " + std::string(73, 'x') + "...");
-  EXPECT_EQ(events[1].text.size(), kLongWord.size());
+  EXPECT_EQ(events[1].text.size(), longWord().size());
 }
 
 class EditorEventsFile : public testing::Test

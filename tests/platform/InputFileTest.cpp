@@ -67,6 +67,15 @@ struct Files
   std::thread writer;
 };
 
+// Stands for a file of kBound zero bytes in a case, made only when the case runs: gtest copies
+// every case's parameter many times over as the test program starts.
+constexpr const char* kBoundOfZeros = "(4 MB of zeros)";
+
+std::string expectedBytes(const std::string& bytes)
+{
+  return bytes == kBoundOfZeros ? std::string(kBound, '\0') : bytes;
+}
+
 struct ReadCase : kl::test::NamedCase
 {
   std::function<std::filesystem::path(Files&)> prepare;
@@ -89,7 +98,7 @@ TEST_P(ReadInputFile, ReadsWholeOrSaysWhyNot)
   {
     const std::string bytes = iplug::ReadInputFile(path, c.sources);
     ASSERT_TRUE(c.bytes) << "read " << bytes.size() << " bytes";
-    EXPECT_EQ(bytes, *c.bytes);
+    EXPECT_TRUE(bytes == expectedBytes(*c.bytes)) << "read " << bytes.size() << " bytes, not as written";
   }
   catch (const InputFileError& e)
   {
@@ -110,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
   testing::Values(
     ReadCase{"AnyBytes", kAnyBytes, InputSources::RegularFiles, kBinary},
     ReadCase{"Empty", [](Files& f) { return f.sized("empty", 0); }, InputSources::RegularFiles, ""},
-    ReadCase{"AtTheBound", [](Files& f) { return f.sized("bound", kBound); }, InputSources::RegularFiles, std::string(kBound, '\0')},
+    ReadCase{"AtTheBound", [](Files& f) { return f.sized("bound", kBound); }, InputSources::RegularFiles, kBoundOfZeros},
     ReadCase{"PastTheBound", [](Files& f) { return f.sized("huge", 1'000'000'000); }, InputSources::AnyFile, std::nullopt,
              Cause::TooLarge, "it is larger than 4 MB"},
     ReadCase{"Missing", [](Files& f) { return f.folder / "missing"; }, InputSources::AnyFile, std::nullopt, Cause::Unreadable,
