@@ -199,7 +199,7 @@ void AudioFileWriter::write(const double* interleaved, int64_t frames)
   mClippedSamples += clipped;
 }
 
-void AudioFileWriter::commit()
+OutputFile& AudioFileWriter::finish()
 {
   const int sndfileError = sf_close(mFile);
   mFile = nullptr;
@@ -210,7 +210,7 @@ void AudioFileWriter::commit()
   if (framesReadBack(mOutput.descriptor()) != mFramesWritten)
     throw HostError("cannot write " + mDestination.string() + ": the file written does not read back as the " +
                     std::to_string(mFramesWritten) + " frames written; nothing was changed");
-  mOutput.commit();
+  return mOutput;
 }
 
 std::string AudioFileWriter::failure(const char* sndfileReason) const

@@ -65,8 +65,9 @@ private:
   std::vector<double> mFirstFrame;
 };
 
-// Writes an audio file through an OutputFile; commit() puts it in place once libsndfile reads it
-// back whole. A writer destroyed without commit() leaves the destination as it was.
+// Writes an audio file through an OutputFile, which finish() hands over once libsndfile reads it
+// back whole, to be committed. A writer whose output is not committed leaves the destination as it
+// was.
 class AudioFileWriter
 {
 public:
@@ -76,7 +77,8 @@ public:
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
   void write(const double* interleaved, int64_t frames);
-  void commit();
+  // Ends the file and checks it; the output is then whole, ready to be committed.
+  OutputFile& finish();
 
   // The largest sample magnitude written.
   double samplePeak() const { return mSamplePeak; }

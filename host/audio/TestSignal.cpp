@@ -134,7 +134,7 @@ void writeTestSignal(const std::filesystem::path& output, int sampleRate, double
     throwIfInterrupted();
     writer.write(chunk.data(), frames);
   }
-  writer.commit();
+  writer.finish().commit();
 }
 
 } // namespace kl::host

@@ -35,10 +35,17 @@ void handleInterruptions()
   // No SA_RESTART: a read or write waiting on a pipe returns, and the command ends. No
   // SA_RESETHAND: a second signal must not end the program while it cleans up after the first.
   action.sa_flags = 0;
+  // One ignored when the program started stays ignored, as nohup and a shell's background jobs
+  // mean it.
+  const auto handle = [&action](int signal) {
+    struct sigaction previous{};
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+      sigaction(signal, &action, nullptr);
+  };
   for (const int signal : kStoppingSignals)
-    sigaction(signal, &action, nullptr);
+    handle(signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-    sigaction(signal, &action, nullptr);
+    handle(signal);
 }
 
 Interrupted::Interrupted()

@@ -8,7 +8,7 @@ namespace kl::host
 // Handles the signals that stop a command from outside, for the rest of the program's life: every
 // one whose default action would end the program (Ctrl-C, SIGTERM, a closed terminal's SIGHUP,
 // SIGQUIT, SIGUSR1, SIGALRM, the real-time ones...) but the faults the program itself raises, and
-// SIGPIPE, which stays ignored. The handler only notes the first one; the long loops ask for it
+// SIGPIPE, which stays ignored, as does any that the program was started ignoring. The handler only notes the first one; the long loops ask for it
 // and throw Interrupted, so the destructors remove whatever was half written. Any later signal is
 // noted as the first was: nothing is cut short, not the putting back of a destination's old
 // contents, nor the program's own end.

@@ -13,6 +13,8 @@
 #include "host/session/SessionSetup.h"
 
 #include <csignal>
+#include <memory>
+#include <string>
 
 namespace kl::host
 {
@@ -20,8 +22,16 @@ namespace kl::host
 namespace
 {
 
+// What the editor leaves once closed: its picture, to be put in place with the state, and the line
+// that says the window's display was lost, or nothing.
+struct EditorEnding
+{
+  std::unique_ptr<OutputFile> picture;
+  std::string windowLost;
+};
+
 // Loads the plug-in, sets it up for the input and the options, runs the editor on the session and
-// saves the state. runEditor returns empty, or the line that says the window's display was lost.
+// puts its outputs in place together.
 template <typename Input, typename RunEditor>
 void runSession(const EditorOptions& options, const Input& input, RunEditor runEditor)
 {
@@ -35,11 +45,13 @@ void runSession(const EditorOptions& options, const Input& input, RunEditor runE
   session.setTempo(RenderOptions::kDefaultTempo);
   session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
   applySessionSetup(session, setup);
-  const std::string windowLost = runEditor(session);
+  const EditorEnding ending = runEditor(session);
+  std::unique_ptr<OutputFile> state;
   if (!options.saveState.empty())
-    writeStateFile(session, options.saveState);
-  if (!windowLost.empty())
-    throw HostError(windowLost);
+    state = std::make_unique<OutputFile>(stateFile(session, options.saveState));
+  commitTogether({ending.picture.get(), state.get()});
+  if (!ending.windowLost.empty())
+    throw HostError(ending.windowLost);
 }
 
 } // namespace
@@ -63,8 +75,7 @@ void runEditor(const EditorOptions& options)
       HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
       editor.play();
       editor.run(events, options.events);
-      editor.writePng();
-      return std::string();
+      return EditorEnding{editor.drawnPicture(), {}};
     });
   }
   else
@@ -79,7 +90,7 @@ void runEditor(const EditorOptions& options)
       if (closedBy == SIGINT || closedBy == SIGTERM)
         rearmInterruption();
       throwIfInterrupted();
-      return windowLost;
+      return EditorEnding{nullptr, windowLost};
     });
   }
 }

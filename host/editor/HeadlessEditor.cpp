@@ -110,9 +110,9 @@ void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::file
   script.play(events);
 }
 
-// The editor writes its picture to a path: a scratch file of ours, whose bytes then go to the
-// output file, wherever and whatever that is.
-void HeadlessEditor::writePng()
+// The editor writes its picture to a path: a scratch file of ours, whose bytes then go into the
+// output, wherever and whatever that is.
+std::unique_ptr<OutputFile> HeadlessEditor::drawnPicture()
 {
   mSession.plugin().HostEditorSetClockMs(mClockMs);
   mSession.plugin().HostEditorRenderFrame();
@@ -133,8 +133,7 @@ void HeadlessEditor::writePng()
   if (bytes.empty())
     throw HostError("cannot write " + mPng.string() + ": " + iplug::TemporaryFolderFailure("the picture could not be drawn"));
   mOutput->write(bytes.data(), bytes.size());
-  throwIfInterrupted();
-  mOutput->commit();
+  return std::move(mOutput);
 }
 
 } // namespace kl::host

@@ -21,15 +21,15 @@ public:
   // Takes the picture's output file first, so a place that takes no file is reported (UsageError)
   // before anything is played.
   HeadlessEditor(HostSession& session, StreamedInput& input, int blockSize, const std::filesystem::path& png);
-  ~HeadlessEditor(); // closes the editor; the output file stays as it was unless the picture was written
+  ~HeadlessEditor(); // closes the editor
   HeadlessEditor(const HeadlessEditor&) = delete;
   HeadlessEditor& operator=(const HeadlessEditor&) = delete;
 
   // Plays the input through the plug-in, block by block as it is read.
   void play();
   void run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile);
-  // Draws what changed and puts the picture in place. No partial file is left when it fails.
-  void writePng();
+  // Draws what changed and writes the picture into its output, handed over to be committed.
+  std::unique_ptr<OutputFile> drawnPicture();
 
 private:
   void idle(int ms);

@@ -3,6 +3,8 @@
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
 
+#include <vector>
+
 namespace kl::host
 {
 
@@ -43,7 +45,16 @@ void OutputFile::write(const void* data, std::size_t size)
 
 void OutputFile::commit()
 {
-  withHostErrors([&] { mFile->Commit(); });
+  commitTogether({this});
+}
+
+void commitTogether(std::initializer_list<OutputFile*> outputs)
+{
+  std::vector<iplug::OutputFile*> files;
+  for (OutputFile* output : outputs)
+    if (output)
+      files.push_back(output->mFile.get());
+  withHostErrors([&] { iplug::CommitTogether(files); });
 }
 
 void requireWritablePaths(std::initializer_list<std::filesystem::path> named)
@@ -56,11 +67,6 @@ void requireWritablePaths(std::initializer_list<std::filesystem::path> named)
 void requireTemporaryFolder(const std::filesystem::path& named)
 {
   withHostErrors([&] { iplug::RequireTemporaryFolder(named); });
-}
-
-void writeOutputFile(const std::filesystem::path& named, const void* data, std::size_t size)
-{
-  withHostErrors([&] { iplug::WriteOutputFile(named, data, size, interrupted); });
 }
 
 } // namespace kl::host

@@ -12,6 +12,7 @@
 #include "host/session/StreamRenderer.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace kl::host
@@ -39,12 +40,21 @@ std::string clippingWarning(const std::filesystem::path& output, int64_t clipped
          "; decrease volume?";
 }
 
-void keepAfterProcessing(HostSession& session, const RenderOptions& options)
+// What is kept of the plug-in beside the audio, written but not yet in place.
+struct KeptFiles
 {
+  std::unique_ptr<OutputFile> state;
+  std::unique_ptr<OutputFile> preset;
+};
+
+KeptFiles keepAfterProcessing(HostSession& session, const RenderOptions& options)
+{
+  KeptFiles kept;
   if (!options.saveState.empty())
-    writeStateFile(session, options.saveState);
+    kept.state = std::make_unique<OutputFile>(stateFile(session, options.saveState));
   if (!options.savePreset.empty())
-    savePreset(session, options.savePreset);
+    kept.preset = std::make_unique<OutputFile>(presetFile(session, options.savePreset));
+  return kept;
 }
 
 } // namespace
@@ -103,8 +113,8 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
     summary.input = inputMeter->reading();
     summary.output = outputMeter->reading();
   }
-  keepAfterProcessing(session, options);
-  writer.commit();
+  KeptFiles kept = keepAfterProcessing(session, options);
+  commitTogether({&writer.finish(), kept.state.get(), kept.preset.get()});
 
   if (writer.samplePeak() > 0.0)
     summary.outputSamplePeak = 20.0 * std::log10(writer.samplePeak());

@@ -69,7 +69,7 @@ struct RenderSummary
 
 // Renders the input file through the plug-in into the output file (an OutputFile, in the format
 // outputFormat chooses). Everything the user got wrong is reported (UsageError) before the output
-// is created; a failure or a stopping signal later (Interrupted) leaves the output as it was.
+// is created; a failure or a stopping signal later (Interrupted) leaves every output as it was.
 //
 // The pipeline, in order:
 //   1. open the input, load the format module, resolve every --set against the parameter table, read
@@ -79,7 +79,7 @@ struct RenderSummary
 //      document, then the preset, then the --set values, then the module order);
 //   4. process the file, latency-compensated, into a temporary output, measuring both sides' loudness;
 //   5. after processing: take what is to be kept or reported from the plug-in (state document,
-//      preset), then put the output in place.
+//      preset), then put every output in place together, or none of them.
 RenderSummary render(const RenderOptions& options, std::FILE* progressStream);
 
 } // namespace kl::host

@@ -2,7 +2,6 @@
 
 #include "host/common/HostError.h"
 #include "host/common/InputFile.h"
-#include "host/output/OutputFile.h"
 #include "platform/iplug/Config.h"
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
@@ -74,7 +73,7 @@ void restoreState(HostSession& session, const std::vector<uint8_t>& state, const
     throw UsageError("state " + path.string() + " is damaged or not a state of this plug-in; nothing was rendered");
 }
 
-void writeStateFile(HostSession& session, const std::filesystem::path& path)
+OutputFile stateFile(HostSession& session, const std::filesystem::path& path)
 {
   const std::vector<uint8_t> state = session.saveState();
   int32_t length = -1;
@@ -83,7 +82,9 @@ void writeStateFile(HostSession& session, const std::filesystem::path& path)
   if (length < 0 || static_cast<size_t>(length) > state.size() - kLengthSize)
     throw HostError("the plug-in saved a state without its document");
 
-  writeOutputFile(path, state.data() + kLengthSize, static_cast<std::size_t>(length));
+  OutputFile file(path);
+  file.write(state.data() + kLengthSize, static_cast<std::size_t>(length));
+  return file;
 }
 
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path)
@@ -102,7 +103,7 @@ void loadPreset(HostSession& session, const std::filesystem::path& path)
   sendPathMessage(session, kMsgTagLoadPreset, path);
 }
 
-void savePreset(HostSession& session, const std::filesystem::path& path)
+OutputFile presetFile(HostSession& session, const std::filesystem::path& path)
 {
   const PrivateFolder folder(path);
   const std::filesystem::path saved = folder.path() / "preset.fxp";
@@ -116,7 +117,9 @@ void savePreset(HostSession& session, const std::filesystem::path& path)
   {
     throw HostError("cannot write preset " + path.string() + ": the plug-in saved no preset");
   }
-  writeOutputFile(path, bytes.data(), bytes.size());
+  OutputFile file(path);
+  file.write(bytes.data(), bytes.size());
+  return file;
 }
 
 } // namespace kl::host

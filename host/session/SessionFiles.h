@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/output/OutputFile.h"
 #include "host/session/HostSession.h"
 
 #include <cstdint>
@@ -17,8 +18,9 @@ namespace kl::host
 std::vector<uint8_t> readStateFile(const std::filesystem::path& path);
 // Throws UsageError when the plug-in rejects the document; it then keeps its state.
 void restoreState(HostSession& session, const std::vector<uint8_t>& state, const std::filesystem::path& path);
-// Writes the plug-in's state document. Throws HostError when it cannot.
-void writeStateFile(HostSession& session, const std::filesystem::path& path);
+// The plug-in's state document, written into its output, to be committed. Throws HostError when
+// it cannot be.
+OutputFile stateFile(HostSession& session, const std::filesystem::path& path);
 
 // The editor's LOAD tells only its user, so a preset is first tried on a fresh instance of the same
 // plug-in, read as LOAD reads it (a regular file of at most 4 MB). Throws UsageError when the file
@@ -26,9 +28,9 @@ void writeStateFile(HostSession& session, const std::filesystem::path& path);
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path);
 // As the editor's LOAD and SAVE buttons do it, through the editor's messages.
 void loadPreset(HostSession& session, const std::filesystem::path& path);
-// The plug-in saves into a folder of our own; the file is then written as an OutputFile, so a
-// link, a device or a file's permissions are treated as for any output. Throws HostError when no
-// file was written.
-void savePreset(HostSession& session, const std::filesystem::path& path);
+// The plug-in saves into a folder of our own; the file is then written into its output, to be
+// committed, so a link, a device or a file's permissions are treated as for any output. Throws
+// HostError when the plug-in saved none.
+OutputFile presetFile(HostSession& session, const std::filesystem::path& path);
 
 } // namespace kl::host

@@ -1,8 +1,10 @@
 #include "platform/igraphics/IGraphics.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <new>
 
 #include "platform/igraphics/FontCache.h"
 #include "platform/igraphics/IControl.h"
@@ -341,9 +343,16 @@ bool IGraphics::WritePNG(const char* path) const
   mRecordedFrames.PaintOnto(mSurface.get());
   cairo_surface_flush(mSurface.get());
   std::error_code ec;
-  if (cairo_surface_write_to_png(mSurface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS)
+  errno = 0;
+  const cairo_status_t written = cairo_surface_write_to_png(mSurface.get(), temporary.c_str());
+  const bool outOfMemory = written == CAIRO_STATUS_NO_MEMORY || (written == CAIRO_STATUS_PNG_ERROR && errno == ENOMEM);
+  if (written != CAIRO_STATUS_SUCCESS)
   {
     std::filesystem::remove(temporary, ec);
+    // Memory that ran out, here, in the PNG library's compressor or in a frame drawn before, is
+    // said as everywhere else.
+    if (outOfMemory)
+      throw std::bad_alloc();
     return false;
   }
   std::filesystem::rename(temporary, target, ec);

@@ -128,7 +128,8 @@ public:
   // The same for a frame whose picture may never be looked at: the editor changes alike, the
   // pixels are made only where a later frame does not paint over them, when they are needed.
   virtual bool HostEditorRecordFrame() { return false; }
-  // Writes the last frame as PNG; false when it cannot be written (no partial file is left).
+  // Writes the last frame as PNG; false when it cannot be written (no partial file is left), and
+  // std::bad_alloc when memory runs out.
   virtual bool HostEditorWritePNG(const char* /*path*/) { return false; }
   virtual bool HostEditorMouseEvent(const IHostMouseEvent& /*event*/) { return false; }
   // key: an igraphics::EKey; utf8 the typed text for EKey::Char. False when nothing took it.

@@ -1,45 +1,36 @@
 #pragma once
 
+#include "platform/iplug/FileContents.h"
+#include "platform/iplug/FileDescriptor.h"
+#include "platform/iplug/OutputDestination.h"
+
 #include <cstddef>
 #include <filesystem>
-#include <functional>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace iplug
 {
-
-// Why an output was not written. A refused destination takes no file at all (a folder, a missing
-// folder, no permission, a read-only file system); anything else failed while writing.
-class OutputFileError : public std::runtime_error
-{
-public:
-  OutputFileError(const std::filesystem::path& named, const std::string& reason, bool refused);
-
-  const std::string& Reason() const { return mReason; }
-  bool Refused() const { return mRefused; }
-
-private:
-  std::string mReason;
-  bool mRefused;
-};
 
 // A file written where the user means, put in place only once it is whole:
 // - "-" is standard output;
 // - a symbolic link is followed, and its final target is what gets written;
 // - a regular file (or a new one) is written under a hidden name beside it and renamed over it,
 //   keeping an existing file's permissions, so a failure never leaves it damaged or half written;
-// - a file with more than one hard link is rewritten in place, so every link sees the new bytes;
-//   its old bytes wait in a hidden file beside it (".NAME.backup-XXXXXX") until the new ones are
-//   whole, and are put back, no signal stopping that, when the rewrite fails or is stopped;
+// - a file with more than one hard link, or one the user may write but not replace, is rewritten
+//   in place, so every link sees the new bytes; its old bytes wait in a hidden file beside it
+//   (".NAME.backup-XXXXXX") until the new ones are whole, and are put back, no signal stopping
+//   that, when the rewrite fails or is stopped;
 // - anything else that takes writes (a device, a FIFO) gets the finished bytes written into it.
-// Until Commit() the bytes wait in a file of our own; one destroyed without Commit() removes it.
-// Every failure throws OutputFileError.
+// The destination is checked when the file is made (see CheckedDestination). Until it is
+// committed the bytes wait in a file of our own; one destroyed uncommitted removes it. Every
+// failure throws OutputFileError.
 class OutputFile
 {
 public:
-  // Asked while a write waits or a copy goes on: true stops it, and the output fails.
-  using StopRequest = std::function<bool()>;
+  // Asked while a write waits or a copy goes on, and once more at the commit: true stops it, and
+  // the output fails.
+  using StopRequest = iplug::StopRequest;
 
   explicit OutputFile(const std::filesystem::path& named, StopRequest stopRequested = {});
   ~OutputFile();
@@ -49,41 +40,55 @@ public:
   // Seekable, whatever the destination is.
   int Descriptor() const { return mDescriptor; }
   void Write(const void* data, std::size_t size);
+  // CommitTogether for this one alone.
   void Commit();
   // Why a write into Descriptor() failed, given what the system said: where the bytes wait in
   // the temporary folder, that folder is named.
   std::string WriteFailure(const std::string& reason) const;
 
 private:
-  enum class Delivery
-  {
-    Rename,   // a regular file, replaced whole
-    Rewrite,  // a regular file with hard links, rewritten in place
-    CopyInto, // a device, a FIFO or standard output, written into
-  };
+  friend void CommitTogether(std::vector<OutputFile*> outputs);
 
-  void Discard();
-  void RenameIntoPlace();
-  void RewriteInPlace();
-  void CopyIntoDestination();
+  // Brings the new bytes as far as they go while the way back stays open: a file beside its
+  // destination synced, a rewrite done and synced with its backup kept, a copy into a device
+  // made (which cannot be taken back). Withdraws itself when it fails.
+  void Deliver();
+  // Back to how the destination was: the old bytes put back, the file beside it removed. Empty,
+  // or where the old bytes are kept when they could not be put back.
+  std::string Withdraw();
+  // Withdraws, then fails saying why, and what was not put back.
+  [[noreturn]] void FailWithdrawn(const std::string& reason);
+  // What is left once every output is delivered, and cannot fail midway: the rename over the
+  // destination, the backup's removal.
+  void Settle();
   bool StopRequested() const { return mStopRequested && mStopRequested(); }
+  void Discard();
   [[noreturn]] void Fail(const std::string& reason) const;
 
-  std::filesystem::path mNamed;
-  std::filesystem::path mTarget;
+  OutputDestination mDestination;
   std::filesystem::path mTemporary; // Rename only
-  Delivery mDelivery = Delivery::Rename;
   StopRequest mStopRequested;
   int mDescriptor = -1;
+  // A rewrite's destination and old bytes, from its delivery on.
+  FileDescriptor mRewritten;
+  FileDescriptor mOldBytes;
+  std::string mBackup;
+  off_t mOldSize = 0;
 };
 
-// The checks OutputFile makes, and that the destination takes a file now: a probe is created and
-// removed beside a file that would be replaced, and an existing file written into must be open
-// for writing. Throws a refused OutputFileError; leaves nothing behind.
+// Puts the outputs (null ones skipped) in place together, or none of them: each is delivered
+// first (the files beside their destinations synced, then the rewrites, then the copies into
+// devices, which cannot be taken back); a stop asked for by then withdraws them all, leaving every
+// destination as it was but for what a device already took. Past that point, with signals held so
+// that nothing comes between them, the renames are made and the backups removed.
+void CommitTogether(std::vector<OutputFile*> outputs);
+
+// The checks OutputFile makes, before any work (CheckedDestination). Throws a refused
+// OutputFileError; leaves nothing behind.
 void RequireWritableOutput(const std::filesystem::path& named);
 
 // For an output whose bytes wait in the temporary folder: throws a refused OutputFileError naming
-// the output when that is not a folder.
+// the output when it takes no file.
 void RequireTemporaryFolder(const std::filesystem::path& named);
 
 // Writes the bytes as one OutputFile.

@@ -10,8 +10,8 @@ namespace iplug
 // Where files of our own wait unseen: $TMPDIR, or /tmp where it is not set.
 std::filesystem::path TemporaryFolder();
 
-// Why nothing can wait there, said for a user, when it is not a folder:
-// "the temporary folder (TMPDIR) /x is not a folder".
+// Why nothing can wait there, said for a user: "the temporary folder (TMPDIR) /x is not a folder",
+// or, when it takes no file, "Permission denied in the temporary folder (TMPDIR) /x".
 std::optional<std::string> TemporaryFolderFault();
 
 // What a failure there said, with the folder named, so that a full temporary folder is not taken

@@ -17,11 +17,23 @@ class BackgroundProgram
 {
 public:
   // extraEnvironment entries ("DISPLAY=:3") replace the ones of the same name; "DISPLAY" alone
-  // removes it. stdin is the test's own unless a descriptor is given for it.
+  // removes it. stdin is the test's own unless a descriptor is given for it. Every signal has its
+  // default action, whatever the test's runner ignores, but those ignored here, as nohup ignores
+  // SIGHUP and a shell a background job's SIGINT.
   BackgroundProgram(const std::vector<std::string>& args, const std::filesystem::path& folder,
-                    const std::vector<std::string>& extraEnvironment, int stdinDescriptor = -1)
+                    const std::vector<std::string>& extraEnvironment, int stdinDescriptor = -1,
+                    const std::vector<int>& ignoredSignals = {})
     : mFolder(folder)
   {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -37,13 +49,20 @@ public:
       if (entry.find('=') != std::string::npos)
         environment.push_back(entry);
 
-    const ProgramArgv argv(args);
+    std::string ignoring = "trap ''";
+    for (const int signal : ignoredSignals)
+      ignoring.append(" ").append(std::to_string(signal));
+    ignoring.append("; exec \"$0\" \"$@\"");
+    // The shell ignores them and becomes the program, which keeps them ignored.
+    const ProgramArgv argv = ignoredSignals.empty() ? ProgramArgv(args) : ProgramArgv({kShell, "-c", ignoring, KL_PROGRAM}, args);
     std::vector<char*> envPointers;
     for (std::string& entry : environment)
       envPointers.push_back(entry.data());
     envPointers.push_back(nullptr);
-    const int spawned = posix_spawn(&mPid, KL_PROGRAM, &actions, nullptr, argv.get(), envPointers.data());
+    const int spawned = posix_spawn(&mPid, ignoredSignals.empty() ? KL_PROGRAM : kShell, &actions, &attributes, argv.get(),
+                                    envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
       throw std::runtime_error("cannot start " KL_PROGRAM);
   }
@@ -98,6 +117,8 @@ public:
   }
 
 private:
+  static constexpr const char* kShell = "/bin/sh";
+
   static bool replaced(const std::string& entry, const std::vector<std::string>& extra)
   {
     const std::string name = entry.substr(0, entry.find('='));

@@ -197,7 +197,7 @@ TEST(PipedInputCopy, SignalDuringTheCopyEndsTheRenderAndLeavesNothing)
   }
 }
 
-TEST(PipedInputCopy, AFolderThatTakesNoCopyFailsTheRender)
+TEST(PipedInputCopy, AFolderThatTakesNoCopyIsRefusedBeforeTheRender)
 {
   ScratchFolder folder;
   const TemporaryFolderSetting setting("/proc");
@@ -207,8 +207,9 @@ TEST(PipedInputCopy, AFolderThatTakesNoCopyFailsTheRender)
   writeAll(input, readWhole(folder / "in.wav"));
   close(input);
   const ProgramRun run = program.wait();
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_THAT(run.err, HasSubstr("cannot copy - aside into /proc"));
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.err, HasSubstr("cannot copy - aside: "));
+  EXPECT_THAT(run.err, HasSubstr(" in the temporary folder (TMPDIR) /proc\n"));
   EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kl::test
@@ -36,7 +37,12 @@ class ProgramArgv
 {
 public:
   explicit ProgramArgv(const std::vector<std::string>& args)
-    : mStrings{KL_PROGRAM}
+    : ProgramArgv({KL_PROGRAM}, args)
+  {
+  }
+  // Another program's path and its own arguments first, then the given ones.
+  ProgramArgv(std::vector<std::string> leading, const std::vector<std::string>& args)
+    : mStrings(std::move(leading))
   {
     mStrings.insert(mStrings.end(), args.begin(), args.end());
     for (auto& arg : mStrings)

@@ -2,6 +2,7 @@
 // temporary folder, not the destination, and memory as memory, not as a plug-in that was not made.
 
 #include "e2e/ConfinedProgram.h"
+#include "e2e/FileSystemHooks.h"
 #include "e2e/StandIns.h"
 #include "e2e/TmpfsMount.h"
 #include "support/NamedCase.h"
@@ -63,12 +64,62 @@ TEST_P(FullTemporaryFolder, IsNamedAndNothingIsWritten)
 INSTANTIATE_TEST_SUITE_P(
   Destinations, FullTemporaryFolder,
   testing::Values(
-    FullTemporaryFolderCase{"StandardOutput", {"render", "IN", "-"}, "-: No space left on device"},
-    FullTemporaryFolderCase{"HardLinkedFile", {"render", "IN", "OUT/linked.wav"},
+    FullTemporaryFolderCase{"StandardOutput", {"render", "IN", "-", "--save-state", "OUT/s.json"}, "-: No space left on device"},
+    FullTemporaryFolderCase{"HardLinkedFile", {"render", "IN", "OUT/linked.wav", "--save-state", "OUT/s.json", "--save-preset", "OUT/p.fxp"},
                             "OUT/linked.wav: No space left on device"},
     FullTemporaryFolderCase{"EditorPicture", {"editor", "--png", "OUT/e.png", "--seconds", "0.1"},
                             "OUT/e.png: the picture could not be drawn"}),
   caseName);
+
+// A disk that takes the state and the preset but not the backup of a hard-linked destination
+// fails the command, and then none of its outputs is written.
+TEST(FullDisk, UnderAHardLinkedDestinationLeavesEveryOutputAsItWas)
+{
+  ScratchFolder folder;
+  const TmpfsMount disk(folder / "out", 0, "size=1m");
+  if (!disk.mounted())
+    GTEST_SKIP() << "mounting a small tmpfs needs root; run the suite as root to cover a full disk";
+  const std::filesystem::path out = folder / "out";
+  writeAudio(folder / "in.wav", makeSines(48000, 2, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  writeAudio(out / "linked.wav", makeSines(48000, 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::filesystem::create_hard_link(out / "linked.wav", out / "linked-too.wav");
+  const std::string linkedBytes = readWhole(out / "linked.wav");
+  {
+    // Fills the disk, then gives back far more than a state and a preset take.
+    std::ofstream filler(out / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()))
+      ;
+  }
+  std::filesystem::resize_file(out / "filler", std::filesystem::file_size(out / "filler") - 96 * 1024);
+  Confinement confinement;
+  confinement.environment.push_back("TMPDIR=" + folder.path().string());
+
+  const ProgramRun run = runConfined({"render", (folder / "in.wav").string(), (out / "linked.wav").string(), "--save-state",
+                                      (out / "s.json").string(), "--save-preset", (out / "p.fxp").string()},
+                                     folder.path(), confinement, kDeadline);
+
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + (out / "linked.wav").string() +
+                       ": cannot keep its old contents beside it while it is rewritten: No space left on device\n");
+  EXPECT_EQ(readWhole(out / "linked.wav"), linkedBytes);
+  EXPECT_THAT(folder.entries("out"), testing::UnorderedElementsAre("linked.wav", "linked-too.wav", "filler"));
+}
+
+// Memory that runs out while the picture is compressed is memory, not the temporary folder that
+// the picture is drawn in.
+TEST(OutOfMemory, WhileThePictureIsCompressedIsSaidSo)
+{
+  ScratchFolder folder;
+  Confinement confinement;
+  confinement.environment = withFileSystemHooks({"KL_FAIL_DEFLATE=1"});
+
+  const ProgramRun run = runConfined({"editor", "--png", (folder / "e.png").string(), "--seconds", "0.1"}, folder.path(), confinement, kDeadline);
+
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kestrolumenfold: out of memory: the system would not give the program the memory it needs\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "e.png"));
+}
 
 // Under a limit on its data the program ends in one line, saying that memory ran out where it did.
 // The limits climb from where the system's loader cannot start the program to where each command

@@ -1,7 +1,9 @@
 // Signals against commands: a signal that stops a command from outside (Ctrl-C once or twice,
 // SIGTERM, a closed terminal's SIGHUP, SIGQUIT) ends it at once with 128 + its number, leaves
-// nothing beside the destination or in TMPDIR, and leaves the destination absent or as it was:
-// new, an existing file replaced whole, or a file with hard links caught mid-rewrite.
+// nothing beside the destination or in TMPDIR, and leaves every output absent or as it was: the
+// audio or picture new, an existing file replaced whole, or a file with hard links caught
+// mid-rewrite, and the state and preset kept beside it. Until every output is whole and synced a
+// signal still stops the command; one that the program was started ignoring stays ignored.
 
 #include "e2e/BackgroundProgram.h"
 #include "e2e/FileSystemHooks.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -68,13 +72,27 @@ enum class Destination
   HardLinked,
 };
 
+// When the first signal lands.
+enum class Moment
+{
+  // The work is under way: the file beside the destination is being written, or the rewrite of
+  // one with hard links has begun.
+  Working,
+  // The hooks hold the program once the destination's new contents are synced, beside it or in
+  // place, before they are put in place or their backup is removed.
+  Syncing,
+};
+
 struct DestinationCase : NamedCase
 {
   Destination destination;
+  Moment moment = Moment::Working;
 };
 
 const DestinationCase kDestinations[] = {
   {"New", Destination::New}, {"Existing", Destination::Existing}, {"HardLinked", Destination::HardLinked}};
+const DestinationCase kSyncedDestinations[] = {{"NewSyncing", Destination::New, Moment::Syncing},
+                                               {"HardLinkedSyncing", Destination::HardLinked, Moment::Syncing}};
 
 struct Stop : NamedCase
 {
@@ -84,6 +102,8 @@ struct Stop : NamedCase
 const Stop kStops[] = {
   {"Sigint", {SIGINT}}, {"Sigterm", {SIGTERM}}, {"Sighup", {SIGHUP}}, {"Sigquit", {SIGQUIT}}, {"TwoSigints", {SIGINT, SIGINT}},
 };
+// Ignored when the program starts: nohup's SIGHUP, and a background job's SIGINT.
+const Stop kIgnoredStops[] = {{"IgnoredSighup", {SIGHUP}}, {"IgnoredSigint", {SIGINT}}};
 
 // Standard input fed from a thread, as `cat in.wav | kestrolumenfold render - ...`.
 class FedPipe
@@ -144,11 +164,15 @@ protected:
     std::filesystem::create_hard_link(destination, out("link"));
   }
 
-  BackgroundProgram start(const std::vector<std::string>& args, int stdinDescriptor = -1) const
+  // pauseAtSyncOf: where the hooks hold the program, when not in a rewrite: after syncing the file
+  // whose path starts so.
+  BackgroundProgram start(const std::vector<std::string>& args, int stdinDescriptor = -1, const std::filesystem::path& pauseAtSyncOf = {},
+                          const std::vector<int>& ignoredSignals = {}) const
   {
-    return BackgroundProgram(args, mFolder.path(),
-                             withFileSystemHooks({"TMPDIR=" + (mFolder / "tmp").string(), "KL_PAUSE_FOLDER=" + (mFolder / "hooks").string()}),
-                             stdinDescriptor);
+    std::vector<std::string> settings = {"TMPDIR=" + (mFolder / "tmp").string(), "KL_PAUSE_FOLDER=" + (mFolder / "hooks").string()};
+    if (!pauseAtSyncOf.empty())
+      settings.push_back("KL_PAUSE_SYNC_OF=" + pauseAtSyncOf.string());
+    return BackgroundProgram(args, mFolder.path(), withFileSystemHooks(settings), stdinDescriptor, ignoredSignals);
   }
 
   // Waits (bounded) until the condition holds; false when the program ended first.
@@ -192,20 +216,28 @@ protected:
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
-  bool pausedInARewrite() const { return std::filesystem::exists(mFolder / "hooks" / "paused"); }
-  void letTheRewriteGoOn() const { std::filesystem::remove(mFolder / "hooks" / "paused"); }
+  // Whether the program waits in a call that opens a file, as a writer waits for a FIFO's reader.
+  static bool waitsToOpenAFile(pid_t pid)
+  {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return syscall >> number && number == SYS_openat;
+  }
+
+  bool paused() const { return std::filesystem::exists(mFolder / "hooks" / "paused"); }
+  void letItGoOn() const { std::filesystem::remove(mFolder / "hooks" / "paused"); }
   bool writingBesideTheDestination() const
   {
     const auto names = mFolder.entries("out");
     return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".partial-") != std::string::npos; });
   }
 
-  // Lets every rewrite go on until the program ends.
+  // Lets every rewrite and sync go on until the program ends.
   ProgramRun finish(BackgroundProgram& program) const
   {
     waitUntil(program, [this] {
-      if (pausedInARewrite())
-        letTheRewriteGoOn();
+      if (paused())
+        letItGoOn();
       return false;
     });
     return program.wait(kWatchdog);
@@ -217,56 +249,105 @@ protected:
 class SignalEndings : public Signalled, public testing::WithParamInterface<std::tuple<WorkCase, Stop, DestinationCase>>
 {
 protected:
-  // Long enough that the work is still under way when the signal lands, short enough for a table.
-  static std::vector<std::string> args(Work work, const std::string& input, const std::string& destination)
+  void SetUp() override
   {
-    switch (work)
+    Signalled::SetUp();
+    mWork = std::get<WorkCase>(GetParam()).work;
+    mDestination = std::get<DestinationCase>(GetParam()).destination;
+    mMoment = std::get<DestinationCase>(GetParam()).moment;
+    if (mWork == Work::RenderFromAFile || mWork == Work::RenderFromAPipe || mWork == Work::EditorOnAnInput)
+      writeAudio(mFolder / "in.wav", makeSines(48000, 2, 20 * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    if (mDestination == Destination::Existing)
+      std::ofstream(target(), std::ios::binary) << kOldContents;
+    if (mDestination == Destination::HardLinked)
+      makeHardLinked(target(), kOldContents);
+    mBefore = mFolder.entries("out");
+  }
+
+  bool picture() const { return mWork == Work::EditorOnItsSignal || mWork == Work::EditorOnAnInput; }
+  std::filesystem::path target() const { return out(picture() ? "out.png" : "out.wav"); }
+  // What the command keeps beside its audio or picture.
+  std::vector<std::string> keptBeside() const
+  {
+    if (mWork == Work::TestSignal)
+      return {};
+    return picture() ? std::vector<std::string>{"state.json"} : std::vector<std::string>{"preset.fxp", "state.json"};
+  }
+
+  // Long enough that the work is still under way when the signal lands, short enough for a table.
+  std::vector<std::string> args() const
+  {
+    const std::string input = (mFolder / "in.wav").string();
+    const std::string destination = target().string();
+    const std::vector<std::string> keeping = {"--save-state", out("state.json").string(), "--save-preset", out("preset.fxp").string()};
+    const std::vector<std::string> keepingState(keeping.begin(), keeping.begin() + 2);
+    switch (mWork)
     {
-    case Work::RenderFromAFile: return {"render", input, destination};
-    case Work::RenderFromAPipe: return {"render", "-", destination};
+    case Work::RenderFromAFile: return joined({"render", input, destination}, keeping);
+    case Work::RenderFromAPipe: return joined({"render", "-", destination}, keeping);
     case Work::TestSignal: return {"testsignal", destination, "--seconds", "20"};
-    case Work::EditorOnItsSignal: return {"editor", "--png", destination, "--seconds", "5"};
-    case Work::EditorOnAnInput: return {"editor", "--png", destination, "--input", input, "--seconds", "5"};
+    case Work::EditorOnItsSignal: return joined({"editor", "--png", destination, "--seconds", "5"}, keepingState);
+    case Work::EditorOnAnInput: return joined({"editor", "--png", destination, "--input", input, "--seconds", "5"}, keepingState);
     }
     return {};
   }
+
+  static std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second)
+  {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  }
+
+  // Where the hooks hold a program caught syncing: after the sync of the destination itself, when
+  // rewritten in place, else of the file beside it.
+  std::filesystem::path syncedFile() const
+  {
+    if (mMoment != Moment::Syncing)
+      return {};
+    const std::filesystem::path folder = std::filesystem::canonical(mFolder / "out");
+    const std::string name = target().filename().string();
+    return mDestination == Destination::HardLinked ? folder / name : folder / ("." + name + ".partial-");
+  }
+
+  // Starts the work, its standard input fed from a pipe where it reads one.
+  BackgroundProgram startTheWork(const std::filesystem::path& pauseAtSyncOf, const std::vector<int>& ignoredSignals = {})
+  {
+    if (mWork == Work::RenderFromAPipe)
+      mPipe.emplace(readWhole(mFolder / "in.wav"));
+    return start(args(), mPipe ? mPipe->readingEnd() : -1, pauseAtSyncOf, ignoredSignals);
+  }
+
+  // Waits (bounded) until the first signal is due; false when the program ended first.
+  bool theMomentCame(BackgroundProgram& program) const
+  {
+    const bool held = mDestination == Destination::HardLinked || mMoment == Moment::Syncing;
+    return waitUntil(program, [&] { return held ? paused() : writingBesideTheDestination(); });
+  }
+
+  Work mWork = Work::TestSignal;
+  Destination mDestination = Destination::New;
+  Moment mMoment = Moment::Working;
+  std::vector<std::string> mBefore;
+  std::optional<FedPipe> mPipe;
 };
 
-// The first signal lands once the work is under way: its partial file beside the destination is
-// there, or the rewrite of a hard-linked one has begun. A second Ctrl-C comes 10 ms later, or, for
-// a rewrite, once the old contents are being put back.
-TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
+// The first signal lands once the work is under way or its output is being synced. A second
+// Ctrl-C comes 10 ms later, or, for a rewrite, once the old contents are being put back.
+TEST_P(SignalEndings, EndTheCommandLeavingEveryOutputAsItWas)
 {
-  const auto& [workCase, stop, destinationCase] = GetParam();
-  const Work work = workCase.work;
-  const Destination destination = destinationCase.destination;
-  const bool picture = work == Work::EditorOnItsSignal || work == Work::EditorOnAnInput;
-  const std::filesystem::path target = out(picture ? "out.png" : "out.wav");
-  if (work == Work::RenderFromAFile || work == Work::RenderFromAPipe || work == Work::EditorOnAnInput)
-    writeAudio(mFolder / "in.wav", makeSines(48000, 2, 20 * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-  if (destination == Destination::Existing)
-    std::ofstream(target, std::ios::binary) << kOldContents;
-  if (destination == Destination::HardLinked)
-    makeHardLinked(target, kOldContents);
-  const auto before = mFolder.entries("out");
+  const Stop& stop = std::get<Stop>(GetParam());
+  BackgroundProgram program = startTheWork(syncedFile());
+  if (mPipe)
+    mPipe->closeReadingEnd();
 
-  std::optional<FedPipe> pipe;
-  if (work == Work::RenderFromAPipe)
-    pipe.emplace(readWhole(mFolder / "in.wav"));
-  BackgroundProgram program = start(args(work, (mFolder / "in.wav").string(), target.string()), pipe ? pipe->readingEnd() : -1);
-  if (pipe)
-    pipe->closeReadingEnd();
-
-  const bool rewrite = destination == Destination::HardLinked;
-  ASSERT_TRUE(waitUntil(program, [&] { return rewrite ? pausedInARewrite() : writingBesideTheDestination(); }))
-    << "ended before it was signalled: " << program.wait(1s).err;
+  ASSERT_TRUE(theMomentCame(program)) << "ended before it was signalled: " << program.wait(1s).err;
   program.signal(stop.signals.front());
   if (stop.signals.size() > 1)
   {
-    if (rewrite)
+    if (mDestination == Destination::HardLinked)
     {
-      letTheRewriteGoOn();
-      ASSERT_TRUE(waitUntil(program, [&] { return pausedInARewrite(); })) << "the old contents were not put back";
+      letItGoOn();
+      ASSERT_TRUE(waitUntil(program, [&] { return paused(); })) << "the old contents were not put back";
     }
     else
       std::this_thread::sleep_for(10ms);
@@ -276,22 +357,80 @@ TEST_P(SignalEndings, EndTheCommandLeavingTheDestinationAsItWas)
 
   EXPECT_EQ(run.exitCode, 128 + stop.signals.front()) << "-1: ended by the signal itself, or by the watchdog. " << run.err;
   EXPECT_EQ(run.err, "kestrolumenfold: interrupted\n");
-  EXPECT_EQ(mFolder.entries("out"), before);
+  EXPECT_EQ(mFolder.entries("out"), mBefore);
   EXPECT_EQ(mFolder.entries("tmp"), std::vector<std::string>());
-  if (destination != Destination::New)
+  if (mDestination != Destination::New)
   {
-    EXPECT_EQ(readWhole(target), kOldContents);
+    EXPECT_TRUE(readWhole(target()) == kOldContents) << "the destination was replaced";
   }
-  if (rewrite)
+  if (mDestination == Destination::HardLinked)
   {
-    EXPECT_EQ(std::filesystem::hard_link_count(target), 2u);
-    EXPECT_EQ(readWhole(out("link")), kOldContents);
+    EXPECT_EQ(std::filesystem::hard_link_count(target()), 2u);
+    EXPECT_TRUE(readWhole(out("link")) == kOldContents) << "the other link sees new contents";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SignalEndings,
                          testing::Combine(testing::ValuesIn(kWorks), testing::ValuesIn(kStops), testing::ValuesIn(kDestinations)),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(WhileSynced, SignalEndings,
+                         testing::Combine(testing::ValuesIn(kWorks), testing::ValuesIn(kStops), testing::ValuesIn(kSyncedDestinations)),
+                         caseName);
+
+class IgnoredSignalEndings : public SignalEndings
+{
+};
+
+// As nohup and a shell's background jobs mean it: the signal changes nothing, and the command
+// puts every output in place.
+TEST_P(IgnoredSignalEndings, LetTheCommandFinishWithEveryOutputNew)
+{
+  const Stop& stop = std::get<Stop>(GetParam());
+  BackgroundProgram program = startTheWork({}, stop.signals);
+  if (mPipe)
+    mPipe->closeReadingEnd();
+
+  ASSERT_TRUE(theMomentCame(program)) << "ended before it was signalled: " << program.wait(1s).err;
+  program.signal(stop.signals.front());
+  const ProgramRun run = finish(program);
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> expected = mBefore;
+  if (mDestination == Destination::New)
+    expected.push_back(target().filename().string());
+  for (const std::string& kept : keptBeside())
+    expected.push_back(kept);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(mFolder.entries("out"), expected);
+  EXPECT_EQ(mFolder.entries("tmp"), std::vector<std::string>());
+  EXPECT_TRUE(readWhole(target()) != kOldContents) << "the destination was not replaced";
+  if (mDestination == Destination::HardLinked)
+  {
+    EXPECT_EQ(std::filesystem::hard_link_count(target()), 2u);
+    EXPECT_TRUE(readWhole(out("link")) == readWhole(target())) << "the other link does not see the new contents";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IgnoredSignalEndings,
+                         testing::Combine(testing::ValuesIn(kWorks), testing::ValuesIn(kIgnoredStops), testing::ValuesIn(kDestinations)),
+                         caseName);
+
+// A state that waits for its reader holds the picture back: stopped there, the picture is as it was.
+TEST_F(Signalled, AnEditorStoppedWhileItsStateWaitsLeavesItsPictureAsItWas)
+{
+  std::ofstream(out("e.png"), std::ios::binary) << kOldContents;
+  ASSERT_EQ(mkfifo(out("state.json").c_str(), 0644), 0);
+  BackgroundProgram program =
+    start({"editor", "--png", out("e.png").string(), "--seconds", "0.2", "--save-state", out("state.json").string()});
+  ASSERT_TRUE(waitUntil(program, [&] { return waitsToOpenAFile(program.pid()); })) << program.wait(1s).err;
+  program.signal(SIGTERM);
+  const ProgramRun run = finish(program);
+
+  EXPECT_EQ(run.exitCode, 143) << run.err;
+  EXPECT_TRUE(readWhole(out("e.png")) == kOldContents) << "the picture was replaced";
+  EXPECT_EQ(mFolder.entries("out"), (std::vector<std::string>{"e.png", "state.json"}));
+  EXPECT_EQ(mFolder.entries("tmp"), std::vector<std::string>());
+}
 
 // What no program can catch: its old contents are whole in a hidden file beside it, which the
 // README names, until the new ones are.
@@ -300,7 +439,7 @@ TEST_F(Signalled, AKillMidRewriteLeavesTheOldContentsBesideTheDestination)
   const std::string old(1 << 20, 'o');
   makeHardLinked(out("ts.wav"), old);
   BackgroundProgram program = start({"testsignal", out("ts.wav").string(), "--seconds", "1"});
-  ASSERT_TRUE(waitUntil(program, [&] { return pausedInARewrite(); })) << program.wait(1s).err;
+  ASSERT_TRUE(waitUntil(program, [&] { return paused(); })) << program.wait(1s).err;
   program.signal(SIGKILL);
   program.wait(kWatchdog);
 

@@ -69,6 +69,7 @@ enum class Setting
   AsItIs,
   Unprivileged,           // as nobody where the test runs as root
   NoTemporaryFolder,      // TMPDIR names a folder that is not there
+  SealedTemporaryFolder,  // unprivileged, TMPDIR a folder that takes no file from it
 };
 
 struct Refusal : NamedCase
@@ -126,15 +127,27 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
   // Its owner cannot search it either.
   std::filesystem::create_directory(out / "locked");
   std::filesystem::permissions(out / "locked", std::filesystem::perms(0600));
+  // Every user may add to it.
+  std::filesystem::create_directory(out / "open");
+  std::filesystem::permissions(out / "open", std::filesystem::perms(0777));
+  // Its owner cannot add to it; it holds a file that every user may write, with a second link.
+  std::filesystem::create_directory(out / "sealed");
+  writeAudio(out / "sealed" / "shared.wav", makeSines(8000, 1, 800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::filesystem::create_hard_link(out / "sealed" / "shared.wav", out / "sealed" / "shared-too.wav");
+  std::filesystem::permissions(out / "sealed" / "shared.wav", std::filesystem::perms(0666));
+  std::filesystem::permissions(out / "sealed", std::filesystem::perms(0555));
 
   Confinement confinement;
-  if (refusal.setting == Setting::Unprivileged && geteuid() == 0)
+  const bool unprivileged = refusal.setting == Setting::Unprivileged || refusal.setting == Setting::SealedTemporaryFolder;
+  if (unprivileged && geteuid() == 0)
   {
     confinement.user = kNobody;
     confinement.group = kNoGroup;
   }
   if (refusal.setting == Setting::NoTemporaryFolder)
     confinement.environment.push_back("TMPDIR=" + (out / "missing").string());
+  if (refusal.setting == Setting::SealedTemporaryFolder)
+    confinement.environment.push_back("TMPDIR=" + (out / "sealed").string());
   int pipeEnds[2] = {-1, -1};
   if (refusal.piped)
   {
@@ -151,6 +164,8 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
   const ProgramRun run = runConfined(args, capture.path(), confinement, kDeadline);
   if (pipeEnds[0] >= 0)
     close(pipeEnds[0]);
+  // So that its owner can remove what it holds.
+  std::filesystem::permissions(out / "sealed", std::filesystem::perms(0755));
 
   ASSERT_NE(run.exitCode, -1) << "still at work after " << kDeadline.count() << " s: " << run.err;
   EXPECT_EQ(run.exitCode, 2) << run.err;
@@ -162,6 +177,7 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
 }
 
 const std::string kNoTemporaryFolder = "the temporary folder (TMPDIR) OUT/missing is not a folder";
+const std::string kSealedTemporaryFolder = "Permission denied in the temporary folder (TMPDIR) OUT/sealed";
 const std::string kRange = "only rates from 8000 to 384000 Hz can be played through the plug-in";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,6 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
             "cannot write OUT/p.fxp: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
     Refusal{"PictureWithoutTemporaryFolder", {"editor", "--png", "OUT/e.png", "--input", "LONG", "--seconds", "3600"},
             "cannot write OUT/e.png: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
+    Refusal{"PresetWithSealedTemporaryFolder",
+            {"render", "LONG", "OUT/open/o.wav", "--save-state", "OUT/open/s.json", "--save-preset", "OUT/open/p.fxp"},
+            "cannot write OUT/open/p.fxp: " + kSealedTemporaryFolder, Setting::SealedTemporaryFolder},
+    Refusal{"PictureWithSealedTemporaryFolder", {"editor", "--png", "OUT/open/e.png", "--input", "LONG", "--seconds", "3600"},
+            "cannot write OUT/open/e.png: " + kSealedTemporaryFolder, Setting::SealedTemporaryFolder},
+    Refusal{"TestSignalHardLinkedInASealedFolder", {"testsignal", "OUT/sealed/shared.wav", "--seconds", "3600"},
+            "cannot write OUT/sealed/shared.wav: cannot keep its old contents beside it while it is rewritten: Permission denied",
+            Setting::Unprivileged},
     Refusal{"PipedInputWithoutTemporaryFolder", {"render", "-", "OUT/o.wav"}, "cannot copy - aside: " + kNoTemporaryFolder,
             Setting::NoTemporaryFolder, "short.wav"}),
   caseName);

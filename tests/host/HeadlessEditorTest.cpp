@@ -141,7 +141,7 @@ TEST_P(HeadlessEditorPicture, IsTheOneEveryFrameDrawnFromTheWholeInputGives)
     HeadlessEditor editor(session, input, kBlockSize, mFolder / "streamed.png");
     editor.play();
     editor.run(events, mFolder / "events.txt");
-    editor.writePng();
+    editor.drawnPicture()->commit();
   });
   const kl::test::Bytes whole = picture<LoopedInput>(file, c.seconds, mFolder / "whole.png", [&](HostSession& session, LoopedInput& input) {
     EveryFrameDrawn editor(session, input);

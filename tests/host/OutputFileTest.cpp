@@ -23,6 +23,11 @@ protected:
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
+  long files() const
+  {
+    return std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator());
+  }
+
   kl::test::ScratchFolder mFolder;
 };
 
@@ -33,7 +38,7 @@ TEST_F(WriteOutputFile, ReplacesTheWholeFileAndLeavesNoTemporaryFile)
   const auto path = mFolder.path() / "state.json";
   std::ofstream(path) << "an older and much longer document";
   const std::string text = "{\"new\":1}";
-  kl::host::writeOutputFile(path, text.data(), text.size());
+  iplug::WriteOutputFile(path, text.data(), text.size());
   EXPECT_EQ(Read(path), text);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator()), 1);
 }
@@ -41,8 +46,7 @@ TEST_F(WriteOutputFile, ReplacesTheWholeFileAndLeavesNoTemporaryFile)
 TEST_F(WriteOutputFile, AMissingFolderIsAnErrorAndCreatesNothing)
 {
   const std::string text = "x";
-  EXPECT_THROW(kl::host::writeOutputFile(mFolder.path() / "missing" / "state.json", text.data(), text.size()),
-               kl::host::UsageError);
+  EXPECT_THROW(kl::host::OutputFile(mFolder.path() / "missing" / "state.json"), kl::host::UsageError);
   EXPECT_TRUE(std::filesystem::is_empty(mFolder.path()));
 }
 
@@ -53,7 +57,7 @@ TEST_F(WriteOutputFile, AnAudioFileThatDoesNotReadBackLeavesTheDestinationAsItWa
   std::ofstream(path) << "the old mix";
   {
     kl::host::AudioFileWriter writer(path, kl::host::AudioFormat{48000, 2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
-    EXPECT_THROW(writer.commit(), kl::host::HostError);
+    EXPECT_THROW(writer.finish(), kl::host::HostError);
   }
   EXPECT_EQ(Read(path), "the old mix");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator()), 1);
@@ -87,6 +91,43 @@ TEST_F(WriteOutputFile, AHardLinkedFileIsWholeBeforeAndAfterARewrite)
   EXPECT_EQ(Read(link), shorter);
   EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
   EXPECT_EQ(files(), 2);
+}
+
+// Outputs committed together are all put in place, or, stopped before every one of them is whole
+// (here while the hard-linked one is rewritten, after the others are synced), none of them.
+TEST_F(WriteOutputFile, OutputsCommittedTogetherAreAllNewOrAllAsTheyWere)
+{
+  const auto existing = mFolder.path() / "state.json";
+  const auto linked = mFolder.path() / "mix.wav";
+  std::ofstream(existing) << "the old state";
+  std::ofstream(linked) << "the old mix";
+  std::filesystem::create_hard_link(linked, mFolder.path() / "link.wav");
+  const std::string large(1 << 20, 'n');
+  for (const bool stopped : {true, false})
+  {
+    bool stopping = false;
+    const auto stop = [&] { return stopping; };
+    iplug::OutputFile fresh(mFolder.path() / "preset.fxp", stop);
+    iplug::OutputFile replaced(existing, stop);
+    iplug::OutputFile rewritten(linked, stop);
+    for (iplug::OutputFile* output : {&fresh, &replaced, &rewritten})
+      output->Write(large.data(), large.size());
+    stopping = stopped;
+    if (stopped)
+    {
+      EXPECT_THROW(iplug::CommitTogether({&rewritten, nullptr, &fresh, &replaced}), iplug::OutputFileError);
+      EXPECT_EQ(Read(existing), "the old state");
+      EXPECT_EQ(Read(linked), "the old mix");
+      EXPECT_EQ(files(), 3) << "nothing beside them";
+    }
+    else
+    {
+      iplug::CommitTogether({&rewritten, nullptr, &fresh, &replaced});
+      for (const auto& path : {mFolder.path() / "preset.fxp", existing, mFolder.path() / "link.wav"})
+        EXPECT_TRUE(Read(path) == large) << path;
+      EXPECT_EQ(files(), 4);
+    }
+  }
 }
 
 // The check before any work refuses what the output would refuse, and leaves nothing behind.

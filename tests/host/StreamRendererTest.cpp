@@ -50,7 +50,7 @@ TEST_P(LatencyCompensation, DelayOnlyPlugInReturnsTheInputUnchanged)
     AudioFileWriter writer(folder / "out.wav", reader.format());
     ProgressBar silent(stderr, false, reader.frames());
     EXPECT_EQ(renderStream(session, reader, writer, c.blockSize, silent).framesWritten, c.frames);
-    writer.commit();
+    writer.finish().commit();
   }
 
   const AudioData output = readAudio(folder / "out.wav");
@@ -87,7 +87,7 @@ TEST(AudioFileWriter, IntegerFormatsClipOverloadsInsteadOfWrapping)
   AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
   const double samples[3] = {1.5, -1.5, 1.0};
   writer.write(samples, 3);
-  writer.commit();
+  writer.finish().commit();
   const AudioData output = readAudio(folder / "out.wav");
   ASSERT_EQ(output.frames(), 3);
   EXPECT_GT(output.interleaved[0], 0.99);
@@ -103,7 +103,7 @@ TEST(AudioFileWriter, FloatFormatsKeepOverloadsAndCountNoClips)
   AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT});
   const double samples[2] = {1.5, -2.0};
   writer.write(samples, 2);
-  writer.commit();
+  writer.finish().commit();
   EXPECT_EQ(readAudio(folder / "out.wav").interleaved, std::vector<double>({1.5, -2.0}));
   EXPECT_EQ(writer.clippedSamples(), std::nullopt);
   EXPECT_EQ(writer.samplePeak(), 2.0);
@@ -155,7 +155,7 @@ TEST(AudioFileWriter, WritesTheFileLibsndfileWritesByItself)
         writer.write(from, std::min(chunk, c.frames - done));
       }
       sf_close(plainFile);
-      writer.commit();
+      writer.finish().commit();
 
       const AudioData plain = readAudio(folder / "plain");
       const AudioData gathered = readAudio(folder / "gathered");

@@ -2,7 +2,11 @@
 // - KL_PAUSE_FOLDER=DIR: after each write that starts a file with hard links over (at its offset
 //   0: the new contents of an in-place rewrite, then the old ones put back), the program waits
 //   while a file named "paused" stands in DIR. The test sees it, signals, and removes it.
+// - KL_PAUSE_SYNC_OF=PREFIX (with KL_PAUSE_FOLDER): the program waits so after syncing a file
+//   whose path starts with PREFIX, instead of after those writes.
 // - KL_FAIL_FCHMOD=1: fchmod fails, as on a file system that keeps no permissions.
+// - KL_FAIL_DEFLATE=1: zlib's compressor cannot be set up, for want of memory as the system says
+//   when it runs out.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -45,13 +50,33 @@ void pause(const char* folder)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+std::string pathOf(int fd)
+{
+  char path[PATH_MAX];
+  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof(path));
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
 } // namespace
+
+extern "C" int fsync(int fd)
+{
+  static const auto realFsync = next<int (*)(int)>("fsync");
+  const int synced = realFsync(fd);
+  const int reason = errno;
+  const char* folder = std::getenv("KL_PAUSE_FOLDER");
+  const char* prefix = std::getenv("KL_PAUSE_SYNC_OF");
+  if (folder && prefix && pathOf(fd).starts_with(prefix))
+    pause(folder);
+  errno = reason;
+  return synced;
+}
 
 extern "C" ssize_t write(int fd, const void* data, size_t size)
 {
   static const auto realWrite = next<ssize_t (*)(int, const void*, size_t)>("write");
   const char* folder = std::getenv("KL_PAUSE_FOLDER");
-  const bool pausing = folder && startsAFileWithLinks(fd);
+  const bool pausing = folder && !std::getenv("KL_PAUSE_SYNC_OF") && startsAFileWithLinks(fd);
   const ssize_t written = realWrite(fd, data, size);
   const int reason = errno;
   if (pausing && written > 0)
@@ -69,4 +94,20 @@ extern "C" int fchmod(int fd, mode_t mode)
     return -1;
   }
   return realFchmod(fd, mode);
+}
+
+extern "C" int deflateInit2_(void* stream, int level, int method, int windowBits, int memLevel, int strategy, const char* version,
+                             int streamSize)
+{
+  // zlib comes with the plug-in's module, which is opened with its own scope, out of RTLD_NEXT's
+  // reach.
+  static const auto realDeflateInit = reinterpret_cast<int (*)(void*, int, int, int, int, int, const char*, int)>(
+    dlsym(dlopen("libz.so.1", RTLD_LAZY | RTLD_NOLOAD), "deflateInit2_"));
+  constexpr int kMemoryError = -4; // zlib's Z_MEM_ERROR
+  if (std::getenv("KL_FAIL_DEFLATE"))
+  {
+    errno = ENOMEM;
+    return kMemoryError;
+  }
+  return realDeflateInit(stream, level, method, windowBits, memLevel, strategy, version, streamSize);
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace iplug
+{
+
+// Why an output was not written. A refused destination takes no file at all (a folder, a missing
+// folder, no permission, a read-only file system); anything else failed while writing.
+class OutputFileError : public std::runtime_error
+{
+public:
+  OutputFileError(const std::filesystem::path& named, const std::string& reason, bool refused);
+
+  const std::string& Reason() const { return mReason; }
+  bool Refused() const { return mRefused; }
+
+private:
+  std::string mReason;
+  bool mRefused;
+};
+
+// How the bytes reach the destination.
+enum class Delivery
+{
+  Rename,   // a regular file, replaced whole by one written beside it
+  Rewrite,  // a regular file that must keep its inode (hard links, a folder that lets us write it
+            // but not replace it), rewritten in place
+  CopyInto, // a device, a FIFO or standard output, written into
+};
+
+// Where an output goes, as the user named it ("-" is standard output) and at the end of its links.
+struct OutputDestination
+{
+  std::filesystem::path named;
+  std::filesystem::path target;
+  Delivery delivery = Delivery::Rename;
+  std::optional<struct stat> existing;
+};
+
+inline constexpr const char* kStandardOutput = "-";
+inline constexpr std::string_view kTemporarySuffix = ".partial-XXXXXX";
+inline constexpr std::string_view kBackupSuffix = ".backup-XXXXXX";
+inline constexpr const char* kNoPermissions = "cannot give it its permissions: ";
+inline constexpr const char* kNoBackup = "cannot keep its old contents beside it while it is rewritten: ";
+
+// Decides how the output is delivered and checks, before any work, that the destination takes it
+// now: a probe is created and removed beside a file that would be replaced or rewritten, a file
+// written into must be open for writing, and the temporary folder must take a file where the
+// bytes wait there. Throws a refused OutputFileError; leaves nothing behind.
+OutputDestination CheckedDestination(const std::filesystem::path& named);
+
+// A hidden name beside the target, a pattern for mkstemp, that still fits the folder's name limit:
+// ".NAME.partial-XXXXXX".
+std::string HiddenNameBeside(const std::filesystem::path& target, std::string_view suffix);
+
+} // namespace iplug
