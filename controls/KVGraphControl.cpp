@@ -424,6 +424,8 @@ void KVGraphControl::DrawReadOut(IGraphics& g)
   const float level = mMaxY - (mMaxY - mMinY) * (y - r.T) / (r.B - r.T);
   std::snprintf(mReadOutLevelText, sizeof mReadOutLevelText, "%.1fdB", static_cast<double>(level));
   const IText text = mStyle.labelText.WithAlign(EAlign::Far);
+  // Near the plot's edge the text passes it; a plot drawn before this one leaves its curves' clip.
+  g.PathClipRegion();
   g.DrawText(text, mReadOutFreqText, IRECT(x - 4.f * s, y, x - 4.f, y + s), &mBlend);
   g.DrawText(text, mReadOutLevelText, IRECT(x - 4.f * s, y - s, x - 4.f, y), &mBlend);
 }

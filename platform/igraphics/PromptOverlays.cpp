@@ -46,6 +46,11 @@ void PromptOverlays::Invalidate(const IRECT& r)
   mGraphics.MarkDirtyRegion(r.GetPadded(2.f));
 }
 
+IRECT PromptOverlays::WithShade(const IRECT& r, float offset)
+{
+  return r.Union(r.GetTranslated(offset, offset));
+}
+
 // ---- menu
 
 std::string PromptOverlays::MenuItemLabel(int index) const
@@ -61,6 +66,11 @@ std::string PromptOverlays::MenuItemLabel(int index) const
 int PromptOverlays::MenuTitleRows() const
 {
   return *mMenu->GetRootTitle() ? 1 : 0;
+}
+
+IRECT PromptOverlays::MenuExtent() const
+{
+  return WithShade(mMenuRect, kMenuShadeOffset);
 }
 
 IRECT PromptOverlays::MenuItemRect(int row) const
@@ -108,7 +118,7 @@ void PromptOverlays::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& 
   const float left = std::clamp(place.L, 0.f, std::max(0.f, window.R - width));
   const float top = std::clamp(place.B, 0.f, std::max(0.f, window.B - height));
   mMenuRect = IRECT(left, top, left + width, top + height);
-  Invalidate(mMenuRect);
+  Invalidate(MenuExtent());
 }
 
 bool PromptOverlays::ChooseMenuItem(int index)
@@ -121,7 +131,7 @@ bool PromptOverlays::ChooseMenuItem(int index)
   IControl* control = mMenuControl;
   IPopupMenu* menu = mMenu;
   const int valIdx = mMenuValIdx;
-  Invalidate(mMenuRect);
+  Invalidate(MenuExtent());
   mMenu = nullptr;
   mMenuControl = nullptr;
   menu->SetChosenItemIdx(index);
@@ -136,7 +146,7 @@ void PromptOverlays::DismissMenu()
   IControl* control = mMenuControl;
   const int valIdx = mMenuValIdx;
   mMenu->SetChosenItemIdx(-1);
-  Invalidate(mMenuRect);
+  Invalidate(MenuExtent());
   mMenu = nullptr;
   mMenuControl = nullptr;
   control->OnPopupMenuSelection(nullptr, valIdx);
@@ -145,7 +155,7 @@ void PromptOverlays::DismissMenu()
 void PromptOverlays::DrawMenu()
 {
   const IText text(kTextSize, COLOR_BLACK, "Roboto-Regular", EAlign::Near);
-  mGraphics.FillRect(kShade, mMenuRect.GetTranslated(3.f, 3.f));
+  mGraphics.FillRect(kShade, mMenuRect.GetTranslated(kMenuShadeOffset, kMenuShadeOffset));
   mGraphics.FillRect(kPanel, mMenuRect);
   mGraphics.DrawRect(kFrame, mMenuRect);
   if (MenuTitleRows())
@@ -238,6 +248,11 @@ IRECT PromptOverlays::MessageBoxRect() const
   return window.GetCentredInside(kMessageWidth, height);
 }
 
+IRECT PromptOverlays::MessageBoxExtent() const
+{
+  return WithShade(MessageBoxRect(), kMessageShadeOffset);
+}
+
 IRECT PromptOverlays::MessageBoxButton() const
 {
   const IRECT box = MessageBoxRect();
@@ -252,11 +267,11 @@ IText PromptOverlays::MessageText()
 void PromptOverlays::OpenMessageBox(const char* text, const char* caption)
 {
   if (mMessageOpen)
-    Invalidate(MessageBoxRect());
+    Invalidate(MessageBoxExtent());
   mMessageOpen = true;
   mMessageLines = WrapText(mGraphics, MessageText(), text ? text : "", kMessageWidth - 2.f * kMessageMargin);
   mMessageCaption = caption ? caption : "";
-  Invalidate(MessageBoxRect());
+  Invalidate(MessageBoxExtent());
 }
 
 void PromptOverlays::DismissMessageBox()
@@ -264,13 +279,13 @@ void PromptOverlays::DismissMessageBox()
   if (!mMessageOpen)
     return;
   mMessageOpen = false;
-  Invalidate(MessageBoxRect());
+  Invalidate(MessageBoxExtent());
 }
 
 void PromptOverlays::DrawMessageBox()
 {
   const IRECT box = MessageBoxRect();
-  mGraphics.FillRect(kShade, box.GetTranslated(4.f, 4.f));
+  mGraphics.FillRect(kShade, box.GetTranslated(kMessageShadeOffset, kMessageShadeOffset));
   mGraphics.FillRect(kPanel, box);
   mGraphics.DrawRect(kFrame, box);
   const IText caption(16.f, COLOR_BLACK, "Roboto-Regular", EAlign::Near, EVAlign::Top);
@@ -333,7 +348,7 @@ void PromptOverlays::OnMouseOver(float x, float y)
   if (hover != mMenuHover)
   {
     mMenuHover = hover;
-    Invalidate(mMenuRect);
+    Invalidate(MenuExtent());
   }
 }
 

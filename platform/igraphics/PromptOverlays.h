@@ -46,6 +46,9 @@ public:
 private:
   static constexpr float kItemHeight = 20.f;
   static constexpr float kTextSize = 14.f;
+  // The menu and the message box cast a shade this far right of and below themselves.
+  static constexpr float kMenuShadeOffset = 3.f;
+  static constexpr float kMessageShadeOffset = 4.f;
   static constexpr float kMessageWidth = 400.f;
   static constexpr float kMessageMinHeight = 150.f;
   static constexpr float kMessageMargin = 16.f;
@@ -55,6 +58,9 @@ private:
   static constexpr float kMessageButtonRow = 48.f;
   static constexpr float kMessageLineHeight = 18.f;
 
+  // A rectangle and its shade, what the overlay covers and a repaint must take back.
+  static IRECT WithShade(const IRECT& r, float offset);
+  IRECT MenuExtent() const;
   std::string MenuItemLabel(int index) const;
   int MenuItemAt(float x, float y) const;
   IRECT MenuItemRect(int row) const;
@@ -62,6 +68,7 @@ private:
   int MenuTitleRows() const;
   static IText MessageText();
   IRECT MessageBoxRect() const;
+  IRECT MessageBoxExtent() const;
   IRECT MessageBoxButton() const;
   void DrawMenu();
   void DrawTextEntry();

@@ -241,6 +241,19 @@ int Brightest(const IGraphics& g, const IRECT& r)
   return best;
 }
 
+// Near the plot's top edge the read-out's level line, above and left of the pointer, reaches
+// above the plot and shows whole there, as the frequency line under it does below.
+TEST_F(AnalyzerDrawTest, TheReadOutShowsWholeAboveThePlotsTopEdge)
+{
+  hover(700.f, 86.f);
+  render();
+  savePng("analyzer-read-out-at-the-top");
+  const IRECT levelAbovePlot(620.f, 60.f, 696.f, kPlotT);
+  const IRECT frequency(620.f, 86.f, 696.f, 106.f);
+  EXPECT_GT(Brightest(*mGraphics, frequency), 200);
+  EXPECT_GT(Brightest(*mGraphics, levelAbovePlot), 200) << "the level line is cut at the plot's top edge";
+}
+
 TEST_F(AnalyzerDrawTest, DisabledAnalyzerDimsGridAndSpectrumButNotTheReadOut)
 {
   hover(700.f, 300.f);

@@ -1,5 +1,7 @@
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "GraphicsFixture.h"
 #include "platform/igraphics/IControls.h"
@@ -375,6 +377,65 @@ TEST_F(PromptsTest, MessageBoxIsShownInsideTheWindowAndHoldsTheMouseUntilOk)
   EXPECT_FALSE(graphics().IsMessageBoxOpen());
   graphics().RenderFrame();
   EXPECT_TRUE(colorNear(graphics().GetPixel(540, 290), COLOR_RED));
+}
+
+// However a menu or a message box closes, the next frame shows no pixel of it, its shadow
+// included, also where a control under it repainted while it was open: the window looks as it
+// did before it opened.
+TEST_F(PromptsTest, AClosedMenuOrMessageBoxLeavesNothingBehind)
+{
+  const IRECT watched(300, 200, 800, 600);
+  auto* under = new PromptTarget(watched, COLOR_RED);
+  graphics().AttachControl(under);
+  IPopupMenu menu;
+  menu.AddItem("1/4");
+  menu.AddItem("1/8");
+  // Anchored off the pixel grid, as a caption placed by the layout is.
+  const IRECT anchor(660.6f, 457.4f, 739.4f, 477.4f);
+  const auto openMenu = [&] { graphics().CreatePopupMenu(*under, menu, anchor, 0); };
+  const auto openMessage = [&] { graphics().ShowMessageBox("Built on a day", "About", kMB_OK); };
+  struct Closing
+  {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> close;
+  };
+  const Closing closings[] = {
+    {"menu, click outside", openMenu, [&] { graphics().OnMouseDown(50, 50, IMouseMod(true)); }},
+    {"menu, Escape", openMenu, [&] { graphics().OnKeyDown(EKey::Escape); }},
+    {"menu, item chosen", openMenu, [&] { graphics().ChoosePopupMenuItem(1); }},
+    {"message box, OK", openMessage, [&] { graphics().OnMouseDown(690, 350, IMouseMod(true)); }},
+    {"message box, Escape", openMessage, [&] { graphics().OnKeyDown(EKey::Escape); }},
+  };
+  const auto snapshot = [&] {
+    std::vector<IColor> pixels;
+    for (int y = static_cast<int>(watched.T); y < static_cast<int>(watched.B); ++y)
+      for (int x = static_cast<int>(watched.L); x < static_cast<int>(watched.R); ++x)
+        pixels.push_back(graphics().GetPixel(x, y));
+    return pixels;
+  };
+  graphics().RenderFrame();
+  const std::vector<IColor> before = snapshot();
+  for (const Closing& closing : closings)
+  {
+    SCOPED_TRACE(closing.name);
+    closing.open();
+    graphics().RenderFrame();
+    under->SetDirty(false);
+    graphics().RenderFrame();
+    ASSERT_NE(snapshot(), before) << "nothing opened";
+    closing.close();
+    ASSERT_FALSE(graphics().GetPendingPopupMenu() || graphics().IsMessageBoxOpen());
+    graphics().RenderFrame();
+    save("closed-overlay");
+    const std::vector<IColor> after = snapshot();
+    for (std::size_t i = 0; i < after.size(); ++i)
+    {
+      const int x = static_cast<int>(watched.L) + static_cast<int>(i) % static_cast<int>(watched.W());
+      const int y = static_cast<int>(watched.T) + static_cast<int>(i) / static_cast<int>(watched.W());
+      ASSERT_TRUE(colorNear(after[i], before[i], 0)) << x << "," << y;
+    }
+  }
 }
 
 // A message box wraps its text between words and shortens a path too long for a line in its
