@@ -14,6 +14,20 @@ namespace kl::host
 namespace
 {
 
+// Far above any real signal (+2000 dBFS), yet its K-weighted square (the filters gain less than
+// 4 in amplitude) summed over a 400 ms block of 384 kHz stereo stays near 1e207, and so do the
+// sums of blocks: a larger finite sample would overflow the loudness into what reads as silence.
+constexpr double kLoudestMeasured = 1e100;
+
+// What the loudness measurement is fed of a sample: at most the bound, and silence for a NaN or
+// an infinity, which would otherwise stay in its filters for good.
+double measuredSample(double x)
+{
+  if (!std::isfinite(x))
+    return 0.0;
+  return std::clamp(x, -kLoudestMeasured, kLoudestMeasured);
+}
+
 std::optional<double> finite(double value)
 {
   return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
@@ -52,17 +66,17 @@ void LoudnessMeter::add(const double* interleaved, int64_t frames)
 {
   if (!mState || frames <= 0)
     return;
+  // The true peak takes any finite sample and counts the others as silence itself.
+  mTruePeak.Add(interleaved, static_cast<int>(frames));
   const auto samples = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
-  const auto isFinite = [](double x) { return std::isfinite(x); };
-  if (!std::all_of(interleaved, interleaved + samples, isFinite))
+  const auto measuredAsItIs = [](double x) { return std::fabs(x) <= kLoudestMeasured; };
+  if (!std::all_of(interleaved, interleaved + samples, measuredAsItIs))
   {
-    // One NaN would stay in the measurement's filters for good: it is measured as silence.
-    mFiniteCopy.assign(interleaved, interleaved + samples);
-    std::replace_if(mFiniteCopy.begin(), mFiniteCopy.end(), [&](double x) { return !isFinite(x); }, 0.0);
-    interleaved = mFiniteCopy.data();
+    mMeasuredCopy.resize(samples);
+    std::transform(interleaved, interleaved + samples, mMeasuredCopy.begin(), measuredSample);
+    interleaved = mMeasuredCopy.data();
   }
   ebur128_add_frames_double(mState, interleaved, static_cast<size_t>(frames));
-  mTruePeak.Add(interleaved, static_cast<int>(frames));
 }
 
 LoudnessReading LoudnessMeter::reading() const

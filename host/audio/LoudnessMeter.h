@@ -23,8 +23,9 @@ struct LoudnessReading
 
 // EBU R128 measurement of an interleaved stream, as the host sees it going in or coming out. A
 // channel count or rate the measurement does not support reads as silence, and so does a sample
-// that is not a finite number. Throws std::bad_alloc when a mono or stereo measurement at a rate
-// the host plays cannot be made.
+// that is not a finite number. A finite sample too loud for the loudness sums counts in them at a
+// bound far above any real signal, and in the true peak as it is. Throws std::bad_alloc when a
+// mono or stereo measurement at a rate the host plays cannot be made.
 class LoudnessMeter
 {
 public:
@@ -41,7 +42,7 @@ private:
   // The library's true peak to the bit, at a fraction of its cost.
   TruePeak mTruePeak;
   int mChannels = 0;
-  std::vector<double> mFiniteCopy;
+  std::vector<double> mMeasuredCopy;
 };
 
 } // namespace kl::host

@@ -72,4 +72,9 @@ std::string excerptForMessage(std::string_view text)
   return shown;
 }
 
+std::string quotedForMessage(std::string_view text)
+{
+  return '"' + excerptForMessage(text) + '"';
+}
+
 } // namespace kl::host

@@ -16,5 +16,7 @@ bool isUtf8(std::string_view text);
 // cannot flood the terminal nor an escape sequence drive it.
 inline constexpr std::size_t kExcerptCharacters = 80;
 std::string excerptForMessage(std::string_view text);
+// The excerpt between double quotes.
+std::string quotedForMessage(std::string_view text);
 
 } // namespace kl::host

@@ -53,28 +53,22 @@ std::optional<long long> parseInteger(std::string_view text)
   return value;
 }
 
-// A name or a value may come from a settings file of any bytes.
-std::string quoted(std::string_view text)
-{
-  return '"' + excerptForMessage(text) + '"';
-}
-
 std::string paramLabel(const ParamDescription& param)
 {
   const std::string index = "parameter " + std::to_string(param.index);
-  return param.name.empty() ? index : quoted(param.name) + " (" + index + ")";
+  return param.name.empty() ? index : quotedForMessage(param.name) + " (" + index + ")";
 }
 
 std::string describeAccepted(const ParamDescription& param)
 {
   std::string accepted = "a number from " + numberText(param.min) + " to " + numberText(param.max);
   if (!param.unit.empty())
-    accepted += " (optionally followed by " + quoted(param.unit) + ")";
+    accepted += " (optionally followed by " + quotedForMessage(param.unit) + ")";
   if (!param.displayTexts.empty())
   {
     accepted += " or one of";
     for (size_t i = 0; i < param.displayTexts.size(); ++i)
-      accepted += (i ? ", " : " ") + quoted(param.displayTexts[i].text);
+      accepted += (i ? ", " : " ") + quotedForMessage(param.displayTexts[i].text);
   }
   return accepted;
 }
@@ -108,7 +102,7 @@ const ParamDescription& resolveParam(const std::vector<ParamDescription>& params
   {
     const auto found = std::find_if(params.begin(), params.end(), [&](const ParamDescription& p) { return p.index == *index; });
     if (found == params.end())
-      throw UsageError("parameter index " + std::string(key) + " is out of range (0 to " + std::to_string(params.size() - 1) + ")");
+      throw UsageError("parameter index " + excerptForMessage(key) + " is out of range (0 to " + std::to_string(params.size() - 1) + ")");
     return *found;
   }
 
@@ -126,13 +120,13 @@ const ParamDescription& resolveParam(const std::vector<ParamDescription>& params
     std::string indices;
     for (size_t i = 0; i < matches.size(); ++i)
       indices += (i == 0 ? "" : i + 1 == matches.size() ? " and " : ", ") + std::to_string(matches[i]->index);
-    throw UsageError("parameter name " + quoted(matches.front()->name) + " is shared by parameters " + indices + "; give the index instead");
+    throw UsageError("parameter name " + quotedForMessage(matches.front()->name) + " is shared by parameters " + indices + "; give the index instead");
   }
   if (matches.empty())
   {
-    std::string message = "unknown parameter " + quoted(key);
+    std::string message = "unknown parameter " + quotedForMessage(key);
     if (const std::string suggestion = closestName(params, key); !suggestion.empty())
-      message += "; did you mean " + quoted(suggestion) + "?";
+      message += "; did you mean " + quotedForMessage(suggestion) + "?";
     throw UsageError(message);
   }
   return *matches.front();
@@ -142,9 +136,9 @@ double parseParamValue(const ParamDescription& param, std::string_view text)
 {
   const auto value = iplug::EnteredValue(text, param.unit, param.displayTexts);
   if (!value)
-    throw UsageError(quoted(text) + " is not a value of " + paramLabel(param) + "; give " + describeAccepted(param));
+    throw UsageError(quotedForMessage(text) + " is not a value of " + paramLabel(param) + "; give " + describeAccepted(param));
   if (*value < param.min || *value > param.max)
-    throw UsageError("value " + std::string(text) + " is out of range for " + paramLabel(param) + ", which takes " + numberText(param.min) + " to " + numberText(param.max));
+    throw UsageError("value " + excerptForMessage(text) + " is out of range for " + paramLabel(param) + ", which takes " + numberText(param.min) + " to " + numberText(param.max));
   return *value;
 }
 

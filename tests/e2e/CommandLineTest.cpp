@@ -21,7 +21,7 @@ using testing::StartsWith;
 struct BadInvocation : NamedCase
 {
   std::vector<std::string> args; // "IN" and "OUT" stand for the prepared input and the output path
-  const char* messagePart;
+  std::string messagePart;
 };
 
 class BadInvocations : public testing::TestWithParam<BadInvocation>
@@ -80,6 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
     BadInvocation{"IndexOutOfRange", {"render", "IN", "OUT", "--set", "91=1"}, "index 91 is out of range (0 to 90)"},
     BadInvocation{"ValueOutOfRange", {"render", "IN", "OUT", "--set", "Comp. Ratio=25"}, "value 25 is out of range"},
     BadInvocation{"UnknownDisplayText", {"render", "IN", "OUT", "--set", "Eq Shape 0=Bel"}, "is not a value of \"Eq Shape 0\""},
+    // What the user typed is shown cut to 80 characters and escaped.
+    BadInvocation{"LongValueOutOfRange", {"render", "IN", "OUT", "--set", "Comp. Ratio=" + std::string(4998, '0') + "25"},
+                  "value " + std::string(80, '0') + "... is out of range"},
+    BadInvocation{"ValueWithATabOutOfRange", {"render", "IN", "OUT", "--set", "Eq Freq 0=30000\tHz"}, "value 30000\\tHz is out of range"},
+    BadInvocation{"LongAssignmentWithoutValue", {"render", "IN", "OUT", "--set", std::string(5000, 'c')},
+                  "--set expects NAME_OR_INDEX=VALUE, got \"" + std::string(80, 'c') + "...\""},
+    BadInvocation{"OrderWithATab", {"render", "IN", "OUT", "--order", "eq,comp,\tclip,limit"}, "got \"eq,comp,\\tclip,limit\""},
+    BadInvocation{"LongOrder", {"render", "IN", "OUT", "--order", std::string(5000, 'q')}, "got \"" + std::string(80, 'q') + "...\""},
+    BadInvocation{"LongFormat", {"render", "IN", "OUT", "--format", std::string(5000, 'f')}, "format \"" + std::string(80, 'f') + "...\""},
+    BadInvocation{"CommandWithATab", {"pl\tay"}, "unknown command \"pl\\tay\""},
     BadInvocation{"OutputInMissingFolder", {"render", "IN", "FOLDER/nowhere/out.wav"}, "cannot write"},
     BadInvocation{"VorbisAbove200kHz", {"render", "FOLDER/384k.wav", "FOLDER/out.ogg"}, "the .ogg format does not take 384000 Hz audio"},
     BadInvocation{"FlacAtARateItsFramesCannotName", {"render", "FOLDER/262144.wav", "FOLDER/out.flac"}, "does not take 262144 Hz"},

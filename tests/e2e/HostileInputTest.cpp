@@ -33,6 +33,7 @@ constexpr int kRate = 48000;
 constexpr long kFrames = 4800;
 constexpr int kStereo16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr int kMonoFloat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+constexpr int kMonoDouble = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
 
 struct stat statusOf(const std::filesystem::path& path, bool followLinks = true)
 {
@@ -364,6 +365,28 @@ std::vector<HostileCase> hostileCases()
        const nlohmann::json truePeak = jsonOf(run)["input"]["truePeak"];
        ASSERT_TRUE(truePeak.is_number()) << run.out;
        EXPECT_GE(truePeak.get<double>(), 20.0 * std::log10(std::numeric_limits<float>::max()));
+     }},
+    {"FiniteInputBeyondTheFloatsRangeIsNeverSilent",
+     [](Fixture& f) {
+       // A double's sample whose square overflows, early enough in the sine for the momentary and
+       // short-term windows to have left it behind at the end.
+       AudioData spiked = makeSines(kRate, 1, 5 * kRate, kMonoDouble);
+       writeAudio(f / "sine.wav", spiked);
+       spiked.interleaved[kRate / 10] = 1e300;
+       writeAudio(f / "spike.wav", spiked);
+       return std::vector<std::string>{"render", f.at("spike.wav"), f.at("out.wav"), "--json"};
+     },
+     0,
+     [](Fixture& f, const ProgramRun& run) {
+       const nlohmann::json input = jsonOf(run)["input"];
+       for (const char* reading : {"momentary", "shortTerm", "integrated", "truePeak"})
+         ASSERT_TRUE(input[reading].is_number()) << reading << " in " << run.out;
+       const ProgramRun sine = runKestrolumenfold({"render", f.at("sine.wav"), f.at("sine-out.wav"), "--json"}, f.folder.path());
+       const nlohmann::json unspiked = jsonOf(sine)["input"];
+       EXPECT_NEAR(input["momentary"].get<double>(), unspiked["momentary"].get<double>(), 0.01);
+       EXPECT_NEAR(input["shortTerm"].get<double>(), unspiked["shortTerm"].get<double>(), 0.01);
+       EXPECT_GT(input["integrated"].get<double>(), unspiked["integrated"].get<double>() + 100.0);
+       EXPECT_GE(input["truePeak"].get<double>(), 6000.0);
      }},
     {"HugeStateIsRefusedUnread",
      [](Fixture& f) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <string>
+
 namespace
 {
 
@@ -48,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ParamLookupFinds,
 
 struct RejectedCase
 {
-  const char* key;
-  const char* messagePart;
+  std::string key;
+  std::string messagePart;
 };
 
 void PrintTo(const RejectedCase& c, std::ostream* os)
@@ -82,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ParamLookupRejects,
                                          RejectedCase{"limit. release", "shared by parameters 2 and 3"},
                                          RejectedCase{"5", "index 5 is out of range (0 to 4)"},
                                          RejectedCase{"-1", "index -1 is out of range"},
+                                         RejectedCase{std::string(4999, '0') + "5", "index " + std::string(80, '0') + "... is out of range"},
                                          RejectedCase{"", "missing parameter"}));
 
 struct ValueCase
@@ -116,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Values, ParamValueParses,
 struct BadValueCase
 {
   int param;
-  const char* text;
-  const char* messagePart;
+  std::string text;
+  std::string messagePart;
 };
 
 void PrintTo(const BadValueCase& c, std::ostream* os)
@@ -149,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(Values, ParamValueRejects,
                                          BadValueCase{1, "0.5", "out of range"}, BadValueCase{3, "5", "takes 10 to 5000"},
                                          BadValueCase{0, "Belly", "one of \"Bell\", \"LP 48dB\""},
                                          BadValueCase{1, "4x", "is not a value of"}, BadValueCase{1, "nan", "is not a value of"},
-                                         BadValueCase{1, "inf", "is not a value of"}, BadValueCase{1, "", "is not a value of"}));
+                                         BadValueCase{1, "inf", "is not a value of"}, BadValueCase{1, "", "is not a value of"},
+                                         // What the user typed is shown cut and escaped, in range or not.
+                                         BadValueCase{1, std::string(4998, '0') + "25", "value " + std::string(80, '0') + "... is out of range"},
+                                         BadValueCase{3, "6000\tms", "value 6000\\tms is out of range"},
+                                         BadValueCase{1, std::string(5000, 'x'), '"' + std::string(80, 'x') + "...\" is not a value"},
+                                         BadValueCase{1, "4\tx", "\"4\\tx\" is not a value"}));
 
 } // namespace
