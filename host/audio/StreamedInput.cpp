@@ -1,9 +1,9 @@
 #include "host/audio/StreamedInput.h"
 
+#include "host/audio/LengthInFrames.h"
 #include "host/common/HostError.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kl::host
 {
@@ -22,7 +22,7 @@ StreamedInput::StreamedInput(const std::filesystem::path& file, double seconds)
     mFile = std::make_unique<AudioFileReader>(file);
     mSampleRate = mFile->format().sampleRate;
     mChannels = mFile->format().channels;
-    mFrames = std::min(mFile->frames(), static_cast<int64_t>(std::ceil(seconds * mSampleRate)));
+    mFrames = std::min(mFile->frames(), lengthInFrames(seconds, mSampleRate));
     if (mFrames <= 0)
       throw UsageError("the input " + file.string() + " holds no audio");
   }

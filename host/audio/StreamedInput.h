@@ -18,7 +18,8 @@ class StreamedInput
 public:
   static constexpr int kTestSignalRate = 48000;
 
-  // Throws UsageError when the file cannot be read or holds no frames.
+  // Throws UsageError when the file cannot be read or holds no frames, or when seconds is less than
+  // one whole frame.
   StreamedInput(const std::filesystem::path& file, double seconds);
 
   int sampleRate() const { return mSampleRate; }

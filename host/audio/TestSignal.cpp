@@ -1,7 +1,7 @@
 #include "host/audio/TestSignal.h"
 
 #include "host/audio/AudioFile.h"
-#include "host/common/HostError.h"
+#include "host/audio/LengthInFrames.h"
 #include "host/common/Interruption.h"
 
 #include <algorithm>
@@ -56,10 +56,8 @@ double bass(double frequency, double sinceNote)
 
 TestSignal::TestSignal(int sampleRate, double seconds)
   : mSampleRate(sampleRate)
-  , mFrames(static_cast<int64_t>(std::max(0.0, std::round(seconds * sampleRate))))
+  , mFrames(lengthInFrames(seconds, sampleRate))
 {
-  if (mFrames == 0)
-    throw UsageError("--seconds is shorter than one frame of the test signal");
   // The level is set by the loudest sample of the whole excerpt: one pass finds it.
   std::vector<double> chunk(2 * kChunkFrames);
   double peak = 0.0;

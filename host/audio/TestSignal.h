@@ -13,7 +13,7 @@ class TestSignal
 {
 public:
   // Makes the excerpt once, block by block, to find its level; it is then read from the start.
-  // Throws UsageError when seconds is shorter than one frame, Interrupted when a signal stops it.
+  // Throws UsageError when seconds is less than one whole frame, Interrupted when a signal stops it.
   TestSignal(int sampleRate, double seconds);
 
   int64_t frames() const { return mFrames; }

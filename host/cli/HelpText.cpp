@@ -127,7 +127,7 @@ constexpr const char* kEditorHelp =
   "                      without it: an X11 window on $DISPLAY while the audio loops in real time,\n"
   "                      until its close button, Ctrl-C or SIGTERM (exit status 0)\n"
   "  --input WAV         the audio to play (mono or stereo)\n"
-  "  --seconds S         how much of it is played, above 0 and at most 3600 (default 8)\n"
+  "  --seconds S         how much of it is played, at least one frame and at most 3600 (default 8)\n"
   "  --state, --preset, --set   as for render, before the editor opens\n"
   "  --events FILE       with --png: one action a line, in window pixels: click X Y, dblclick X Y,\n"
   "                      rightclick X Y, drag X1 Y1 X2 Y2, wheel X Y D, key TEXT (or Return,\n"

@@ -94,8 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
     BadInvocation{"VorbisAbove200kHz", {"render", "FOLDER/384k.wav", "FOLDER/out.ogg"}, "the .ogg format does not take 384000 Hz audio"},
     BadInvocation{"FlacAtARateItsFramesCannotName", {"render", "FOLDER/262144.wav", "FOLDER/out.flac"}, "does not take 262144 Hz"},
     BadInvocation{"TestSignalBelowOneFrame", {"testsignal", "OUT", "--seconds", "0.00001"}, "shorter than one frame"},
-    BadInvocation{"TestSignalBelowOneFrameAtItsRate", {"testsignal", "OUT", "--rate", "8000", "--seconds", "0.00006"}, "shorter than one frame"}),
+    BadInvocation{"TestSignalBelowOneFrameAtItsRate", {"testsignal", "OUT", "--rate", "8000", "--seconds", "0.00006"}, "shorter than one frame"},
+    BadInvocation{"TestSignalWithinItsFirstFrame", {"testsignal", "OUT", "--rate", "8000", "--seconds", "0.0001"},
+                  "--seconds is shorter than one frame at 8000 Hz"}),
   caseName);
+
+// The shortest length both commands take: one frame, given as the decimal it is at the rate.
+TEST(SecondsOption, OneWholeFrameIsTaken)
+{
+  ScratchFolder folder;
+  const ProgramRun signal =
+    runKestrolumenfold({"testsignal", (folder / "t.wav").string(), "--rate", "8000", "--seconds", "0.000125"}, folder.path());
+  ASSERT_EQ(signal.exitCode, 0) << signal.err;
+  EXPECT_EQ(readAudio(folder / "t.wav").frames(), 1);
+  const ProgramRun editor = runKestrolumenfold(
+    {"editor", "--png", (folder / "e.png").string(), "--input", (folder / "t.wav").string(), "--seconds", "0.000125"}, folder.path());
+  EXPECT_EQ(editor.exitCode, 0) << editor.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "e.png"));
+}
 
 struct RenderCase : NamedCase
 {

@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     BadEditorRun{"MissingInput", "", {"--png", "FOLDER/e.png", "--input", "FOLDER/absent.wav"}, "cannot read"},
     BadEditorRun{"NoLength", "", {"--png", "FOLDER/e.png", "--seconds", "0"}, "--seconds expects a length above 0"},
     BadEditorRun{"LengthBelowOneFrame", "", {"--png", "FOLDER/e.png", "--seconds", "0.00001"}, "shorter than one frame"},
+    BadEditorRun{"LengthWithinTheFirstFrame", "", {"--png", "FOLDER/e.png", "--seconds", "0.000015"},
+                 "--seconds is shorter than one frame at 48000 Hz"},
     BadEditorRun{"UnknownParameter", "", {"--png", "FOLDER/e.png", "--set", "Comp Ratio=4"}, "did you mean \"Comp. Ratio\"?"},
     BadEditorRun{"DamagedState", "", {"--png", "FOLDER/e.png", "--state", "FOLDER/events.txt"}, "is damaged"},
     BadEditorRun{"UnknownOption", "", {"--png", "FOLDER/e.png", "--format", "vst2"}, "unknown option --format for editor"}),

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -83,22 +84,26 @@ TEST_F(StateAndPreset, SavedStateAndPresetReproduceTheRender)
   EXPECT_EQ(readWhole(mFolder / "preset.json"), readWhole(mFolder / "set.json"));
 }
 
-TEST_F(StateAndPreset, SetOptionsApplyAfterTheStateAndThePreset)
+TEST_F(StateAndPreset, SetAndSettingsApplyAfterTheStateAndPresetInCommandLineOrder)
 {
   ASSERT_EQ(render("first.wav", {"--set", "Comp. Ratio=8", "--save-state", pathOf("ratio8.json"), "--save-preset",
                                  pathOf("ratio8.fxp")})
               .exitCode,
             0);
-  ASSERT_EQ(render("second.wav", {"--state", pathOf("ratio8.json"), "--set", "Comp. Ratio=2", "--save-state",
-                                  pathOf("fromState.json")})
-              .exitCode,
-            0);
-  ASSERT_EQ(render("third.wav", {"--preset", pathOf("ratio8.fxp"), "--set", "Comp. Ratio=3", "--save-state",
-                                 pathOf("fromPreset.json")})
-              .exitCode,
-            0);
-  EXPECT_EQ(savedValue(mFolder / "fromState.json", 69), 2.0);
-  EXPECT_EQ(savedValue(mFolder / "fromPreset.json", 69), 3.0);
+  std::ofstream(mFolder / "ratio3.txt") << "Comp. Ratio=3\n";
+  const std::pair<std::vector<std::string>, double> cases[] = {
+    {{"--state", pathOf("ratio8.json"), "--set", "Comp. Ratio=2"}, 2.0},
+    {{"--preset", pathOf("ratio8.fxp"), "--set", "Comp. Ratio=3"}, 3.0},
+    {{"--set", "Comp. Ratio=8", "--settings", pathOf("ratio3.txt")}, 3.0},
+    {{"--settings", pathOf("ratio3.txt"), "--set", "Comp. Ratio=8"}, 8.0},
+  };
+  for (auto [options, ratio] : cases)
+  {
+    SCOPED_TRACE(options[0] + " then " + options[2]);
+    options.insert(options.end(), {"--save-state", pathOf("saved.json")});
+    ASSERT_EQ(render("out.wav", options).exitCode, 0);
+    EXPECT_EQ(savedValue(mFolder / "saved.json", 69), ratio);
+  }
 }
 
 // A damaged state or preset is reported on one line with status 2, and nothing is rendered.

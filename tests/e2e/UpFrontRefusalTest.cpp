@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal{"RateAboveTheRange", {"render", "OUT/rate-384001.wav", "OUT/o.wav"}, "OUT/rate-384001.wav is at 384001 Hz; " + kRange},
     Refusal{"RateFarAboveTheRange", {"render", "OUT/rate-2147483647.wav", "OUT/o.wav"},
             "OUT/rate-2147483647.wav is at 2147483647 Hz; " + kRange},
+    Refusal{"EditorInputWithinItsFirstFrame", {"editor", "--png", "OUT/e.png", "--input", "LONG", "--seconds", "0.000015"},
+            "--seconds is shorter than one frame at 48000 Hz"},
     Refusal{"EditorInputRateFarAboveTheRange", {"editor", "--png", "OUT/e.png", "--input", "OUT/rate-2147483647.wav"},
             "OUT/rate-2147483647.wav is at 2147483647 Hz; " + kRange},
     Refusal{"StandardOutputWithoutTemporaryFolder", {"render", "LONG", "-"}, "cannot write -: " + kNoTemporaryFolder,
