@@ -1,5 +1,7 @@
 #include "dsp/LoudnessMeasurement.h"
 
+#include "dsp/MeasuredSample.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -230,8 +232,6 @@ void LoudnessMeasurement::Feed(double** channels, int nFrames)
 
 void LoudnessMeasurement::Interleave(double** channels, int first, int nFrames, double* out) const
 {
-  // A non-finite sample would stick in the weighting filters for good.
-  const auto finite = [](double x) { return std::isfinite(x) ? x : 0.0; };
   if (mPendingChannels == 2)
   {
     // Stereo, the common case, in one loop that the compiler lays out in vector lanes.
@@ -239,15 +239,15 @@ void LoudnessMeasurement::Interleave(double** channels, int first, int nFrames, 
     const double* right = channels[1] + first;
     for (int i = 0; i < nFrames; ++i)
     {
-      out[2 * i] = finite(left[i]);
-      out[2 * i + 1] = finite(right[i]);
+      out[2 * i] = MeasuredSample(left[i]);
+      out[2 * i + 1] = MeasuredSample(right[i]);
     }
     return;
   }
   for (int i = first; i < first + nFrames; ++i)
   {
     for (int ch = 0; ch < mPendingChannels; ++ch)
-      *out++ = finite(channels[ch][i]);
+      *out++ = MeasuredSample(channels[ch][i]);
   }
 }
 

@@ -112,8 +112,8 @@ private:
   void AttachShortTermEnergy(int channels, int rate);
   void ReservePending(int frames, int channels);
   bool HandOverPending();
-  // Frames first..first+nFrames-1 of the channels, interleaved into out, with silence for
-  // samples that are not finite numbers.
+  // Frames first..first+nFrames-1 of the channels, interleaved into out, as MeasuredSample has
+  // them.
   void Interleave(double** channels, int first, int nFrames, double* out) const;
 
   const int mMode;

@@ -1,5 +1,6 @@
 #include "host/audio/LoudnessMeter.h"
 
+#include "dsp/MeasuredSample.h"
 #include "host/audio/SampleRateRange.h"
 
 #include <ebur128.h>
@@ -13,20 +14,6 @@ namespace kl::host
 
 namespace
 {
-
-// Far above any real signal (+2000 dBFS), yet its K-weighted square (the filters gain less than
-// 4 in amplitude) summed over a 400 ms block of 384 kHz stereo stays near 1e207, and so do the
-// sums of blocks: a larger finite sample would overflow the loudness into what reads as silence.
-constexpr double kLoudestMeasured = 1e100;
-
-// What the loudness measurement is fed of a sample: at most the bound, and silence for a NaN or
-// an infinity, which would otherwise stay in its filters for good.
-double measuredSample(double x)
-{
-  if (!std::isfinite(x))
-    return 0.0;
-  return std::clamp(x, -kLoudestMeasured, kLoudestMeasured);
-}
 
 std::optional<double> finite(double value)
 {
@@ -69,11 +56,11 @@ void LoudnessMeter::add(const double* interleaved, int64_t frames)
   // The true peak takes any finite sample and counts the others as silence itself.
   mTruePeak.Add(interleaved, static_cast<int>(frames));
   const auto samples = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
-  const auto measuredAsItIs = [](double x) { return std::fabs(x) <= kLoudestMeasured; };
+  const auto measuredAsItIs = [](double x) { return std::fabs(x) <= kLoudestMeasuredSample; };
   if (!std::all_of(interleaved, interleaved + samples, measuredAsItIs))
   {
     mMeasuredCopy.resize(samples);
-    std::transform(interleaved, interleaved + samples, mMeasuredCopy.begin(), measuredSample);
+    std::transform(interleaved, interleaved + samples, mMeasuredCopy.begin(), MeasuredSample);
     interleaved = mMeasuredCopy.data();
   }
   ebur128_add_frames_double(mState, interleaved, static_cast<size_t>(frames));

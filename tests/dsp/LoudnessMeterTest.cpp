@@ -391,6 +391,42 @@ TEST(LoudnessMeter, NonFiniteSamplesDoNotStickInTheMeasurement)
   EXPECT_EQ(poisoned.GetMaxInputLevel(), clean.GetMaxInputLevel());
 }
 
+// A finite sample far beyond full scale reads as enormous, never as silence, and leaves the
+// momentary and short-term readings of what follows as they would be once their windows have
+// passed it; the integrated reading keeps it, as loud as its measurement can tell.
+TEST(LoudnessMeter, AFiniteSampleFarBeyondFullScaleNeverReadsAsSilence)
+{
+  constexpr int rate = 48000;
+  AutoGainLUFSMomentary momentary, cleanMomentary;
+  AutoGainLUFSShortTerm shortTerm, cleanShortTerm;
+  AutoGainLUFSIntegrated integrated;
+  const std::initializer_list<AutoGainBase*> all = {&momentary, &cleanMomentary, &shortTerm, &cleanShortTerm};
+  for (AutoGainBase* meter : all)
+    Start(*meter, 2, rate);
+  Start(integrated, 2, rate);
+  std::vector<double> clean = Tone(rate, {{-20.0, 0.5}});
+  std::vector<double> spiked = clean;
+  spiked[100] = 1e300;
+  for (AutoGainBase* meter : std::initializer_list<AutoGainBase*>{&momentary, &shortTerm})
+  {
+    Feed(*meter, spiked);
+    EXPECT_TRUE(std::isfinite(meter->GetMaxInputLevel()));
+    EXPECT_GT(meter->GetMaxInputLevel(), 1000.0);
+  }
+  Feed(integrated, spiked);
+  Feed(cleanMomentary, clean);
+  Feed(cleanShortTerm, clean);
+
+  std::vector<double> tone = Tone(rate, {{-20.0, 4.0}});
+  for (AutoGainBase* meter : all)
+    Feed(*meter, tone);
+  Feed(integrated, tone);
+  EXPECT_NEAR(momentary.GetMaxInputLevel(), cleanMomentary.GetMaxInputLevel(), 0.01);
+  EXPECT_NEAR(shortTerm.GetMaxInputLevel(), cleanShortTerm.GetMaxInputLevel(), 0.01);
+  EXPECT_TRUE(std::isfinite(integrated.GetMaxInputLevel()));
+  EXPECT_GT(integrated.GetMaxInputLevel(), cleanShortTerm.GetMaxInputLevel() + 10.0);
+}
+
 // Everything the audio thread does to a meter, set-up done: feeding (also more than the waiting
 // buffer holds), a restart, a switch to one channel and back, two restarts in a row.
 TEST(LoudnessMeter, AudioThreadWorkAllocatesNothing)
