@@ -44,7 +44,7 @@ void commitTogether(std::initializer_list<OutputFile*> outputs);
 void requireWritablePaths(std::initializer_list<std::filesystem::path> named);
 
 // For an output made through a scratch file of ours: throws UsageError naming the output when the
-// temporary folder is not a folder.
+// temporary folder is not a folder or takes no file.
 void requireTemporaryFolder(const std::filesystem::path& named);
 
 } // namespace kl::host

@@ -100,13 +100,13 @@ bool Replaceable(const std::filesystem::path& target, const std::optional<struct
   return user == 0 || existing->st_uid == user || folder.st_uid == user;
 }
 
-void RequireTemporaryFolderFor(const std::filesystem::path& named)
+} // namespace
+
+void RequireTemporaryFolder(const std::filesystem::path& named)
 {
   if (const std::optional<std::string> fault = TemporaryFolderFault())
     throw Refusal(named, *fault);
 }
-
-} // namespace
 
 OutputFileError::OutputFileError(const std::filesystem::path& named, const std::string& reason, bool refused)
   : std::runtime_error("cannot write " + named.string() + ": " + reason)
@@ -130,21 +130,21 @@ OutputDestination CheckedDestination(const std::filesystem::path& named)
   // What is written into, or rewritten in place, waits whole in the temporary folder first.
   if (named == kStandardOutput)
   {
-    RequireTemporaryFolderFor(named);
+    RequireTemporaryFolder(named);
     return destination;
   }
   destination.target = CheckedTarget(named, destination.existing);
   const std::optional<struct stat>& existing = destination.existing;
   if (existing && !S_ISREG(existing->st_mode))
   {
-    RequireTemporaryFolderFor(named);
+    RequireTemporaryFolder(named);
     return destination;
   }
   const bool rewritten = !Replaceable(destination.target, existing);
   destination.delivery = rewritten ? Delivery::Rewrite : Delivery::Rename;
   if (rewritten)
   {
-    RequireTemporaryFolderFor(named);
+    RequireTemporaryFolder(named);
     // Rewritten in place: it is read for its old contents and written.
     const int fd = open(destination.target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -55,6 +55,10 @@ inline constexpr const char* kNoBackup = "cannot keep its old contents beside it
 // bytes wait there. Throws a refused OutputFileError; leaves nothing behind.
 OutputDestination CheckedDestination(const std::filesystem::path& named);
 
+// For an output whose bytes wait in the temporary folder: throws a refused OutputFileError naming
+// the output when it takes no file.
+void RequireTemporaryFolder(const std::filesystem::path& named);
+
 // A hidden name beside the target, a pattern for mkstemp, that still fits the folder's name limit:
 // ".NAME.partial-XXXXXX".
 std::string HiddenNameBeside(const std::filesystem::path& target, std::string_view suffix);

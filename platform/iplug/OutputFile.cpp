@@ -238,12 +238,6 @@ void RequireWritableOutput(const std::filesystem::path& named)
   CheckedDestination(named);
 }
 
-void RequireTemporaryFolder(const std::filesystem::path& named)
-{
-  if (const std::optional<std::string> fault = TemporaryFolderFault())
-    throw OutputFileError(named, *fault, true);
-}
-
 void WriteOutputFile(const std::filesystem::path& named, const void* data, std::size_t size, OutputFile::StopRequest stopRequested)
 {
   OutputFile file(named, std::move(stopRequested));

@@ -87,10 +87,6 @@ void CommitTogether(std::vector<OutputFile*> outputs);
 // OutputFileError; leaves nothing behind.
 void RequireWritableOutput(const std::filesystem::path& named);
 
-// For an output whose bytes wait in the temporary folder: throws a refused OutputFileError naming
-// the output when it takes no file.
-void RequireTemporaryFolder(const std::filesystem::path& named);
-
 // Writes the bytes as one OutputFile.
 void WriteOutputFile(const std::filesystem::path& named, const void* data, std::size_t size,
                      OutputFile::StopRequest stopRequested = {});
