@@ -3,7 +3,7 @@
 #include "host/audio/SampleRateRange.h"
 #include "host/cli/SettingsFile.h"
 #include "host/common/HostError.h"
-#include "host/common/Utf8Text.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +62,7 @@ ParsedArgs splitArgs(const std::string& command, const std::vector<std::string>&
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0)
     {
       if (arg.size() > 1 && arg[0] == '-')
-        throw UsageError("unknown option " + excerptForMessage(arg) + " for " + command);
+        throw UsageError("unknown option " + iplug::ExcerptForMessage(arg) + " for " + command);
       parsed.positional.push_back(arg);
       continue;
     }
@@ -84,7 +84,7 @@ ParsedArgs splitArgs(const std::string& command, const std::vector<std::string>&
         throw UsageError("--" + name + " needs a value");
     }
     else
-      throw UsageError("unknown option --" + excerptForMessage(name) + " for " + command);
+      throw UsageError("unknown option --" + iplug::ExcerptForMessage(name) + " for " + command);
   }
   return parsed;
 }
@@ -93,7 +93,7 @@ Format parseFormatOption(const std::string& value)
 {
   if (const auto format = parseFormat(value))
     return *format;
-  throw UsageError("unknown format " + quotedForMessage(value) + " (vst3, vst2 or aax)");
+  throw UsageError("unknown format " + iplug::QuotedForMessage(value) + " (vst3, vst2 or aax)");
 }
 
 int parseBlockSize(const std::string& value)
@@ -101,11 +101,11 @@ int parseBlockSize(const std::string& value)
   long long frames = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
   if (value.empty() || error == std::errc::invalid_argument || end != value.data() + value.size())
-    throw UsageError("--block expects a whole number of frames, got " + quotedForMessage(value));
+    throw UsageError("--block expects a whole number of frames, got " + iplug::QuotedForMessage(value));
   if (error == std::errc::result_out_of_range || frames > kMaxBlockSize)
-    throw UsageError("--block must be at most " + std::to_string(kMaxBlockSize) + " frames, got " + excerptForMessage(value));
+    throw UsageError("--block must be at most " + std::to_string(kMaxBlockSize) + " frames, got " + iplug::ExcerptForMessage(value));
   if (frames < 1)
-    throw UsageError("--block must be at least 1 frame, got " + excerptForMessage(value));
+    throw UsageError("--block must be at least 1 frame, got " + iplug::ExcerptForMessage(value));
   return static_cast<int>(frames);
 }
 
@@ -114,7 +114,7 @@ double parseTempo(const std::string& value)
   double bpm = 0.0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bpm);
   if (value.empty() || error != std::errc() || end != value.data() + value.size() || !std::isfinite(bpm) || bpm <= 0.0)
-    throw UsageError("--tempo expects a positive number of beats per minute, got " + quotedForMessage(value));
+    throw UsageError("--tempo expects a positive number of beats per minute, got " + iplug::QuotedForMessage(value));
   return bpm;
 }
 
@@ -122,7 +122,7 @@ double parseTempo(const std::string& value)
 std::array<int32_t, 4> parseModuleOrder(const std::string& value)
 {
   static constexpr std::array<std::string_view, 4> kNames{"eq", "comp", "clip", "limit"};
-  const UsageError error("--order expects eq, comp, clip and limit, each once and separated by commas, got " + quotedForMessage(value));
+  const UsageError error("--order expects eq, comp, clip and limit, each once and separated by commas, got " + iplug::QuotedForMessage(value));
   std::vector<std::string_view> names;
   for (size_t start = 0;;)
   {
@@ -155,7 +155,7 @@ int parseSampleRate(const std::string& value)
   if (value.empty() || error != std::errc() || end != value.data() + value.size() || rate < kLowestSampleRate ||
       rate > kHighestSampleRate)
     throw UsageError("--rate expects a whole number of hertz from " + std::to_string(kLowestSampleRate) + " to " +
-                     std::to_string(kHighestSampleRate) + ", got " + quotedForMessage(value));
+                     std::to_string(kHighestSampleRate) + ", got " + iplug::QuotedForMessage(value));
   return rate;
 }
 
@@ -164,7 +164,7 @@ double parseSeconds(const std::string& value)
   double seconds = 0.0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
   if (value.empty() || error != std::errc() || end != value.data() + value.size() || !(seconds > 0.0 && seconds <= 3600.0))
-    throw UsageError("--seconds expects a length above 0 and at most 3600, got " + quotedForMessage(value));
+    throw UsageError("--seconds expects a length above 0 and at most 3600, got " + iplug::QuotedForMessage(value));
   return seconds;
 }
 
@@ -186,7 +186,7 @@ ParamAssignment parseAssignment(const std::string& value)
 {
   const size_t equals = value.find('=');
   if (equals == std::string::npos)
-    throw UsageError("--set expects NAME_OR_INDEX=VALUE, got " + quotedForMessage(value));
+    throw UsageError("--set expects NAME_OR_INDEX=VALUE, got " + iplug::QuotedForMessage(value));
   return {value.substr(0, equals), value.substr(equals + 1)};
 }
 
@@ -195,7 +195,7 @@ void expectPositional(const std::string& command, const ParsedArgs& parsed, size
   if (parsed.positional.size() < count)
     throw UsageError(command + " needs " + what);
   if (parsed.positional.size() > count)
-    throw UsageError("unexpected argument " + quotedForMessage(parsed.positional[count]) + " for " + command);
+    throw UsageError("unexpected argument " + iplug::QuotedForMessage(parsed.positional[count]) + " for " + command);
 }
 
 // info and params take the same options: a format and --json.
@@ -330,7 +330,7 @@ Command parseCommandLine(const std::vector<std::string>& args)
     return parseTestSignal(rest);
   if (command == "editor")
     return parseEditor(rest);
-  throw UsageError("unknown command " + quotedForMessage(command) + " (info, params, render, testsignal or editor); see --help");
+  throw UsageError("unknown command " + iplug::QuotedForMessage(command) + " (info, params, render, testsignal or editor); see --help");
 }
 
 } // namespace kl::host

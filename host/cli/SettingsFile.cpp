@@ -2,7 +2,7 @@
 
 #include "host/common/HostError.h"
 #include "host/common/InputFile.h"
-#include "host/common/Utf8Text.h"
+#include "platform/iplug/MessageText.h"
 
 #include <sstream>
 #include <string>
@@ -42,8 +42,8 @@ std::vector<ParamAssignment> readSettingsFile(const std::filesystem::path& path)
       continue;
     const size_t equals = content.find('=');
     if (equals == std::string::npos)
-      throw UsageError(path.string() + ":" + std::to_string(number) + ": expected NAME_OR_INDEX=VALUE, got \"" +
-                       excerptForMessage(content) + "\"");
+      throw UsageError(iplug::LineForMessage(path, number) + ": expected NAME_OR_INDEX=VALUE, got " +
+                       iplug::QuotedForMessage(content));
     assignments.push_back({trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))});
   }
   return assignments;

@@ -2,7 +2,7 @@
 
 #include "host/common/HostError.h"
 #include "host/common/InputFile.h"
-#include "host/common/Utf8Text.h"
+#include "platform/iplug/MessageText.h"
 
 #include <charconv>
 #include <cmath>
@@ -97,7 +97,7 @@ bool readArguments(EditorEvent& event, std::string_view rest)
   using Kind = EditorEvent::Kind;
   if (event.kind == Kind::Key || event.kind == Kind::Prompt)
   {
-    if ((event.kind == Kind::Key && rest.empty()) || !isUtf8(rest))
+    if ((event.kind == Kind::Key && rest.empty()) || !iplug::IsUtf8(rest))
       return false;
     event.text = rest;
     return true;
@@ -127,7 +127,7 @@ bool readArguments(EditorEvent& event, std::string_view rest)
 
 } // namespace
 
-std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& sourceName)
+std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::filesystem::path& source)
 {
   std::vector<EditorEvent> events;
   std::string line;
@@ -140,20 +140,20 @@ std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& 
     while (keywordEnd < content.size() && !isSpace(content[keywordEnd]))
       ++keywordEnd;
     const std::string_view name = content.substr(0, keywordEnd);
-    const auto where = sourceName + ":" + std::to_string(number) + ": ";
+    const auto where = iplug::LineForMessage(source, number) + ": ";
     const Keyword* keyword = nullptr;
     for (const Keyword& k : kKeywords)
       if (k.name == name)
         keyword = &k;
     if (!keyword)
-      throw UsageError(where + "unknown action \"" + excerptForMessage(name) +
-                       "\" (click, dblclick, drag, wheel, rightclick, key, idle, menu or prompt)");
+      throw UsageError(where + "unknown action " + iplug::QuotedForMessage(name) +
+                       " (click, dblclick, drag, wheel, rightclick, key, idle, menu or prompt)");
     EditorEvent event;
     event.kind = keyword->kind;
     event.line = number;
-    event.source = excerptForMessage(content);
+    event.source = iplug::ExcerptForMessage(content);
     if (!readArguments(event, trimmed(content.substr(keywordEnd))))
-      throw UsageError(where + "expected " + keyword->form + ", got \"" + event.source + "\"");
+      throw UsageError(where + "expected " + keyword->form + ", got " + iplug::QuotedForMessage(content));
     events.push_back(std::move(event));
   }
   return events;
@@ -162,7 +162,7 @@ std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& 
 std::vector<EditorEvent> readEditorEvents(const std::filesystem::path& path)
 {
   std::istringstream in(readInputFile(path, "events file"));
-  return parseEditorEvents(in, path.string());
+  return parseEditorEvents(in, path);
 }
 
 } // namespace kl::host

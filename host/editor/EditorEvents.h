@@ -39,7 +39,7 @@ struct EditorEvent
 
 // One action a line; blank lines and lines starting with # are skipped. Throws UsageError naming
 // the source and the line of the first line it does not understand.
-std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::string& sourceName);
+std::vector<EditorEvent> parseEditorEvents(std::istream& in, const std::filesystem::path& source);
 // The same from a file, read as every user's file is (see host/common/InputFile.h): one larger
 // than 4 MB is refused.
 std::vector<EditorEvent> readEditorEvents(const std::filesystem::path& path);

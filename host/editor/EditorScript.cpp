@@ -2,8 +2,8 @@
 
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
-#include "host/common/Utf8Text.h"
 #include "platform/igraphics/IGraphicsConstants.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +32,10 @@ constexpr NamedKey kNamedKeys[] = {
 
 } // namespace
 
-EditorScript::EditorScript(iplug::IHostedPlugin& plugin, std::string sourceName, std::function<void(int)> idleMs,
+EditorScript::EditorScript(iplug::IHostedPlugin& plugin, std::filesystem::path source, std::function<void(int)> idleMs,
                            std::function<void()> afterAction)
   : mPlugin(plugin)
-  , mSourceName(std::move(sourceName))
+  , mSource(std::move(source))
   , mIdleMs(std::move(idleMs))
   , mAfterAction(std::move(afterAction))
 {
@@ -151,7 +151,7 @@ void EditorScript::type(const EditorEvent& event)
   for (size_t i = 0; i < event.text.size();)
   {
     throwIfInterrupted();
-    const size_t length = std::max<size_t>(1, utf8SequenceLength(event.text, i));
+    const size_t length = std::max<size_t>(1, iplug::Utf8SequenceLength(event.text, i));
     const std::string character = event.text.substr(i, length);
     if (!mPlugin.HostEditorKey(static_cast<int>(EKey::Char), character.c_str()))
       fail(event, "no text entry is open to type into");
@@ -178,7 +178,7 @@ bool EditorScript::AnswerFilePrompt(bool, const char*, const char*, std::string&
 
 void EditorScript::fail(const EditorEvent& event, const std::string& why) const
 {
-  throw UsageError(mSourceName + ":" + std::to_string(event.line) + ": " + event.source + ": " + why);
+  throw UsageError(iplug::LineForMessage(mSource, event.line) + ": " + event.source + ": " + why);
 }
 
 } // namespace kl::host

@@ -3,6 +3,7 @@
 #include "host/editor/EditorEvents.h"
 #include "platform/iplug/IHostedPlugin.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ public:
 
   // idleMs lets the given milliseconds of user-interface time pass (timer ticks and frames);
   // afterAction draws the frame that follows an action.
-  EditorScript(iplug::IHostedPlugin& plugin, std::string sourceName, std::function<void(int)> idleMs,
+  EditorScript(iplug::IHostedPlugin& plugin, std::filesystem::path source, std::function<void(int)> idleMs,
                std::function<void()> afterAction);
   ~EditorScript() override;
   EditorScript(const EditorScript&) = delete;
@@ -45,7 +46,7 @@ private:
   [[noreturn]] void fail(const EditorEvent& event, const std::string& why) const;
 
   iplug::IHostedPlugin& mPlugin;
-  std::string mSourceName;
+  std::filesystem::path mSource;
   std::function<void(int)> mIdleMs;
   std::function<void()> mAfterAction;
   const std::vector<EditorEvent>* mEvents = nullptr;

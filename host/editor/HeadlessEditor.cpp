@@ -105,7 +105,7 @@ void HeadlessEditor::drawFrame()
 void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile)
 {
   // Each action takes one frame of the user's time; the frame drawn after it shows its effect.
-  EditorScript script(mSession.plugin(), eventsFile.string(), [this](int ms) { idle(ms); },
+  EditorScript script(mSession.plugin(), eventsFile, [this](int ms) { idle(ms); },
                       [this] { drawFramesUpTo(mClockMs + kFrameMs); });
   script.play(events);
 }

@@ -2,8 +2,8 @@
 
 #include "host/common/HostError.h"
 #include "host/common/NumberText.h"
-#include "host/common/Utf8Text.h"
 #include "platform/iplug/EnteredValue.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,19 +56,19 @@ std::optional<long long> parseInteger(std::string_view text)
 std::string paramLabel(const ParamDescription& param)
 {
   const std::string index = "parameter " + std::to_string(param.index);
-  return param.name.empty() ? index : quotedForMessage(param.name) + " (" + index + ")";
+  return param.name.empty() ? index : iplug::QuotedForMessage(param.name) + " (" + index + ")";
 }
 
 std::string describeAccepted(const ParamDescription& param)
 {
   std::string accepted = "a number from " + numberText(param.min) + " to " + numberText(param.max);
   if (!param.unit.empty())
-    accepted += " (optionally followed by " + quotedForMessage(param.unit) + ")";
+    accepted += " (optionally followed by " + iplug::QuotedForMessage(param.unit) + ")";
   if (!param.displayTexts.empty())
   {
     accepted += " or one of";
     for (size_t i = 0; i < param.displayTexts.size(); ++i)
-      accepted += (i ? ", " : " ") + quotedForMessage(param.displayTexts[i].text);
+      accepted += (i ? ", " : " ") + iplug::QuotedForMessage(param.displayTexts[i].text);
   }
   return accepted;
 }
@@ -102,7 +102,7 @@ const ParamDescription& resolveParam(const std::vector<ParamDescription>& params
   {
     const auto found = std::find_if(params.begin(), params.end(), [&](const ParamDescription& p) { return p.index == *index; });
     if (found == params.end())
-      throw UsageError("parameter index " + excerptForMessage(key) + " is out of range (0 to " + std::to_string(params.size() - 1) + ")");
+      throw UsageError("parameter index " + iplug::ExcerptForMessage(key) + " is out of range (0 to " + std::to_string(params.size() - 1) + ")");
     return *found;
   }
 
@@ -120,13 +120,13 @@ const ParamDescription& resolveParam(const std::vector<ParamDescription>& params
     std::string indices;
     for (size_t i = 0; i < matches.size(); ++i)
       indices += (i == 0 ? "" : i + 1 == matches.size() ? " and " : ", ") + std::to_string(matches[i]->index);
-    throw UsageError("parameter name " + quotedForMessage(matches.front()->name) + " is shared by parameters " + indices + "; give the index instead");
+    throw UsageError("parameter name " + iplug::QuotedForMessage(matches.front()->name) + " is shared by parameters " + indices + "; give the index instead");
   }
   if (matches.empty())
   {
-    std::string message = "unknown parameter " + quotedForMessage(key);
+    std::string message = "unknown parameter " + iplug::QuotedForMessage(key);
     if (const std::string suggestion = closestName(params, key); !suggestion.empty())
-      message += "; did you mean " + quotedForMessage(suggestion) + "?";
+      message += "; did you mean " + iplug::QuotedForMessage(suggestion) + "?";
     throw UsageError(message);
   }
   return *matches.front();
@@ -136,9 +136,9 @@ double parseParamValue(const ParamDescription& param, std::string_view text)
 {
   const auto value = iplug::EnteredValue(text, param.unit, param.displayTexts);
   if (!value)
-    throw UsageError(quotedForMessage(text) + " is not a value of " + paramLabel(param) + "; give " + describeAccepted(param));
+    throw UsageError(iplug::QuotedForMessage(text) + " is not a value of " + paramLabel(param) + "; give " + describeAccepted(param));
   if (*value < param.min || *value > param.max)
-    throw UsageError("value " + excerptForMessage(text) + " is out of range for " + paramLabel(param) + ", which takes " + numberText(param.min) + " to " + numberText(param.max));
+    throw UsageError("value " + iplug::ExcerptForMessage(text) + " is out of range for " + paramLabel(param) + ", which takes " + numberText(param.min) + " to " + numberText(param.max));
   return *value;
 }
 

@@ -293,7 +293,7 @@ TEST(EngineRender, BadOrderSettingsAndSignalOptionsAreUsageErrors)
     {{"render", in, out, "--order", "eq,eq,clip,limit"}, "--order expects"},
     {{"render", in, out, "--order", "eq,comp,clip,limiter"}, "--order expects"},
     {{"render", in, out, "--settings", (folder / "absent.txt").string()}, "cannot read settings file"},
-    {{"render", in, out, "--settings", (folder / "bad.txt").string()}, "bad.txt:3: expected NAME_OR_INDEX=VALUE"},
+    {{"render", in, out, "--settings", (folder / "bad.txt").string()}, "bad.txt\", line 3: expected NAME_OR_INDEX=VALUE"},
     {{"testsignal"}, "testsignal needs an OUTPUT file"},
     {{"testsignal", out, "--rate", "100"}, "--rate expects"},
     {{"testsignal", out, "--seconds", "0"}, "--seconds expects"},

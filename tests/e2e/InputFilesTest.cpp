@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
   Lines, SettingsFileContent,
   testing::Values(
     SettingsCase{"ControlBytes", std::string(kControlBytes, sizeof kControlBytes - 1),
-                 R"(settings.txt:2: expected NAME_OR_INDEX=VALUE, got "\x1b]0;owned\x07\x00tail")"},
-    SettingsCase{"LongLine", std::string(200, 'a'), "settings.txt:1: expected NAME_OR_INDEX=VALUE, got \"" + std::string(80, 'a') + "...\"\n"},
+                 R"(settings.txt", line 2: expected NAME_OR_INDEX=VALUE, got "\x1b]0;owned\x07\x00tail")"},
+    SettingsCase{"LongLine", std::string(200, 'a'), "settings.txt\", line 1: expected NAME_OR_INDEX=VALUE, got \"" + std::string(80, 'a') + "...\"\n"},
     SettingsCase{"ControlBytesInAName", "\x1b[2JComp. Ratio\a=3\n", R"(unknown parameter "\x1b[2JComp. Ratio\x07")"},
     SettingsCase{"LongValueOutOfRange", "Comp. Ratio=" + std::string(4998, '0') + "25\n", "value " + std::string(80, '0') + "... is out of range"},
     SettingsCase{"TabInAValueOutOfRange", "Eq Freq 0=30000\tHz\n", R"(value 30000\tHz is out of range)"}),

@@ -118,9 +118,9 @@ TEST_P(EditorEventsReject, NamingTheLine)
 
 INSTANTIATE_TEST_SUITE_P(
   BadLines, EditorEventsReject,
-  testing::Values(BadCase{"click 1 2\ntap 3 4\n", "events.txt:2: unknown action \"tap\""},
-                  BadCase{"Click 1 2", "events.txt:1: unknown action \"Click\""},
-                  BadCase{"click 1", "events.txt:1: expected click X Y, got \"click 1\""},
+  testing::Values(BadCase{"click 1 2\ntap 3 4\n", "\"events.txt\", line 2: unknown action \"tap\""},
+                  BadCase{"Click 1 2", "\"events.txt\", line 1: unknown action \"Click\""},
+                  BadCase{"click 1", "\"events.txt\", line 1: expected click X Y, got \"click 1\""},
                   BadCase{"click 1 2 3", "expected click X Y"},
                   BadCase{"click x 2", "expected click X Y"},
                   BadCase{"click nan 2", "expected click X Y"},
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   BadCase{"rightclick 100000.5 0", "expected rightclick X Y"},
                   BadCase{"wheel 1 2", "expected wheel X Y D"},
                   BadCase{"rightclick 1,2", "expected rightclick X Y"},
-                  BadCase{"\n\nkey", "events.txt:3: expected key TEXT"},
+                  BadCase{"\n\nkey", "\"events.txt\", line 3: expected key TEXT"},
                   BadCase{"key \xff\xfe", "expected key TEXT"},
                   BadCase{"prompt \xc3", "expected prompt [TEXT]"},
                   BadCase{"idle 0", "expected idle MS"},
@@ -207,6 +207,21 @@ TEST(EditorEvents, KeepTheirLineCutAndEscapedForMessages)
   EXPECT_EQ(events[0].text, "a\x1b[2Jb");
   EXPECT_EQ(events[1].source, "prompt " + std::string(73, 'x') + "...");
   EXPECT_EQ(events[1].text.size(), longWord().size());
+}
+
+// Whatever a user named the file, its name reaches the terminal escaped.
+TEST(EditorEvents, NameTheirFileEscaped)
+{
+  std::istringstream in("tap 1 2\n");
+  try
+  {
+    parseEditorEvents(in, "no\x1b]0;owned\x07.txt");
+    FAIL() << "accepted";
+  }
+  catch (const UsageError& e)
+  {
+    EXPECT_THAT(e.what(), testing::StartsWith(R"("no\x1b]0;owned\x07.txt", line 1: unknown action "tap")"));
+  }
 }
 
 class EditorEventsFile : public testing::Test
