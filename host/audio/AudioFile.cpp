@@ -1,6 +1,7 @@
 #include "host/audio/AudioFile.h"
 
 #include "host/common/HostError.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,13 +119,13 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path, const CopyPr
   SF_INFO info{};
   mFile.reset(sf_open_virtual(&GatheredReads::io(), SFM_READ, &info, &mReads));
   if (!mFile)
-    throw UsageError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+    throw UsageError("cannot read " + iplug::PathForMessage(path) + ": " + sf_strerror(nullptr));
   mFormat = {info.samplerate, info.channels, info.format};
   mFrames = info.frames;
   if (info.channels < 1 || info.channels > 2)
-    throw UsageError(path.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo files can be rendered");
+    throw UsageError(iplug::PathForMessage(path) + " has " + std::to_string(info.channels) + " channels; only mono and stereo files can be rendered");
   if (info.samplerate < kLowestSampleRate || info.samplerate > kHighestSampleRate)
-    throw UsageError(path.string() + " is at " + std::to_string(info.samplerate) + " Hz; only rates from " +
+    throw UsageError(iplug::PathForMessage(path) + " is at " + std::to_string(info.samplerate) + " Hz; only rates from " +
                      std::to_string(kLowestSampleRate) + " to " + std::to_string(kHighestSampleRate) +
                      " Hz can be played through the plug-in");
   mPromisedFrames = promisedByHeader(mFile.get(), mFormat);
@@ -153,13 +154,12 @@ int64_t AudioFileReader::readFromFile(double* interleaved, int64_t frames)
 {
   const sf_count_t got = sf_readf_double(mFile.get(), interleaved, frames);
   if (got < frames && sf_error(mFile.get()) != SF_ERR_NO_ERROR)
-    throw UsageError("cannot read " + mPath.string() + ": " + sf_strerror(mFile.get()));
+    throw UsageError("cannot read " + iplug::PathForMessage(mPath) + ": " + sf_strerror(mFile.get()));
   return got;
 }
 
-AudioFileWriter::AudioFileWriter(const std::filesystem::path& destination, const AudioFormat& format)
-  : mDestination(destination)
-  , mOutput(destination)
+AudioFileWriter::AudioFileWriter(OutputFile& output, const AudioFormat& format)
+  : mOutput(output)
   , mChannels(format.channels)
   , mClips(!keepsOverloads(format.sndfileFormat))
 {
@@ -169,7 +169,7 @@ AudioFileWriter::AudioFileWriter(const std::filesystem::path& destination, const
   info.format = format.sndfileFormat;
   mFile = sf_open_virtual(&GatheredWrites::io(), SFM_WRITE, &info, &mWrites);
   if (!mFile)
-    throw UsageError("cannot write " + destination.string() + " in this format: " + sf_strerror(nullptr));
+    throw UsageError(cannotWrite(output.named(), std::string("its format cannot hold this audio: ") + sf_strerror(nullptr)));
   // Integer formats keep an overload as a clipped full-scale sample rather than a wrapped one.
   sf_command(mFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
@@ -208,15 +208,15 @@ OutputFile& AudioFileWriter::finish()
   if (!mWrites.flush())
     throw HostError(failure(""));
   if (framesReadBack(mOutput.descriptor()) != mFramesWritten)
-    throw HostError("cannot write " + mDestination.string() + ": the file written does not read back as the " +
-                    std::to_string(mFramesWritten) + " frames written; nothing was changed");
+    throw HostError(cannotWrite(mOutput.named(), "the file written does not read back as the " + std::to_string(mFramesWritten) +
+                                                   " frames written; nothing was changed"));
   return mOutput;
 }
 
 std::string AudioFileWriter::failure(const char* sndfileReason) const
 {
   const std::string reason = mWrites.failure().empty() ? sndfileReason : mOutput.writeFailure(mWrites.failure());
-  return "cannot write " + mDestination.string() + ": " + reason;
+  return cannotWrite(mOutput.named(), reason);
 }
 
 } // namespace kl::host

@@ -65,13 +65,12 @@ private:
   std::vector<double> mFirstFrame;
 };
 
-// Writes an audio file through an OutputFile, which finish() hands over once libsndfile reads it
-// back whole, to be committed. A writer whose output is not committed leaves the destination as it
-// was.
+// Writes an audio file into an OutputFile made before, which finish() hands back once libsndfile
+// reads it back whole, to be committed. An output not committed leaves the destination as it was.
 class AudioFileWriter
 {
 public:
-  AudioFileWriter(const std::filesystem::path& destination, const AudioFormat& format);
+  AudioFileWriter(OutputFile& output, const AudioFormat& format);
   ~AudioFileWriter();
   AudioFileWriter(const AudioFileWriter&) = delete;
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;
@@ -89,8 +88,7 @@ private:
   // The reason a write failed: what the file reported, else what libsndfile did.
   std::string failure(const char* sndfileReason) const;
 
-  std::filesystem::path mDestination;
-  OutputFile mOutput;
+  OutputFile& mOutput;
   GatheredWrites mWrites{mOutput.descriptor()};
   SNDFILE* mFile = nullptr;
   int64_t mChannels = 0;

@@ -2,6 +2,7 @@
 
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,12 +37,12 @@ GatheredReads::GatheredReads(const std::filesystem::path& path, const CopyProgre
 {
   mFile = openInput(path);
   if (mFile.get() < 0)
-    throw UsageError("cannot read " + path.string() + ": " + std::strerror(errno));
+    throw UsageError("cannot read " + iplug::PathForMessage(path) + ": " + std::strerror(errno));
   struct stat status{};
   if (fstat(mFile.get(), &status) == 0 && S_ISDIR(status.st_mode))
-    throw UsageError("cannot read " + path.string() + ": it is a folder");
+    throw UsageError("cannot read " + iplug::PathForMessage(path) + ": it is a folder");
   if (::lseek(mFile.get(), 0, SEEK_CUR) < 0)
-    mFile = copyToTemporaryFile(mFile.get(), path.string(), progress);
+    mFile = copyToTemporaryFile(mFile.get(), path, progress);
 }
 
 SF_VIRTUAL_IO& GatheredReads::io()

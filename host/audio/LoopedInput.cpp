@@ -2,6 +2,7 @@
 
 #include "host/audio/StreamedInput.h"
 #include "host/common/HostError.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ LoopedInput::LoopedInput(const std::filesystem::path& file, double seconds)
     if (got == 0)
     {
       if (done == 0)
-        throw UsageError("the input " + file.string() + " holds no audio");
+        throw UsageError("the input " + iplug::PathForMessage(file) + " holds no audio");
       for (auto& channel : mChannels)
         channel.resize(static_cast<size_t>(done));
       break;

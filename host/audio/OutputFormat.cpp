@@ -2,6 +2,8 @@
 
 #include "host/audio/EncoderProbe.h"
 #include "host/common/HostError.h"
+#include "host/output/OutputFile.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,12 +56,11 @@ AudioFormat outputFormat(const std::filesystem::path& output, const std::filesys
     if (extension.empty() || extension == lowerExtension(input))
     {
       if (!encoderAccepts(inputFormat))
-        throw UsageError("cannot write " + output.string() + ": the input's format cannot be written at " +
-                         std::to_string(inputFormat.sampleRate) + " Hz");
+        throw UsageError(cannotWrite(output, "the input's format cannot be written at " + std::to_string(inputFormat.sampleRate) + " Hz"));
       return inputFormat;
     }
-    throw UsageError("cannot write " + output.string() + ": unknown extension \"." + extension +
-                     "\" (wav, flac, aiff, aif, w64, rf64, caf or ogg, or none to keep the input's format)");
+    throw UsageError(cannotWrite(output, "unknown extension " + iplug::QuotedForMessage("." + extension) +
+                                           " (wav, flac, aiff, aif, w64, rf64, caf or ogg, or none to keep the input's format)"));
   }
 
   AudioFormat format = inputFormat;
@@ -68,8 +69,7 @@ AudioFormat outputFormat(const std::filesystem::path& output, const std::filesys
     return format;
   format.sndfileFormat = *container | (*container == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_PCM_24);
   if (!encoderAccepts(format))
-    throw UsageError("cannot write " + output.string() + ": the ." + extension + " format does not take " +
-                     std::to_string(format.sampleRate) + " Hz audio");
+    throw UsageError(cannotWrite(output, "the ." + extension + " format does not take " + std::to_string(format.sampleRate) + " Hz audio"));
   return format;
 }
 

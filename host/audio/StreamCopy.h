@@ -3,6 +3,7 @@
 #include "platform/iplug/FileDescriptor.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -15,9 +16,9 @@ using CopyProgress = std::function<void(int64_t bytes)>;
 // Copies what the descriptor delivers up to its end into a temporary file in TMPDIR that has no
 // name (it goes when closed) and returns that file. Several
 // containers cannot be read from a stream: they seek, or they trust the length they announce.
-// name says what the stream is in messages. Throws UsageError when the stream cannot be read or
-// TMPDIR is not a folder, HostError when the copy cannot be written (a full disk), Interrupted on
-// a stopping signal.
-iplug::FileDescriptor copyToTemporaryFile(int stream, const std::string& name, const CopyProgress& progress);
+// named is the stream as the user named it. Throws UsageError when the stream cannot be read or
+// TMPDIR takes no file, HostError when the copy cannot be written (a full disk), Interrupted on a
+// stopping signal.
+iplug::FileDescriptor copyToTemporaryFile(int stream, const std::filesystem::path& named, const CopyProgress& progress);
 
 } // namespace kl::host

@@ -2,6 +2,7 @@
 
 #include "host/audio/LengthInFrames.h"
 #include "host/common/HostError.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ StreamedInput::StreamedInput(const std::filesystem::path& file, double seconds)
     mChannels = mFile->format().channels;
     mFrames = std::min(mFile->frames(), lengthInFrames(seconds, mSampleRate));
     if (mFrames <= 0)
-      throw UsageError("the input " + file.string() + " holds no audio");
+      throw UsageError("the input " + iplug::PathForMessage(file) + " holds no audio");
   }
   mLeft = mFrames;
 }

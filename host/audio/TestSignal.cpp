@@ -124,7 +124,8 @@ void TestSignal::generate(double* interleaved, int64_t frames)
 
 void writeTestSignal(const std::filesystem::path& output, int sampleRate, double seconds)
 {
-  AudioFileWriter writer(output, AudioFormat{sampleRate, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24});
+  OutputFile file(output);
+  AudioFileWriter writer(file, AudioFormat{sampleRate, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24});
   TestSignal signal(sampleRate, seconds);
   std::vector<double> chunk(2 * kChunkFrames);
   while (const int64_t frames = signal.read(chunk.data(), kChunkFrames))

@@ -2,6 +2,7 @@
 
 #include "host/audio/SampleRateRange.h"
 #include "host/cli/SettingsFile.h"
+#include "host/common/FileRoles.h"
 #include "host/common/HostError.h"
 #include "platform/iplug/MessageText.h"
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace kl::host
@@ -215,6 +217,22 @@ Command parseReport(const std::string& name, const std::vector<std::string>& arg
   return command;
 }
 
+// A --set, or a --settings file read once every file of the command is known to have one role.
+using Setting = std::variant<ParamAssignment, std::filesystem::path>;
+
+void requireRenderFilesOneRoleEach(const RenderOptions& options, const std::vector<Setting>& settings)
+{
+  std::vector<CommandFile> inputs = {
+    {"INPUT", options.input, FileContent::Audio}, {"--state", options.state, FileContent::State}, {"--preset", options.preset, FileContent::Preset}};
+  for (const Setting& setting : settings)
+    if (const auto* file = std::get_if<std::filesystem::path>(&setting))
+      inputs.push_back({"--settings", *file, FileContent::Settings});
+  requireOneRoleEach({{"OUTPUT", options.output, FileContent::Audio},
+                      {"--save-state", options.saveState, FileContent::State},
+                      {"--save-preset", options.savePreset, FileContent::Preset}},
+                     inputs);
+}
+
 RenderCommand parseRender(const std::vector<std::string>& args)
 {
   const ParsedArgs parsed = splitArgs(
@@ -225,6 +243,7 @@ RenderCommand parseRender(const std::vector<std::string>& args)
   options.input = parsed.positional[0];
   options.output = parsed.positional[1];
   requireOutputName("render", parsed.positional[1]);
+  std::vector<Setting> settings;
   for (const auto& [name, value] : parsed.options)
   {
     if (name == "format")
@@ -234,10 +253,9 @@ RenderCommand parseRender(const std::vector<std::string>& args)
     else if (name == "tempo")
       options.tempo = parseTempo(value);
     else if (name == "set")
-      options.assignments.push_back(parseAssignment(value));
+      settings.emplace_back(parseAssignment(value));
     else if (name == "settings")
-      for (ParamAssignment& assignment : readSettingsFile(fileName(name, value)))
-        options.assignments.push_back(std::move(assignment));
+      settings.emplace_back(std::filesystem::path(fileName(name, value)));
     else if (name == "order")
       options.moduleOrder = parseModuleOrder(value);
     else if (name == "state")
@@ -252,6 +270,15 @@ RenderCommand parseRender(const std::vector<std::string>& args)
       options.json = true;
     else if (name == "quiet")
       options.quiet = true;
+  }
+  requireRenderFilesOneRoleEach(options, settings);
+  for (Setting& setting : settings)
+  {
+    if (auto* assignment = std::get_if<ParamAssignment>(&setting))
+      options.assignments.push_back(std::move(*assignment));
+    else
+      for (ParamAssignment& assignment : readSettingsFile(std::get<std::filesystem::path>(setting)))
+        options.assignments.push_back(std::move(assignment));
   }
   return {options};
 }
@@ -302,6 +329,11 @@ EditorCommand parseEditor(const std::vector<std::string>& args)
   }
   if (!options.events.empty() && options.png.empty())
     throw UsageError("--events needs --png: scripted actions replace a user at a window");
+  requireOneRoleEach({{"--png", options.png, FileContent::Picture}, {"--save-state", options.saveState, FileContent::State}},
+                     {{"--input", options.input, FileContent::Audio},
+                      {"--state", options.state, FileContent::State},
+                      {"--preset", options.preset, FileContent::Preset},
+                      {"--events", options.events, FileContent::Events}});
   return {options};
 }
 

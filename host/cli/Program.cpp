@@ -9,6 +9,7 @@
 #include "host/session/FormatIdentity.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/PluginParams.h"
+#include "platform/iplug/FileIdentity.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -64,19 +65,41 @@ void run(const ParamsCommand& command, std::ostream& out, std::ostream&)
     printParamsTable(out, params);
 }
 
+// A report that did not reach its file (a full disk, a closed pipe) is a failure, and one that a
+// signal cut short ends the command as the signal does.
+void requireReportWritten(std::ostream& report)
+{
+  errno = 0;
+  if (report.flush())
+    return;
+  throwIfInterrupted();
+  throw HostError("cannot write the report" + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+}
+
+bool writesToStandardOutput(const RenderOptions& options)
+{
+  for (const std::filesystem::path* output : {&options.output, &options.saveState, &options.savePreset})
+    if (!output->empty() && iplug::IsStandardOutput(*output))
+      return true;
+  return false;
+}
+
+// Told before the outputs are put in place, so that a report that cannot be written leaves them as
+// they were.
 void run(const RenderCommand& command, std::ostream& out, std::ostream& err)
 {
   const RenderOptions& options = command.options;
-  const RenderSummary summary = render(options, stderr);
-  // Audio on standard output leaves the report to standard error.
-  std::ostream& report = options.output == "-" ? err : out;
-  if (options.json)
-    // File names are bytes; what is not UTF-8 in them shows as U+FFFD.
-    report << renderJson(options, summary).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  else if (!options.quiet)
-    printRenderSummary(report, options, summary);
-  for (const std::string& warning : summary.warnings)
-    err << "kestrolumenfold WARN: " << warning << '\n';
+  std::ostream& report = writesToStandardOutput(options) ? err : out;
+  render(options, stderr, [&](const RenderSummary& summary) {
+    if (options.json)
+      // File names are bytes; what is not UTF-8 in them shows as U+FFFD.
+      report << renderJson(options, summary).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    else if (!options.quiet)
+      printRenderSummary(report, options, summary);
+    for (const std::string& warning : summary.warnings)
+      err << "kestrolumenfold WARN: " << warning << '\n';
+    requireReportWritten(report);
+  });
 }
 
 void run(const TestSignalCommand& command, std::ostream&, std::ostream&)
@@ -113,6 +136,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   {
     const Command command = parseCommandLine(args);
     std::visit([&](const auto& c) { run(c, out, err); }, command);
+    requireReportWritten(out);
   }
   catch (const UsageError& e)
   {
@@ -126,13 +150,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (receivedSignal() != 0)
       return interruptedStatus(err);
     err << "kestrolumenfold: " << failureText(e) << '\n';
-    return 1;
-  }
-  // A report that did not reach its file (a full disk, a closed pipe) is a failure.
-  errno = 0;
-  if (!out.flush())
-  {
-    err << "kestrolumenfold: cannot write the report" << (errno ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
     return 1;
   }
   return 0;

@@ -2,23 +2,27 @@
 
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
+#include "platform/iplug/FileIdentity.h"
 #include "platform/iplug/InputFile.h"
+#include "platform/iplug/MessageText.h"
 
 namespace kl::host
 {
 
 std::string readInputFile(const std::filesystem::path& path, std::string_view what)
 {
+  // "-" reads standard input, as it does for an audio input.
+  const std::filesystem::path opened = path == iplug::kStandardStream ? "/dev/stdin" : path;
   try
   {
-    return iplug::ReadInputFile(path, iplug::InputSources::AnyFile, [] { return receivedSignal() != 0; });
+    return iplug::ReadInputFile(opened, iplug::InputSources::AnyFile, [] { return receivedSignal() != 0; });
   }
   catch (const iplug::InputFileError& e)
   {
     using Cause = iplug::InputFileError::Cause;
     if (e.GetCause() == Cause::Stopped)
       throw Interrupted();
-    const std::string named = std::string(what) + " " + path.string();
+    const std::string named = std::string(what) + " " + iplug::PathForMessage(path);
     if (e.GetCause() == Cause::TooLarge)
       throw UsageError(named + " is larger than " + std::to_string(iplug::kMaxInputFileBytes / (1024 * 1024)) + " MB");
     throw UsageError("cannot read " + named + ": " + e.Reason());

@@ -8,12 +8,13 @@
 #include "host/editor/HeadlessEditor.h"
 #include "host/editor/WindowEditor.h"
 #include "host/output/OutputFile.h"
+#include "host/output/ScratchOutput.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/SessionFiles.h"
 #include "host/session/SessionSetup.h"
 
 #include <csignal>
-#include <memory>
+#include <optional>
 #include <string>
 
 namespace kl::host
@@ -26,14 +27,14 @@ namespace
 // that says the window's display was lost, or nothing.
 struct EditorEnding
 {
-  std::unique_ptr<OutputFile> picture;
+  OutputFile* picture = nullptr;
   std::string windowLost;
 };
 
 // Loads the plug-in, sets it up for the input and the options, runs the editor on the session and
 // puts its outputs in place together.
 template <typename Input, typename RunEditor>
-void runSession(const EditorOptions& options, const Input& input, RunEditor runEditor)
+void runSession(const EditorOptions& options, const Input& input, std::optional<OutputFile>& state, RunEditor runEditor)
 {
   const Format format = Format::Vst3;
   const auto modulePath = findModule(format);
@@ -46,10 +47,9 @@ void runSession(const EditorOptions& options, const Input& input, RunEditor runE
   session.setupProcessing(input.sampleRate(), EditorOptions::kBlockSize, input.channels());
   applySessionSetup(session, setup);
   const EditorEnding ending = runEditor(session);
-  std::unique_ptr<OutputFile> state;
-  if (!options.saveState.empty())
-    state = std::make_unique<OutputFile>(stateFile(session, options.saveState));
-  commitTogether({ending.picture.get(), state.get()});
+  if (state)
+    writeState(session, *state);
+  commitTogether({ending.picture, state ? &*state : nullptr});
   if (!ending.windowLost.empty())
     throw HostError(ending.windowLost);
 }
@@ -59,11 +59,15 @@ void runSession(const EditorOptions& options, const Input& input, RunEditor runE
 void runEditor(const EditorOptions& options)
 {
   const bool headless = !options.png.empty();
-  requireWritablePaths({options.png, options.saveState});
+  // Made before any work: a destination, or a temporary folder, that takes no file is refused now.
   // The editor draws its picture into a scratch file of ours first.
+  std::optional<ScratchOutput> picture;
   if (headless)
-    requireTemporaryFolder(options.png);
-  else
+    picture.emplace(options.png, "picture.png");
+  std::optional<OutputFile> state;
+  if (!options.saveState.empty())
+    state.emplace(options.saveState);
+  if (!headless)
     requireDisplay();
   const std::vector<EditorEvent> events = options.events.empty() ? std::vector<EditorEvent>() : readEditorEvents(options.events);
 
@@ -71,17 +75,17 @@ void runEditor(const EditorOptions& options)
   if (headless)
   {
     StreamedInput input(options.input, options.seconds);
-    runSession(options, input, [&](HostSession& session) {
-      HeadlessEditor editor(session, input, EditorOptions::kBlockSize, options.png);
+    runSession(options, input, state, [&](HostSession& session) {
+      HeadlessEditor editor(session, input, EditorOptions::kBlockSize);
       editor.play();
       editor.run(events, options.events);
-      return EditorEnding{editor.drawnPicture(), {}};
+      return EditorEnding{&editor.drawPicture(*picture), {}};
     });
   }
   else
   {
     LoopedInput input(options.input, options.seconds);
-    runSession(options, input, [&](HostSession& session) {
+    runSession(options, input, state, [&](HostSession& session) {
       std::string windowLost = runWindowEditor(session, input, EditorOptions::kBlockSize, RenderOptions::kDefaultTempo);
       // Ctrl-C and SIGTERM close the window as its close button does; any other signal, or one
       // that comes once the window has closed, stops the command as it stops the others. The

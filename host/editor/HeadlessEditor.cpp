@@ -6,14 +6,6 @@
 #include "host/session/ChannelBuffers.h"
 #include "platform/iplug/TemporaryFolder.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <stdlib.h>
-#include <unistd.h>
-
 namespace kl::host
 {
 
@@ -23,28 +15,13 @@ namespace
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kTimerMs = HostSession::kTimerPeriodSeconds * 1000.0;
 
-// Removed however the picture's reading ends; an empty path names nothing to remove.
-struct ScratchFile
-{
-  ~ScratchFile()
-  {
-    std::error_code ignored;
-    if (!path.empty())
-      std::filesystem::remove(path, ignored);
-  }
-
-  std::string path;
-};
-
 } // namespace
 
-HeadlessEditor::HeadlessEditor(HostSession& session, StreamedInput& input, int blockSize, const std::filesystem::path& png)
-  : mPng(png)
-  , mSession(session)
+HeadlessEditor::HeadlessEditor(HostSession& session, StreamedInput& input, int blockSize)
+  : mSession(session)
   , mInput(input)
   , mBlockSize(blockSize)
 {
-  mOutput = std::make_unique<OutputFile>(png);
   // What opening starts (an animation) runs on the editor's own clock from its zero.
   mSession.plugin().HostEditorSetClockMs(mClockMs);
   if (!mSession.plugin().HostOpenEditor(false))
@@ -110,30 +87,15 @@ void HeadlessEditor::run(const std::vector<EditorEvent>& events, const std::file
   script.play(events);
 }
 
-// The editor writes its picture to a path: a scratch file of ours, whose bytes then go into the
-// output, wherever and whatever that is.
-std::unique_ptr<OutputFile> HeadlessEditor::drawnPicture()
+// The editor writes its picture to a path: the output's scratch file.
+OutputFile& HeadlessEditor::drawPicture(ScratchOutput& picture)
 {
   mSession.plugin().HostEditorSetClockMs(mClockMs);
   mSession.plugin().HostEditorRenderFrame();
-  ScratchFile scratch{(iplug::TemporaryFolder() / "kestrolumenfold-editor-XXXXXX").string()};
-  const int fd = mkostemp(scratch.path.data(), O_CLOEXEC);
-  if (fd < 0)
-  {
-    scratch.path.clear();
-    throw HostError("cannot write " + mPng.string() + ": " + iplug::TemporaryFolderFailure(std::strerror(errno)));
-  }
-  close(fd);
-  std::string bytes;
-  if (mSession.plugin().HostEditorWritePNG(scratch.path.c_str()))
-  {
-    std::ifstream file(scratch.path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  if (bytes.empty())
-    throw HostError("cannot write " + mPng.string() + ": " + iplug::TemporaryFolderFailure("the picture could not be drawn"));
-  mOutput->write(bytes.data(), bytes.size());
-  return std::move(mOutput);
+  const std::string failure = iplug::TemporaryFolderFailure("the picture could not be drawn");
+  if (!mSession.plugin().HostEditorWritePNG(picture.scratchPath().c_str()))
+    throw HostError(cannotWrite(picture.named(), failure));
+  return picture.take(failure);
 }
 
 } // namespace kl::host

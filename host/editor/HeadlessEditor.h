@@ -2,11 +2,10 @@
 
 #include "host/audio/StreamedInput.h"
 #include "host/editor/EditorEvents.h"
-#include "host/output/OutputFile.h"
+#include "host/output/ScratchOutput.h"
 #include "host/session/HostSession.h"
 
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 namespace kl::host
@@ -18,9 +17,7 @@ namespace kl::host
 class HeadlessEditor
 {
 public:
-  // Takes the picture's output file first, so a place that takes no file is reported (UsageError)
-  // before anything is played.
-  HeadlessEditor(HostSession& session, StreamedInput& input, int blockSize, const std::filesystem::path& png);
+  HeadlessEditor(HostSession& session, StreamedInput& input, int blockSize);
   ~HeadlessEditor(); // closes the editor
   HeadlessEditor(const HeadlessEditor&) = delete;
   HeadlessEditor& operator=(const HeadlessEditor&) = delete;
@@ -28,16 +25,14 @@ public:
   // Plays the input through the plug-in, block by block as it is read.
   void play();
   void run(const std::vector<EditorEvent>& events, const std::filesystem::path& eventsFile);
-  // Draws what changed and writes the picture into its output, handed over to be committed.
-  std::unique_ptr<OutputFile> drawnPicture();
+  // Draws what changed and writes the picture into its output, handed back to be committed.
+  OutputFile& drawPicture(ScratchOutput& picture);
 
 private:
   void idle(int ms);
   void drawFramesUpTo(double clockMs);
   void drawFrame();
 
-  std::filesystem::path mPng;
-  std::unique_ptr<OutputFile> mOutput;
   HostSession& mSession;
   StreamedInput& mInput;
   int mBlockSize;

@@ -2,6 +2,7 @@
 
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
+#include "platform/iplug/MessageText.h"
 
 #include <vector>
 
@@ -20,9 +21,10 @@ decltype(auto) withHostErrors(Action&& action)
   }
   catch (const iplug::OutputFileError& e)
   {
+    const std::string said = cannotWrite(e.Named(), e.Reason());
     if (e.Refused())
-      throw UsageError(e.what());
-    throw HostError(e.what());
+      throw UsageError(said);
+    throw HostError(said);
   }
 }
 
@@ -48,25 +50,18 @@ void OutputFile::commit()
   commitTogether({this});
 }
 
-void commitTogether(std::initializer_list<OutputFile*> outputs)
+void commitTogether(std::initializer_list<OutputFile*> outputs, const std::function<void()>& lastStep)
 {
   std::vector<iplug::OutputFile*> files;
   for (OutputFile* output : outputs)
     if (output)
       files.push_back(output->mFile.get());
-  withHostErrors([&] { iplug::CommitTogether(files); });
+  withHostErrors([&] { iplug::CommitTogether(files, lastStep); });
 }
 
-void requireWritablePaths(std::initializer_list<std::filesystem::path> named)
+std::string cannotWrite(const std::filesystem::path& named, const std::string& reason)
 {
-  for (const std::filesystem::path& path : named)
-    if (!path.empty())
-      withHostErrors([&] { iplug::RequireWritableOutput(path); });
-}
-
-void requireTemporaryFolder(const std::filesystem::path& named)
-{
-  withHostErrors([&] { iplug::RequireTemporaryFolder(named); });
+  return "cannot write " + iplug::PathForMessage(named) + ": " + reason;
 }
 
 } // namespace kl::host

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@ namespace kl::host
 {
 
 // A file a command writes, by the one output rule of platform/iplug/OutputFile.h, with the host's
-// errors: a destination that takes no file throws UsageError, a failed write HostError. A signal
+// errors: a destination (or a temporary folder) that takes no file throws UsageError when the
+// output is made, which a command does before any work; a failed write throws HostError. A signal
 // that stops the command stops a write that waits or a copy under way, and a commit that has not
 // reached the point where every output is whole.
 class OutputFile
@@ -20,6 +22,8 @@ class OutputFile
 public:
   explicit OutputFile(const std::filesystem::path& named);
 
+  // As the user named it.
+  const std::filesystem::path& named() const { return mFile->Named(); }
   // Seekable, whatever the destination is.
   int descriptor() const { return mFile->Descriptor(); }
   void write(const void* data, std::size_t size);
@@ -30,21 +34,17 @@ public:
   std::string writeFailure(const std::string& reason) const { return mFile->WriteFailure(reason); }
 
 private:
-  friend void commitTogether(std::initializer_list<OutputFile*> outputs);
+  friend void commitTogether(std::initializer_list<OutputFile*> outputs, const std::function<void()>& lastStep);
 
   std::unique_ptr<iplug::OutputFile> mFile;
 };
 
 // Puts a command's outputs (null ones skipped) in place together, or leaves every one as it was
-// (iplug::CommitTogether).
-void commitTogether(std::initializer_list<OutputFile*> outputs);
+// (iplug::CommitTogether). lastStep, the command's report, runs once every output is whole, before
+// any is put in place: its failure, or a signal while it waits, leaves them as they were.
+void commitTogether(std::initializer_list<OutputFile*> outputs, const std::function<void()>& lastStep = {});
 
-// Checks that each destination named (empty paths are not) takes a file now, before any work,
-// leaving nothing behind: throws UsageError.
-void requireWritablePaths(std::initializer_list<std::filesystem::path> named);
-
-// For an output made through a scratch file of ours: throws UsageError naming the output when the
-// temporary folder is not a folder or takes no file.
-void requireTemporaryFolder(const std::filesystem::path& named);
+// "cannot write NAME: REASON", the name shown as messages show file names.
+std::string cannotWrite(const std::filesystem::path& named, const std::string& reason);
 
 } // namespace kl::host

@@ -4,15 +4,16 @@
 #include "host/audio/OutputFormat.h"
 #include "host/common/HostError.h"
 #include "host/output/OutputFile.h"
+#include "host/output/ScratchOutput.h"
 #include "host/output/ProgressBar.h"
 #include "host/session/HostSession.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/SessionFiles.h"
 #include "host/session/SessionSetup.h"
 #include "host/session/StreamRenderer.h"
+#include "platform/iplug/MessageText.h"
 
 #include <cmath>
-#include <memory>
 #include <optional>
 
 namespace kl::host
@@ -28,7 +29,7 @@ std::optional<std::string> truncationWarning(const std::filesystem::path& input,
     promised = reader.frames();
   if (!promised)
     return std::nullopt;
-  std::string warning = input.string() + ": premature end of file";
+  std::string warning = iplug::PathForMessage(input) + ": premature end of file";
   if (*promised > framesRead)
     warning += " (the header promises " + std::to_string(*promised) + " frames, " + std::to_string(framesRead) + " are there)";
   return warning;
@@ -36,44 +37,40 @@ std::optional<std::string> truncationWarning(const std::filesystem::path& input,
 
 std::string clippingWarning(const std::filesystem::path& output, int64_t clipped)
 {
-  return output.string() + ": output clipped " + std::to_string(clipped) + (clipped == 1 ? " sample" : " samples") +
+  return iplug::PathForMessage(output) + ": output clipped " + std::to_string(clipped) + (clipped == 1 ? " sample" : " samples") +
          "; decrease volume?";
 }
 
-// What is kept of the plug-in beside the audio, written but not yet in place.
-struct KeptFiles
+// The files a render writes, made before any work.
+struct RenderOutputs
 {
-  std::unique_ptr<OutputFile> state;
-  std::unique_ptr<OutputFile> preset;
-};
+  explicit RenderOutputs(const RenderOptions& options)
+    : audio(options.output)
+  {
+    if (!options.saveState.empty())
+      state.emplace(options.saveState);
+    if (!options.savePreset.empty())
+      preset.emplace(options.savePreset, kPresetScratchName);
+  }
 
-KeptFiles keepAfterProcessing(HostSession& session, const RenderOptions& options)
-{
-  KeptFiles kept;
-  if (!options.saveState.empty())
-    kept.state = std::make_unique<OutputFile>(stateFile(session, options.saveState));
-  if (!options.savePreset.empty())
-    kept.preset = std::make_unique<OutputFile>(presetFile(session, options.savePreset));
-  return kept;
-}
+  OutputFile audio;
+  std::optional<OutputFile> state;
+  std::optional<ScratchOutput> preset;
+};
 
 } // namespace
 
-RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
+void render(const RenderOptions& options, std::FILE* progressStream, const RenderReport& report)
 {
-  requireWritablePaths({options.output, options.saveState, options.savePreset});
-  // The plug-in saves its preset into a folder of ours first.
-  if (!options.savePreset.empty())
-    requireTemporaryFolder(options.savePreset);
-
+  RenderOutputs outputs(options);
   const bool showProgress = !options.quiet && ProgressBar::isTerminal(progressStream);
   CopyProgressLine copying(progressStream, showProgress);
   AudioFileReader reader(options.input, [&copying](int64_t bytes) { copying.update(bytes); });
   const AudioFormat format = outputFormat(options.output, options.input, reader.format());
   // libsndfile makes no FLAC file of no audio at all; said before any work.
   if (reader.frames() == 0 && (format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
-    throw UsageError("cannot write " + options.output.string() + ": FLAC cannot hold audio without frames, and " +
-                     options.input.string() + " has none");
+    throw UsageError(cannotWrite(options.output, "FLAC cannot hold audio without frames, and " + iplug::PathForMessage(options.input) +
+                                                   " has none"));
   const auto modulePath = findModule(options.format);
   PluginInstance instance(options.format, modulePath);
   const SessionSetup setup = prepareSessionSetup(instance.plugin(), options.format, modulePath, options.state, options.preset,
@@ -91,7 +88,7 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
   summary.latency = session.latency();
   summary.oversampling = instance.plugin().HostGetOversampling();
 
-  AudioFileWriter writer(options.output, format);
+  AudioFileWriter writer(outputs.audio, format);
   // A length that is not told would put a bar at 0% and years left; a full bar still shows the speed.
   const int64_t knownFrames = reader.frames() == AudioFileReader::kLengthNotTold ? 0 : reader.frames();
   ProgressBar progress(progressStream, showProgress, knownFrames, summary.sampleRate);
@@ -113,8 +110,10 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
     summary.input = inputMeter->reading();
     summary.output = outputMeter->reading();
   }
-  KeptFiles kept = keepAfterProcessing(session, options);
-  commitTogether({&writer.finish(), kept.state.get(), kept.preset.get()});
+  if (outputs.state)
+    writeState(session, *outputs.state);
+  OutputFile* preset = outputs.preset ? &writePreset(session, *outputs.preset) : nullptr;
+  OutputFile& audio = writer.finish();
 
   if (writer.samplePeak() > 0.0)
     summary.outputSamplePeak = 20.0 * std::log10(writer.samplePeak());
@@ -123,7 +122,7 @@ RenderSummary render(const RenderOptions& options, std::FILE* progressStream)
     summary.warnings.push_back(*warning);
   if (summary.clippedSamples.value_or(0) > 0)
     summary.warnings.push_back(clippingWarning(options.output, *summary.clippedSamples));
-  return summary;
+  commitTogether({&audio, outputs.state ? &*outputs.state : nullptr, preset}, [&] { report(summary); });
 }
 
 } // namespace kl::host

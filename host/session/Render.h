@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,19 +68,24 @@ struct RenderSummary
   std::vector<std::string> warnings;
 };
 
+// Tells the summary of a render whose outputs are whole, before they are put in place: what it
+// throws leaves them as they were.
+using RenderReport = std::function<void(const RenderSummary&)>;
+
 // Renders the input file through the plug-in into the output file (an OutputFile, in the format
-// outputFormat chooses). Everything the user got wrong is reported (UsageError) before the output
-// is created; a failure or a stopping signal later (Interrupted) leaves every output as it was.
+// outputFormat chooses). Everything the user got wrong is reported (UsageError) before the work;
+// a failure or a stopping signal later (Interrupted) leaves every output as it was.
 //
 // The pipeline, in order:
-//   1. open the input, load the format module, resolve every --set against the parameter table, read
-//      the state file and try the preset on a scratch instance;
+//   1. make every output (a destination that takes no file is refused), open the input, load the
+//      format module, resolve every --set against the parameter table, read the state file and
+//      try the preset on a scratch instance;
 //   2. initialise the plug-in and set up processing at the file's rate, block size and channels;
 //   3. before processing: bring the plug-in to the state the first block should find (the state
 //      document, then the preset, then the --set values, then the module order);
 //   4. process the file, latency-compensated, into a temporary output, measuring both sides' loudness;
-//   5. after processing: take what is to be kept or reported from the plug-in (state document,
-//      preset), then put every output in place together, or none of them.
-RenderSummary render(const RenderOptions& options, std::FILE* progressStream);
+//   5. after processing: take what is to be kept from the plug-in (state document, preset), report
+//      the summary, then put every output in place together, or none of them.
+void render(const RenderOptions& options, std::FILE* progressStream, const RenderReport& report);
 
 } // namespace kl::host

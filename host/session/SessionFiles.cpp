@@ -5,14 +5,10 @@
 #include "platform/iplug/Config.h"
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
-#include "platform/iplug/InputFile.h"
-#include "platform/iplug/TemporaryFolder.h"
 #include "vocabulary/Tags.h"
+#include "platform/iplug/MessageText.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
 namespace kl::host
@@ -30,31 +26,6 @@ void sendPathMessage(HostSession& session, int msgTag, const std::filesystem::pa
   session.plugin().HostSendMessageFromUI(msgTag, iplug::kNoTag, static_cast<int>(text.size()) + 1, text.c_str());
 }
 
-// A private folder for the plug-in to save a file into, removed with its contents.
-class PrivateFolder
-{
-public:
-  explicit PrivateFolder(const std::filesystem::path& destination)
-  {
-    std::string pattern = (iplug::TemporaryFolder() / "kestrolumenfold-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw HostError("cannot write " + destination.string() + ": " + iplug::TemporaryFolderFailure(std::strerror(errno)));
-    mPath = pattern;
-  }
-  ~PrivateFolder()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-  const std::filesystem::path& path() const { return mPath; }
-
-private:
-  std::filesystem::path mPath;
-};
-
 } // namespace
 
 std::vector<uint8_t> readStateFile(const std::filesystem::path& path)
@@ -70,10 +41,10 @@ std::vector<uint8_t> readStateFile(const std::filesystem::path& path)
 void restoreState(HostSession& session, const std::vector<uint8_t>& state, const std::filesystem::path& path)
 {
   if (!session.restoreState(state))
-    throw UsageError("state " + path.string() + " is damaged or not a state of this plug-in; nothing was rendered");
+    throw UsageError("state " + iplug::PathForMessage(path) + " is damaged or not a state of this plug-in; nothing was rendered");
 }
 
-OutputFile stateFile(HostSession& session, const std::filesystem::path& path)
+void writeState(HostSession& session, OutputFile& output)
 {
   const std::vector<uint8_t> state = session.saveState();
   int32_t length = -1;
@@ -82,9 +53,7 @@ OutputFile stateFile(HostSession& session, const std::filesystem::path& path)
   if (length < 0 || static_cast<size_t>(length) > state.size() - kLengthSize)
     throw HostError("the plug-in saved a state without its document");
 
-  OutputFile file(path);
-  file.write(state.data() + kLengthSize, static_cast<std::size_t>(length));
-  return file;
+  output.write(state.data() + kLengthSize, static_cast<std::size_t>(length));
 }
 
 void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& path)
@@ -93,9 +62,9 @@ void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& pat
   const std::optional<iplug::FxpChunkPreset> preset =
     iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID, &failure);
   if (!preset)
-    throw UsageError("preset " + path.string() + " cannot be read or is not a preset of this plug-in: " + failure);
+    throw UsageError("preset " + iplug::PathForMessage(path) + " cannot be read or is not a preset of this plug-in: " + failure);
   if (!scratch.HostSetState(preset->chunk.GetData(), preset->chunk.Size()))
-    throw UsageError("preset " + path.string() + " holds a damaged state; nothing was rendered");
+    throw UsageError("preset " + iplug::PathForMessage(path) + " holds a damaged state; nothing was rendered");
 }
 
 void loadPreset(HostSession& session, const std::filesystem::path& path)
@@ -103,23 +72,10 @@ void loadPreset(HostSession& session, const std::filesystem::path& path)
   sendPathMessage(session, kMsgTagLoadPreset, path);
 }
 
-OutputFile presetFile(HostSession& session, const std::filesystem::path& path)
+OutputFile& writePreset(HostSession& session, ScratchOutput& output)
 {
-  const PrivateFolder folder(path);
-  const std::filesystem::path saved = folder.path() / "preset.fxp";
-  sendPathMessage(session, kMsgTagSavePreset, saved);
-  std::string bytes;
-  try
-  {
-    bytes = iplug::ReadInputFile(saved, iplug::InputSources::RegularFiles);
-  }
-  catch (const iplug::InputFileError&)
-  {
-    throw HostError("cannot write preset " + path.string() + ": the plug-in saved no preset");
-  }
-  OutputFile file(path);
-  file.write(bytes.data(), bytes.size());
-  return file;
+  sendPathMessage(session, kMsgTagSavePreset, output.scratchPath());
+  return output.take("the plug-in saved no preset");
 }
 
 } // namespace kl::host

@@ -1,7 +1,5 @@
 #include "platform/iplug/FileContents.h"
 
-#include "platform/iplug/TemporaryFolder.h"
-
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -33,15 +31,6 @@ int NewPrivateFile(std::string& pattern)
   return mkostemp(pattern.data(), O_CLOEXEC);
 }
 
-int UnnamedTemporary()
-{
-  std::string pattern = (TemporaryFolder() / "kestrolumenfold-XXXXXX").string();
-  const int fd = NewPrivateFile(pattern);
-  if (fd >= 0)
-    unlink(pattern.c_str());
-  return fd;
-}
-
 bool TakeOnPermissions(int fd, const std::optional<struct stat>& existing)
 {
   if (fchmod(fd, existing ? existing->st_mode & 07777 : NewFileMode()) != 0)
@@ -65,6 +54,12 @@ bool WriteAll(int fd, const char* bytes, std::size_t size, const StopRequest& st
     if (n <= 0)
       return false;
     written += static_cast<std::size_t>(n);
+    // A reader that takes a little at a time would otherwise hold a stopped command.
+    if (written < size && Stopping(stopRequested))
+    {
+      errno = EINTR;
+      return false;
+    }
   }
   return true;
 }
@@ -130,6 +125,29 @@ int BackUp(int source, std::string& pattern, const StopRequest& stopRequested)
   unlink(pattern.c_str());
   errno = reason;
   return -1;
+}
+
+bool LinkBeside(const std::filesystem::path& file, std::string& pattern)
+{
+  // mkstemp finds a free name; another program could take it before the link, hence the tries.
+  constexpr int kTries = 4;
+  for (int i = 0; i < kTries; ++i)
+  {
+    std::string name = pattern;
+    const int reserved = NewPrivateFile(name);
+    if (reserved < 0)
+      return false;
+    close(reserved);
+    unlink(name.c_str());
+    if (link(file.c_str(), name.c_str()) == 0)
+    {
+      pattern = name;
+      return true;
+    }
+    if (errno != EEXIST)
+      return false;
+  }
+  return false;
 }
 
 // Signals are held on this thread only: one delivered to another thread is only noted; the named

@@ -17,8 +17,6 @@ namespace iplug
 // A new file named by the pattern (mkstemp's), whose descriptor no program that a host starts
 // inherits.
 int NewPrivateFile(std::string& pattern);
-// A file of our own in the temporary folder that nobody else sees and that goes when it is closed.
-int UnnamedTemporary();
 // mkstemp makes a file private; ours gets the permissions and owner of the file it stands for, or
 // those of any new file. False when the permissions cannot be given.
 bool TakeOnPermissions(int fd, const std::optional<struct stat>& existing);
@@ -26,6 +24,7 @@ bool TakeOnPermissions(int fd, const std::optional<struct stat>& existing);
 // Asked while a write waits or a copy goes on: true stops it (errno EINTR).
 using StopRequest = std::function<bool()>;
 
+// A write that a signal cuts short, even after part of the bytes went, asks whether to stop.
 bool WriteAll(int fd, const char* bytes, std::size_t size, const StopRequest& stopRequested);
 // The whole of one file, from its start, into another from where that one stands.
 bool CopyAll(int from, int to, const StopRequest& stopRequested);
@@ -37,6 +36,9 @@ bool SyncedWithItsName(int fd, const std::filesystem::path& path);
 // A copy of a file's bytes in a new file named by the pattern (mkstemp's), synced; its descriptor,
 // or -1 with nothing left.
 int BackUp(int source, std::string& pattern, const StopRequest& stopRequested);
+// A second name for a file, beside it, made from the pattern (mkstemp's); false where the file
+// system keeps no second names.
+bool LinkBeside(const std::filesystem::path& file, std::string& pattern);
 // Puts a file's old contents back and syncs them; no signal cuts it short.
 bool PutBack(int destination, int oldBytes, off_t size);
 

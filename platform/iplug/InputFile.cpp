@@ -1,6 +1,7 @@
 #include "platform/iplug/InputFile.h"
 
 #include "platform/iplug/FileDescriptor.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 #include <array>
@@ -38,7 +39,7 @@ bool Ready(int fd)
 } // namespace
 
 InputFileError::InputFileError(const std::filesystem::path& named, const std::string& reason, Cause cause)
-  : std::runtime_error("cannot read " + named.string() + ": " + reason)
+  : std::runtime_error("cannot read " + PathForMessage(named) + ": " + reason)
   , mReason(reason)
   , mCause(cause)
 {

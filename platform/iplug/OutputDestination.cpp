@@ -1,7 +1,9 @@
 #include "platform/iplug/OutputDestination.h"
 
 #include "platform/iplug/FileContents.h"
-#include "platform/iplug/TemporaryFolder.h"
+#include "platform/iplug/FileDescriptor.h"
+#include "platform/iplug/FileIdentity.h"
+#include "platform/iplug/MessageText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +17,6 @@ namespace iplug
 namespace
 {
 
-// As the system allows when resolving a path.
-constexpr int kMaxSymlinkHops = 40;
 constexpr std::size_t kMaxNameLength = 255;
 
 OutputFileError Refusal(const std::filesystem::path& named, const std::string& reason)
@@ -29,22 +29,13 @@ std::filesystem::path FolderOf(const std::filesystem::path& path)
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// The path a chain of symbolic links ends at; it need not exist yet.
 std::filesystem::path FollowLinks(const std::filesystem::path& named)
 {
-  std::filesystem::path path = named;
-  for (int hop = 0;; ++hop)
-  {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
-      return path;
-    if (hop == kMaxSymlinkHops)
-      throw Refusal(named, std::strerror(ELOOP));
-    const std::filesystem::path link = std::filesystem::read_symlink(path, error);
-    if (error)
-      throw Refusal(named, error.message());
-    path = link.is_absolute() ? link : path.parent_path() / link;
-  }
+  std::error_code error;
+  const std::filesystem::path end = EndOfLinks(named, error);
+  if (error)
+    throw Refusal(named, error.message());
+  return end;
 }
 
 // What is at the path, nothing where nothing is. A path that cannot be looked up (a folder that
@@ -62,7 +53,7 @@ std::optional<struct stat> StatusOf(const std::filesystem::path& path, const std
 // Where the bytes go, checked: a folder, a missing folder or a destination that takes no writes
 // is the user's mistake. The system follows the links to see what is there; a regular file is
 // then replaced at the end of the links, and anything else is written into through the named
-// path itself (which also serves links like /dev/stdout that name no file).
+// path itself (which also serves links like /dev/tty's that name no file).
 std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::optional<struct stat>& existing)
 {
   existing = StatusOf(named, named);
@@ -70,6 +61,8 @@ std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::opt
   {
     if (S_ISDIR(existing->st_mode))
       throw Refusal(named, "it is a folder");
+    if (S_ISSOCK(existing->st_mode))
+      throw Refusal(named, "it is a socket");
     if (access(named.c_str(), W_OK) != 0)
       throw Refusal(named, std::strerror(errno));
     return S_ISREG(existing->st_mode) ? FollowLinks(named) : named;
@@ -79,19 +72,31 @@ std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::opt
   StatusOf(target, named);
   const std::filesystem::path folder = FolderOf(target);
   const std::optional<struct stat> folderStatus = StatusOf(folder, named);
-  if (!folderStatus || !S_ISDIR(folderStatus->st_mode))
-    throw Refusal(named, "no folder " + folder.string());
+  if (!folderStatus)
+    throw Refusal(named, "no folder " + PathForMessage(folder));
+  if (!S_ISDIR(folderStatus->st_mode))
+    throw Refusal(named, PathForMessage(folder) + " is not a folder");
   return target;
 }
 
+// The attributes of a file that the system tells of (append-only, the root of a mount).
+uint64_t AttributesOf(const std::filesystem::path& target)
+{
+  struct statx info{};
+  if (statx(AT_FDCWD, target.c_str(), 0, STATX_BASIC_STATS, &info) != 0)
+    return 0;
+  return info.stx_attributes & info.stx_attributes_mask;
+}
+
 // Whether a file written beside the target may be renamed over it: not over a file with other
-// links, which would lose them, nor, in a folder with the sticky bit (as /tmp), over another
-// user's file in another user's folder, which the system refuses.
-bool Replaceable(const std::filesystem::path& target, const std::optional<struct stat>& existing)
+// links, which would lose them, nor over a file mounted on its own (a container's single-file
+// volume), which the system refuses, nor, in a folder with the sticky bit (as /tmp), over another
+// user's file in another user's folder, which the system refuses too.
+bool Replaceable(const std::filesystem::path& target, const std::optional<struct stat>& existing, uint64_t attributes)
 {
   if (!existing)
     return true;
-  if (existing->st_nlink != 1)
+  if (existing->st_nlink != 1 || (attributes & STATX_ATTR_MOUNT_ROOT))
     return false;
   struct stat folder{};
   if (stat(FolderOf(target).c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX))
@@ -100,16 +105,24 @@ bool Replaceable(const std::filesystem::path& target, const std::optional<struct
   return user == 0 || existing->st_uid == user || folder.st_uid == user;
 }
 
-} // namespace
-
-void RequireTemporaryFolder(const std::filesystem::path& named)
+// A rewritten file is read for its old contents and written, and its old contents wait beside it.
+void CheckRewritable(const std::filesystem::path& named, const std::filesystem::path& target)
 {
-  if (const std::optional<std::string> fault = TemporaryFolderFault())
-    throw Refusal(named, *fault);
+  FileDescriptor file(open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0)
+    throw Refusal(named, std::strerror(errno));
+  std::string probe = HiddenNameBeside(target, kBackupSuffix);
+  const FileDescriptor backup(NewPrivateFile(probe));
+  if (backup.get() < 0)
+    throw Refusal(named, kNoBackup + std::string(std::strerror(errno)));
+  unlink(probe.c_str());
 }
 
+} // namespace
+
 OutputFileError::OutputFileError(const std::filesystem::path& named, const std::string& reason, bool refused)
-  : std::runtime_error("cannot write " + named.string() + ": " + reason)
+  : std::runtime_error("cannot write " + PathForMessage(named) + ": " + reason)
+  , mNamed(named)
   , mReason(reason)
   , mRefused(refused)
 {
@@ -127,42 +140,21 @@ std::string HiddenNameBeside(const std::filesystem::path& target, std::string_vi
 OutputDestination CheckedDestination(const std::filesystem::path& named)
 {
   OutputDestination destination{named, {}, Delivery::CopyInto, std::nullopt};
-  // What is written into, or rewritten in place, waits whole in the temporary folder first.
-  if (named == kStandardOutput)
+  if (IsStandardOutput(named))
   {
-    RequireTemporaryFolder(named);
+    destination.standardOutput = true;
     return destination;
   }
   destination.target = CheckedTarget(named, destination.existing);
   const std::optional<struct stat>& existing = destination.existing;
   if (existing && !S_ISREG(existing->st_mode))
-  {
-    RequireTemporaryFolder(named);
     return destination;
-  }
-  const bool rewritten = !Replaceable(destination.target, existing);
-  destination.delivery = rewritten ? Delivery::Rewrite : Delivery::Rename;
-  if (rewritten)
-  {
-    RequireTemporaryFolder(named);
-    // Rewritten in place: it is read for its old contents and written.
-    const int fd = open(destination.target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-      throw Refusal(named, std::strerror(errno));
-    close(fd);
-  }
-  // A file is made beside it: the new bytes, or a rewritten file's old ones.
-  std::string probe = HiddenNameBeside(destination.target, rewritten ? kBackupSuffix : kTemporarySuffix);
-  const int fd = NewPrivateFile(probe);
-  if (fd < 0)
-    throw Refusal(named, (rewritten ? kNoBackup : "") + std::string(std::strerror(errno)));
-  // A file put in place by its name is given the permissions it stands for.
-  const bool permitted = rewritten || TakeOnPermissions(fd, existing);
-  const int reason = errno;
-  close(fd);
-  unlink(probe.c_str());
-  if (!permitted)
-    throw Refusal(named, kNoPermissions + std::string(std::strerror(reason)));
+  const uint64_t attributes = existing ? AttributesOf(destination.target) : 0;
+  if (attributes & STATX_ATTR_APPEND)
+    throw Refusal(named, "it is append-only, so its contents cannot be replaced");
+  destination.delivery = Replaceable(destination.target, existing, attributes) ? Delivery::Rename : Delivery::Rewrite;
+  if (destination.delivery == Delivery::Rewrite)
+    CheckRewritable(named, destination.target);
   return destination;
 }
 

@@ -17,10 +17,12 @@ class OutputFileError : public std::runtime_error
 public:
   OutputFileError(const std::filesystem::path& named, const std::string& reason, bool refused);
 
+  const std::filesystem::path& Named() const { return mNamed; }
   const std::string& Reason() const { return mReason; }
   bool Refused() const { return mRefused; }
 
 private:
+  std::filesystem::path mNamed;
   std::string mReason;
   bool mRefused;
 };
@@ -30,34 +32,32 @@ enum class Delivery
 {
   Rename,   // a regular file, replaced whole by one written beside it
   Rewrite,  // a regular file that must keep its inode (hard links, a folder that lets us write it
-            // but not replace it), rewritten in place
+            // but not replace it, a file mounted on its own), rewritten in place
   CopyInto, // a device, a FIFO or standard output, written into
 };
 
-// Where an output goes, as the user named it ("-" is standard output) and at the end of its links.
+// Where an output goes, as the user named it and at the end of its links.
 struct OutputDestination
 {
   std::filesystem::path named;
   std::filesystem::path target;
   Delivery delivery = Delivery::Rename;
   std::optional<struct stat> existing;
+  // Written into through the descriptor standard output is open on, whatever it is.
+  bool standardOutput = false;
 };
 
-inline constexpr const char* kStandardOutput = "-";
 inline constexpr std::string_view kTemporarySuffix = ".partial-XXXXXX";
 inline constexpr std::string_view kBackupSuffix = ".backup-XXXXXX";
+inline constexpr std::string_view kAsideSuffix = ".old-XXXXXX";
 inline constexpr const char* kNoPermissions = "cannot give it its permissions: ";
 inline constexpr const char* kNoBackup = "cannot keep its old contents beside it while it is rewritten: ";
 
 // Decides how the output is delivered and checks, before any work, that the destination takes it
-// now: a probe is created and removed beside a file that would be replaced or rewritten, a file
-// written into must be open for writing, and the temporary folder must take a file where the
-// bytes wait there. Throws a refused OutputFileError; leaves nothing behind.
+// now: a file written into must be open for writing, and a file rewritten in place must be open
+// for reading and writing, with a folder that takes its backup (a probe made and removed there).
+// Throws a refused OutputFileError; leaves nothing behind.
 OutputDestination CheckedDestination(const std::filesystem::path& named);
-
-// For an output whose bytes wait in the temporary folder: throws a refused OutputFileError naming
-// the output when it takes no file.
-void RequireTemporaryFolder(const std::filesystem::path& named);
 
 // A hidden name beside the target, a pattern for mkstemp, that still fits the folder's name limit:
 // ".NAME.partial-XXXXXX".

@@ -1,9 +1,11 @@
 #include "platform/iplug/OutputFile.h"
 
+#include "platform/iplug/MessageText.h"
 #include "platform/iplug/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,7 +41,7 @@ OutputFile::OutputFile(const std::filesystem::path& named, StopRequest stopReque
     // Waits in an unnamed file of our own until it is whole; nothing is left if we are killed.
     mDescriptor = UnnamedTemporary();
     if (mDescriptor < 0)
-      Fail(TemporaryFolderFailure(std::strerror(errno)));
+      throw OutputFileError(named, TemporaryFolderFailure(errno), true);
     return;
   }
   std::string pattern = HiddenNameBeside(mDestination.target, kTemporarySuffix);
@@ -67,8 +69,7 @@ void OutputFile::Discard()
   mDescriptor = -1;
   if (!mTemporary.empty())
   {
-    std::error_code ignored;
-    std::filesystem::remove(mTemporary, ignored);
+    unlink(mTemporary.c_str());
     mTemporary.clear();
   }
 }
@@ -106,10 +107,15 @@ void OutputFile::Deliver()
   switch (mDestination.delivery)
   {
     case Delivery::Rename:
-      // Synced first, or a crash soon after the rename could leave the name on a file not yet whole.
+    {
+      // Synced first, or a crash soon after the rename could leave the name on a file not yet
+      // whole; closed now, as a network file system may only then say that a write failed.
       if (fsync(mDescriptor) != 0)
         FailWithdrawn(std::strerror(errno));
+      if (close(std::exchange(mDescriptor, -1)) != 0)
+        FailWithdrawn(std::strerror(errno));
       return;
+    }
     case Delivery::Rewrite:
     {
       mRewritten.reset(open(target.c_str(), O_RDWR | O_CLOEXEC));
@@ -130,14 +136,17 @@ void OutputFile::Deliver()
     }
     case Delivery::CopyInto:
     {
-      const bool toStandardOutput = mDestination.named == kStandardOutput;
+      const bool toStandardOutput = mDestination.standardOutput;
       const int destination = toStandardOutput ? STDOUT_FILENO : open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
       bool copied = destination >= 0 && CopyAll(mDescriptor, destination, mStopRequested);
-      const std::string reason = toStandardOutput && errno == EPIPE ? "standard output closed" : std::strerror(errno);
-      if (!toStandardOutput && destination >= 0)
-        copied = close(destination) == 0 && copied;
+      int error = errno;
+      if (!toStandardOutput && destination >= 0 && close(destination) != 0 && copied)
+      {
+        copied = false;
+        error = errno;
+      }
       if (!copied)
-        FailWithdrawn(reason);
+        FailWithdrawn(toStandardOutput && error == EPIPE ? "standard output closed" : std::strerror(error));
       return;
     }
   }
@@ -146,13 +155,33 @@ void OutputFile::Deliver()
 std::string OutputFile::Withdraw()
 {
   std::string notPutBack;
+  const std::filesystem::path& target = mDestination.target;
+  if (mInPlace)
+  {
+    mInPlace = false;
+    if (!mAside.empty())
+    {
+      if (rename(mAside.c_str(), target.c_str()) != 0)
+        notPutBack = "it is new: its old contents could not be put back (" + std::string(std::strerror(errno)) + "): they are kept in " + PathForMessage(mAside);
+      mAside.clear();
+    }
+    else if (mDestination.existing)
+      notPutBack = "it is new: its old contents could not be kept aside (" + mNoWayBack + ")";
+    else if (unlink(target.c_str()) != 0)
+      notPutBack = "it is new: it could not be removed (" + std::string(std::strerror(errno)) + ")";
+  }
+  if (!mAside.empty())
+  {
+    unlink(mAside.c_str());
+    mAside.clear();
+  }
   if (mOldBytes.get() >= 0)
   {
     // Put back whatever it takes: the old bytes fit where they were.
     if (PutBack(mRewritten.get(), mOldBytes.get(), mOldSize))
       unlink(mBackup.c_str());
     else
-      notPutBack = "its old contents could not be put back (" + std::string(std::strerror(errno)) + "): they are kept in " + mBackup;
+      notPutBack = "its old contents could not be put back (" + std::string(std::strerror(errno)) + "): they are kept in " + PathForMessage(mBackup);
     mBackup.clear();
     mOldBytes.reset();
   }
@@ -161,45 +190,59 @@ std::string OutputFile::Withdraw()
   return notPutBack;
 }
 
-void OutputFile::Settle()
+void OutputFile::KeepWayBack()
 {
-  if (mDestination.delivery == Delivery::Rename)
-  {
-    const bool closed = close(mDescriptor) == 0;
-    const std::string reason = std::strerror(errno);
-    mDescriptor = -1;
-    std::error_code error;
-    if (closed)
-      std::filesystem::rename(mTemporary, mDestination.target, error);
-    if (!closed || error)
-    {
-      Discard();
-      Fail(closed ? error.message() : reason);
-    }
-    mTemporary.clear();
+  if (mDestination.delivery != Delivery::Rename || !mDestination.existing)
     return;
-  }
+  std::string aside = HiddenNameBeside(mDestination.target, kAsideSuffix);
+  if (LinkBeside(mDestination.target, aside))
+    mAside = aside;
+  else
+    mNoWayBack = std::strerror(errno);
+}
+
+bool OutputFile::HasWayBack() const
+{
+  return mDestination.delivery != Delivery::Rename || !mDestination.existing || !mAside.empty();
+}
+
+void OutputFile::PutInPlace()
+{
+  if (mDestination.delivery != Delivery::Rename)
+    return;
+  if (rename(mTemporary.c_str(), mDestination.target.c_str()) != 0)
+    Fail(std::strerror(errno));
+  mTemporary.clear();
+  mInPlace = true;
+}
+
+void OutputFile::Release()
+{
+  if (!mAside.empty())
+    unlink(mAside.c_str());
+  mAside.clear();
   if (!mBackup.empty())
     unlink(mBackup.c_str());
   mBackup.clear();
   mOldBytes.reset();
   mRewritten.reset();
+  mInPlace = false;
   Discard();
 }
 
-void CommitTogether(std::vector<OutputFile*> outputs)
+void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()>& lastStep)
 {
   std::erase(outputs, nullptr);
   std::stable_sort(outputs.begin(), outputs.end(), [](const OutputFile* a, const OutputFile* b) {
     return DeliveryOrder(a->mDestination.delivery) < DeliveryOrder(b->mDestination.delivery);
   });
-  // The failure of one output, once every output not yet in place is withdrawn (one withdrawn or
-  // in place already is left as it is), with what they could not put back.
+  // The failure of one output, once every output is withdrawn (one withdrawn already is left as
+  // it is), with what they could not put back.
   const auto failAll = [&](std::size_t failed, const std::string& reason) {
     std::string said = reason;
     for (OutputFile* output : outputs)
       if (const std::string notPutBack = output->Withdraw(); !notPutBack.empty())
-        said += "; " + output->mDestination.named.string() + ": " + notPutBack;
+        said += "; " + PathForMessage(output->mDestination.named) + ": " + notPutBack;
     outputs[failed]->Fail(said);
   };
   for (std::size_t delivered = 0; delivered < outputs.size(); ++delivered)
@@ -213,29 +256,42 @@ void CommitTogether(std::vector<OutputFile*> outputs)
       failAll(delivered, e.Reason());
     }
   }
+  if (lastStep)
+  {
+    try
+    {
+      lastStep();
+    }
+    catch (...)
+    {
+      for (OutputFile* output : outputs)
+        output->Withdraw();
+      throw;
+    }
+  }
   // The commit point: every output whole and synced, nothing renamed or released yet. A signal
   // that came before it stops them all; one that comes after it waits until they are in place.
   const SignalsHeld held;
   for (std::size_t i = 0; i < outputs.size(); ++i)
     if (outputs[i]->StopRequested())
       failAll(i, std::strerror(EINTR));
-  // The renames go first: the first of them to fail still leaves every destination as it was.
-  for (std::size_t settled = 0; settled < outputs.size(); ++settled)
+  for (OutputFile* output : outputs)
+    output->KeepWayBack();
+  // A rename that cannot be taken back goes last, where no later one can fail.
+  std::stable_partition(outputs.begin(), outputs.end(), [](const OutputFile* output) { return output->HasWayBack(); });
+  for (std::size_t placed = 0; placed < outputs.size(); ++placed)
   {
     try
     {
-      outputs[settled]->Settle();
+      outputs[placed]->PutInPlace();
     }
     catch (const OutputFileError& e)
     {
-      failAll(settled, e.Reason());
+      failAll(placed, e.Reason());
     }
   }
-}
-
-void RequireWritableOutput(const std::filesystem::path& named)
-{
-  CheckedDestination(named);
+  for (OutputFile* output : outputs)
+    output->Release();
 }
 
 void WriteOutputFile(const std::filesystem::path& named, const void* data, std::size_t size, OutputFile::StopRequest stopRequested)

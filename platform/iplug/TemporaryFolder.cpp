@@ -1,10 +1,12 @@
 #include "platform/iplug/TemporaryFolder.h"
 
+#include "platform/iplug/MessageText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace iplug
@@ -15,7 +17,13 @@ namespace
 
 std::string Named(const std::filesystem::path& folder)
 {
-  return "the temporary folder (TMPDIR) " + folder.string();
+  return "the temporary folder (TMPDIR) " + PathForMessage(folder);
+}
+
+// A name of ours there for mkstemp and mkdtemp.
+std::string Pattern()
+{
+  return (TemporaryFolder() / "kestrolumenfold-XXXXXX").string();
 }
 
 } // namespace
@@ -26,25 +34,43 @@ std::filesystem::path TemporaryFolder()
   return folder && *folder ? folder : "/tmp";
 }
 
-std::optional<std::string> TemporaryFolderFault()
+int UnnamedTemporary()
 {
-  const std::filesystem::path folder = TemporaryFolder();
-  struct stat info{};
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    return Named(folder) + " is not a folder";
-  // One that takes no file (read-only, another user's) is found now rather than after the work.
-  std::string probe = (folder / "kestrolumenfold-XXXXXX").string();
-  const int fd = mkostemp(probe.data(), O_CLOEXEC);
-  if (fd < 0)
-    return TemporaryFolderFailure(std::strerror(errno));
-  close(fd);
-  unlink(probe.c_str());
-  return std::nullopt;
+  const int unnamed = open(TemporaryFolder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (unnamed >= 0)
+    return unnamed;
+  // A file system without unnamed files gets a named one, unlinked at once.
+  std::string pattern = Pattern();
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0)
+    unlink(pattern.c_str());
+  return fd;
 }
 
 std::string TemporaryFolderFailure(const std::string& reason)
 {
   return reason + " in " + Named(TemporaryFolder());
+}
+
+std::string TemporaryFolderFailure(int error)
+{
+  if (error == ENOENT || error == ENOTDIR)
+    return Named(TemporaryFolder()) + " is not a folder";
+  return TemporaryFolderFailure(std::strerror(error));
+}
+
+PrivateFolder::PrivateFolder()
+{
+  std::string pattern = Pattern();
+  if (!mkdtemp(pattern.data()))
+    throw std::system_error(errno, std::generic_category());
+  mPath = pattern;
+}
+
+PrivateFolder::~PrivateFolder()
+{
+  std::error_code ignored;
+  std::filesystem::remove_all(mPath, ignored);
 }
 
 } // namespace iplug

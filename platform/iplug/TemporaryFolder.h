@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace iplug
@@ -10,12 +9,32 @@ namespace iplug
 // Where files of our own wait unseen: $TMPDIR, or /tmp where it is not set.
 std::filesystem::path TemporaryFolder();
 
-// Why nothing can wait there, said for a user: "the temporary folder (TMPDIR) /x is not a folder",
-// or, when it takes no file, "Permission denied in the temporary folder (TMPDIR) /x".
-std::optional<std::string> TemporaryFolderFault();
+// A file of our own there that nobody else sees and that goes when it is closed; -1 with errno
+// set when the folder takes none.
+int UnnamedTemporary();
 
 // What a failure there said, with the folder named, so that a full temporary folder is not taken
 // for a full destination: "No space left on device in the temporary folder (TMPDIR) /x".
 std::string TemporaryFolderFailure(const std::string& reason);
+// The same for a file or folder that could not be made there; one that is not there or not a
+// folder is said so: "the temporary folder (TMPDIR) /x is not a folder".
+std::string TemporaryFolderFailure(int error);
+
+// A folder of our own there, for a file that something else writes by its path; removed with what
+// it holds.
+class PrivateFolder
+{
+public:
+  // Throws std::system_error when the temporary folder takes none.
+  PrivateFolder();
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return mPath; }
+
+private:
+  std::filesystem::path mPath;
+};
 
 } // namespace iplug

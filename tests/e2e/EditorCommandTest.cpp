@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadEditorRun{"EventsWithoutPicture", "click 1 2\n", {"--events", "FOLDER/events.txt"}, "--events needs --png"},
     BadEditorRun{"PictureInMissingFolder", "", {"--png", "FOLDER/nowhere/e.png"}, "cannot write"},
     BadEditorRun{"PictureIsAFolder", "", {"--png", "FOLDER/"}, "it is a folder"},
-    BadEditorRun{"PictureInAFolderThatTakesNoFile", "", {"--png", "/proc/editor.png"}, "cannot write /proc/editor.png"},
+    BadEditorRun{"PictureInAFolderThatTakesNoFile", "", {"--png", "/proc/editor.png"}, "cannot write \"/proc/editor.png\""},
     BadEditorRun{"EmptyPicturePath", "", {"--png="}, "--png needs a value"},
     BadEditorRun{"StateInMissingFolder", "", {"--png", "FOLDER/e.png", "--save-state", "FOLDER/nowhere/s.json"}, "cannot write"},
     BadEditorRun{"MissingInput", "", {"--png", "FOLDER/e.png", "--input", "FOLDER/absent.wav"}, "cannot read"},

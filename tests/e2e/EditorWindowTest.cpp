@@ -134,7 +134,9 @@ TEST_F(EditorWindow, WhatFollowsASigtermReportsItsOwnOutcome)
   std::filesystem::create_hard_link(state, link);
   const Case cases[] = {
     {"hard-linked state", [] {}, 0, ""},
-    {"folder gone", [&] { std::filesystem::remove_all(mFolder / "later"); }, 2, "cannot write " + state.string() + ": no folder"},
+    // Made before the window opened, the state finds its file gone when it is written.
+    {"folder gone", [&] { std::filesystem::remove_all(mFolder / "later"); }, 1,
+     "cannot write \"" + state.string() + "\": No such file or directory"},
   };
   for (const Case& c : cases)
   {

@@ -338,7 +338,7 @@ std::vector<HostileCase> hostileCases()
        const nlohmann::json report = jsonOf(run);
        EXPECT_GT(report["output"]["clippedSamples"].get<long>(), 0);
        EXPECT_GT(report["output"]["samplePeak"].get<double>(), 0.0);
-       EXPECT_THAT(run.err, HasSubstr("out.wav: output clipped " + std::to_string(report["output"]["clippedSamples"].get<long>()) + " samples"));
+       EXPECT_THAT(run.err, HasSubstr("out.wav\": output clipped " + std::to_string(report["output"]["clippedSamples"].get<long>()) + " samples"));
      }},
     {"FloatOutputKeepsOverloadsAndCountsNoClips",
      [](Fixture& f) {
@@ -526,7 +526,7 @@ TEST(AudioStream, ToAClosedStandardOutputFailsInOneLine)
   close(reader);
   const ProgramRun run = program.wait();
   EXPECT_EQ(run.exitCode, 1) << "ended by signal (-1) or otherwise: " << run.err;
-  EXPECT_EQ(run.err, "kestrolumenfold: cannot write -: standard output closed\n");
+  EXPECT_EQ(run.err, "kestrolumenfold: cannot write \"-\": standard output closed\n");
 }
 
 TEST(ReportStream, AFullDiskFailsTheCommand)

@@ -166,7 +166,7 @@ TEST_P(EveryReader, RefusesWhatNoUserFileIsAndHearsSignalsWhileItWaits)
                                                           : "is larger than 4 MB";
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
-  EXPECT_THAT(run.err, HasSubstr(reader.messagePart + file));
+  EXPECT_THAT(run.err, HasSubstr(reader.messagePart + ("\"" + file + "\"")));
   EXPECT_THAT(run.err, HasSubstr(reason));
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_TRUE(f.wroteNothing());

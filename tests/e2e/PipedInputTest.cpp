@@ -208,8 +208,8 @@ TEST(PipedInputCopy, AFolderThatTakesNoCopyIsRefusedBeforeTheRender)
   close(input);
   const ProgramRun run = program.wait();
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, HasSubstr("cannot copy - aside: "));
-  EXPECT_THAT(run.err, HasSubstr(" in the temporary folder (TMPDIR) /proc\n"));
+  EXPECT_THAT(run.err, HasSubstr("cannot copy \"-\" aside: "));
+  EXPECT_THAT(run.err, HasSubstr(" the temporary folder (TMPDIR) \"/proc\" "));
   EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
 }
 

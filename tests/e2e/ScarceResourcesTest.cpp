@@ -53,8 +53,8 @@ TEST_P(FullTemporaryFolder, IsNamedAndNothingIsWritten)
   const ProgramRun run = runConfined(args, folder.path(), confinement, kDeadline);
 
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + expanded(c.reason, standIns) + " in the temporary folder (TMPDIR) " +
-                       (folder / "tmp").string() + "\n");
+  EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + expanded(c.reason, standIns) + " in the temporary folder (TMPDIR) \"" +
+                       (folder / "tmp").string() + "\"\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(readWhole(out / "linked.wav"), linkedBytes);
   EXPECT_EQ(folder.entries().size(), 3u) << "beside in.wav, out/ and tmp/";
@@ -64,11 +64,11 @@ TEST_P(FullTemporaryFolder, IsNamedAndNothingIsWritten)
 INSTANTIATE_TEST_SUITE_P(
   Destinations, FullTemporaryFolder,
   testing::Values(
-    FullTemporaryFolderCase{"StandardOutput", {"render", "IN", "-", "--save-state", "OUT/s.json"}, "-: No space left on device"},
+    FullTemporaryFolderCase{"StandardOutput", {"render", "IN", "-", "--save-state", "OUT/s.json"}, "\"-\": No space left on device"},
     FullTemporaryFolderCase{"HardLinkedFile", {"render", "IN", "OUT/linked.wav", "--save-state", "OUT/s.json", "--save-preset", "OUT/p.fxp"},
-                            "OUT/linked.wav: No space left on device"},
+                            "\"OUT/linked.wav\": No space left on device"},
     FullTemporaryFolderCase{"EditorPicture", {"editor", "--png", "OUT/e.png", "--seconds", "0.1"},
-                            "OUT/e.png: the picture could not be drawn"}),
+                            "\"OUT/e.png\": the picture could not be drawn"}),
   caseName);
 
 // A disk that takes the state and the preset but not the backup of a hard-linked destination
@@ -100,8 +100,8 @@ TEST(FullDisk, UnderAHardLinkedDestinationLeavesEveryOutputAsItWas)
                                      folder.path(), confinement, kDeadline);
 
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + (out / "linked.wav").string() +
-                       ": cannot keep its old contents beside it while it is rewritten: No space left on device\n");
+  EXPECT_EQ(run.err, "kestrolumenfold: cannot write \"" + (out / "linked.wav").string() +
+                       "\": cannot keep its old contents beside it while it is rewritten: No space left on device\n");
   EXPECT_EQ(readWhole(out / "linked.wav"), linkedBytes);
   EXPECT_THAT(folder.entries("out"), testing::UnorderedElementsAre("linked.wav", "linked-too.wav", "filler"));
 }

@@ -44,8 +44,8 @@ TEST(UnkeptPermissions, AreRefusedBeforeTheWorkAndLeaveTheDestinationAsItWas)
 
       const std::string where = command.front() + (existing ? " over a file" : "");
       EXPECT_EQ(run.exitCode, 2) << where << "; -1 is the watchdog: " << run.err;
-      EXPECT_EQ(run.err, "kestrolumenfold: cannot write " + destination.string() +
-                           ": cannot give it its permissions: Operation not permitted\n")
+      EXPECT_EQ(run.err, "kestrolumenfold: cannot write \"" + destination.string() +
+                           "\": cannot give it its permissions: Operation not permitted\n")
         << where;
       if (existing)
       {

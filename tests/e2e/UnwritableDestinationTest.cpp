@@ -76,7 +76,7 @@ TEST_P(Unwritable, RefusesBeforeWritingAnything)
 
   const ProgramRun run = runKestrolumenfold(args, folder.path());
   EXPECT_EQ(run.exitCode, 2) << run.err;
-  EXPECT_THAT(run.err, HasSubstr("cannot write " + bad + ": " + destination.reason));
+  EXPECT_THAT(run.err, HasSubstr("cannot write \"" + bad + "\": " + destination.reason));
   auto entries = std::vector<std::string>();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(outputs))
     entries.push_back(std::filesystem::relative(entry.path(), outputs).string());

@@ -28,6 +28,8 @@ using testing::StartsWith;
 
 constexpr std::chrono::seconds kDeadline{60};
 const std::string kLongName(256, 'n');
+// What a message shows of the end of a path through it: the start of a long path is cut.
+const std::string kLongNameEnd(60, 'n');
 // The users an unprivileged run takes from root.
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
@@ -75,7 +77,8 @@ enum class Setting
 struct Refusal : NamedCase
 {
   // OUT/ stands for the folder that holds the inputs and takes the outputs, NAME for a name of
-  // 256 bytes, LONG for six hours of stereo audio at 48 kHz.
+  // 256 bytes (TAIL for the end of it that a message shows), LONG for six hours of stereo audio at
+  // 48 kHz.
   std::vector<std::string> args;
   // From after "kestrolumenfold: ", with the same stand-ins.
   std::string reason;
@@ -157,7 +160,8 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
     close(pipeEnds[1]);
     confinement.standardInput = pipeEnds[0];
   }
-  const StandIns standIns = {{"OUT/", out.string() + "/"}, {"NAME", kLongName}, {"LONG", (out / "long.wav").string()}};
+  const StandIns standIns = {
+    {"OUT/", out.string() + "/"}, {"NAME", kLongName}, {"TAIL", kLongNameEnd}, {"LONG", (out / "long.wav").string()}};
   const std::vector<std::string> args = expanded(refusal.args, standIns);
   const auto before = snapshot(folder.path());
 
@@ -176,57 +180,57 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
   EXPECT_EQ(snapshot(folder.path()), before);
 }
 
-const std::string kNoTemporaryFolder = "the temporary folder (TMPDIR) OUT/missing is not a folder";
-const std::string kSealedTemporaryFolder = "Permission denied in the temporary folder (TMPDIR) OUT/sealed";
+const std::string kNoTemporaryFolder = "the temporary folder (TMPDIR) \"OUT/missing\" is not a folder";
+const std::string kSealedTemporaryFolder = "Permission denied in the temporary folder (TMPDIR) \"OUT/sealed\"";
 const std::string kRange = "only rates from 8000 to 384000 Hz can be played through the plug-in";
 
 INSTANTIATE_TEST_SUITE_P(
   Refusals, UpFront,
   testing::Values(
-    Refusal{"AudioNameTooLong", {"render", "LONG", "OUT/NAME.wav"}, "cannot write OUT/NAME.wav: File name too long"},
-    Refusal{"StateNameTooLong", {"render", "LONG", "OUT/o.wav", "--save-state", "OUT/NAME"}, "cannot write OUT/NAME: File name too long"},
+    Refusal{"AudioNameTooLong", {"render", "LONG", "OUT/NAME.wav"}, "TAIL.wav\": File name too long"},
+    Refusal{"StateNameTooLong", {"render", "LONG", "OUT/o.wav", "--save-state", "OUT/NAME"}, "TAIL\": File name too long"},
     Refusal{"PresetNameTooLong", {"render", "LONG", "OUT/o.wav", "--save-preset", "OUT/NAME.fxp"},
-            "cannot write OUT/NAME.fxp: File name too long"},
+            "TAIL.fxp\": File name too long"},
     Refusal{"PictureNameTooLong", {"editor", "--png", "OUT/NAME.png", "--input", "LONG", "--seconds", "3600"},
-            "cannot write OUT/NAME.png: File name too long"},
+            "TAIL.png\": File name too long"},
     Refusal{"EditorStateNameTooLong", {"editor", "--png", "OUT/e.png", "--input", "LONG", "--seconds", "3600", "--save-state", "OUT/NAME"},
-            "cannot write OUT/NAME: File name too long"},
-    Refusal{"TestSignalNameTooLong", {"testsignal", "OUT/NAME.wav", "--seconds", "3600"}, "cannot write OUT/NAME.wav: File name too long"},
-    Refusal{"FolderNameTooLong", {"render", "LONG", "OUT/NAME/o.wav"}, "cannot write OUT/NAME/o.wav: File name too long"},
-    Refusal{"FolderNotSearchable", {"render", "LONG", "OUT/locked/in/o.wav"}, "cannot write OUT/locked/in/o.wav: Permission denied",
+            "TAIL\": File name too long"},
+    Refusal{"TestSignalNameTooLong", {"testsignal", "OUT/NAME.wav", "--seconds", "3600"}, "TAIL.wav\": File name too long"},
+    Refusal{"FolderNameTooLong", {"render", "LONG", "OUT/NAME/o.wav"}, "TAIL/o.wav\": File name too long"},
+    Refusal{"FolderNotSearchable", {"render", "LONG", "OUT/locked/in/o.wav"}, "cannot write \"OUT/locked/in/o.wav\": Permission denied",
             Setting::Unprivileged},
     Refusal{"TestSignalFolderNotSearchable", {"testsignal", "OUT/locked/in/t.wav", "--seconds", "3600"},
-            "cannot write OUT/locked/in/t.wav: Permission denied", Setting::Unprivileged},
+            "cannot write \"OUT/locked/in/t.wav\": Permission denied", Setting::Unprivileged},
     Refusal{"EmptyFlacIntoFlac", {"render", "OUT/empty.flac", "OUT/o.flac"}, "FLAC cannot hold audio without frames"},
     Refusal{"PipedEmptyFlacIntoFlac", {"render", "-", "OUT/o.flac"}, "FLAC cannot hold audio without frames", Setting::AsItIs,
             "empty.flac"},
-    Refusal{"RateBelowTheRange", {"render", "OUT/rate-7999.wav", "OUT/o.wav"}, "OUT/rate-7999.wav is at 7999 Hz; " + kRange},
-    Refusal{"RateAboveTheRange", {"render", "OUT/rate-384001.wav", "OUT/o.wav"}, "OUT/rate-384001.wav is at 384001 Hz; " + kRange},
+    Refusal{"RateBelowTheRange", {"render", "OUT/rate-7999.wav", "OUT/o.wav"}, "\"OUT/rate-7999.wav\" is at 7999 Hz; " + kRange},
+    Refusal{"RateAboveTheRange", {"render", "OUT/rate-384001.wav", "OUT/o.wav"}, "\"OUT/rate-384001.wav\" is at 384001 Hz; " + kRange},
     Refusal{"RateFarAboveTheRange", {"render", "OUT/rate-2147483647.wav", "OUT/o.wav"},
-            "OUT/rate-2147483647.wav is at 2147483647 Hz; " + kRange},
+            "\"OUT/rate-2147483647.wav\" is at 2147483647 Hz; " + kRange},
     Refusal{"EditorInputWithinItsFirstFrame", {"editor", "--png", "OUT/e.png", "--input", "LONG", "--seconds", "0.000015"},
             "--seconds is shorter than one frame at 48000 Hz"},
     Refusal{"EditorInputRateFarAboveTheRange", {"editor", "--png", "OUT/e.png", "--input", "OUT/rate-2147483647.wav"},
-            "OUT/rate-2147483647.wav is at 2147483647 Hz; " + kRange},
-    Refusal{"StandardOutputWithoutTemporaryFolder", {"render", "LONG", "-"}, "cannot write -: " + kNoTemporaryFolder,
+            "\"OUT/rate-2147483647.wav\" is at 2147483647 Hz; " + kRange},
+    Refusal{"StandardOutputWithoutTemporaryFolder", {"render", "LONG", "-"}, "cannot write \"-\": " + kNoTemporaryFolder,
             Setting::NoTemporaryFolder},
-    Refusal{"FifoWithoutTemporaryFolder", {"render", "LONG", "OUT/fifo"}, "cannot write OUT/fifo: " + kNoTemporaryFolder,
+    Refusal{"FifoWithoutTemporaryFolder", {"render", "LONG", "OUT/fifo"}, "cannot write \"OUT/fifo\": " + kNoTemporaryFolder,
             Setting::NoTemporaryFolder},
-    Refusal{"HardLinkedWithoutTemporaryFolder", {"render", "LONG", "OUT/linked.wav"}, "cannot write OUT/linked.wav: " + kNoTemporaryFolder,
+    Refusal{"HardLinkedWithoutTemporaryFolder", {"render", "LONG", "OUT/linked.wav"}, "cannot write \"OUT/linked.wav\": " + kNoTemporaryFolder,
             Setting::NoTemporaryFolder},
     Refusal{"PresetWithoutTemporaryFolder", {"render", "LONG", "OUT/o.wav", "--save-preset", "OUT/p.fxp"},
-            "cannot write OUT/p.fxp: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
+            "cannot write \"OUT/p.fxp\": " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
     Refusal{"PictureWithoutTemporaryFolder", {"editor", "--png", "OUT/e.png", "--input", "LONG", "--seconds", "3600"},
-            "cannot write OUT/e.png: " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
+            "cannot write \"OUT/e.png\": " + kNoTemporaryFolder, Setting::NoTemporaryFolder},
     Refusal{"PresetWithSealedTemporaryFolder",
             {"render", "LONG", "OUT/open/o.wav", "--save-state", "OUT/open/s.json", "--save-preset", "OUT/open/p.fxp"},
-            "cannot write OUT/open/p.fxp: " + kSealedTemporaryFolder, Setting::SealedTemporaryFolder},
+            "cannot write \"OUT/open/p.fxp\": " + kSealedTemporaryFolder, Setting::SealedTemporaryFolder},
     Refusal{"PictureWithSealedTemporaryFolder", {"editor", "--png", "OUT/open/e.png", "--input", "LONG", "--seconds", "3600"},
-            "cannot write OUT/open/e.png: " + kSealedTemporaryFolder, Setting::SealedTemporaryFolder},
+            "cannot write \"OUT/open/e.png\": " + kSealedTemporaryFolder, Setting::SealedTemporaryFolder},
     Refusal{"TestSignalHardLinkedInASealedFolder", {"testsignal", "OUT/sealed/shared.wav", "--seconds", "3600"},
-            "cannot write OUT/sealed/shared.wav: cannot keep its old contents beside it while it is rewritten: Permission denied",
+            "cannot write \"OUT/sealed/shared.wav\": cannot keep its old contents beside it while it is rewritten: Permission denied",
             Setting::Unprivileged},
-    Refusal{"PipedInputWithoutTemporaryFolder", {"render", "-", "OUT/o.wav"}, "cannot copy - aside: " + kNoTemporaryFolder,
+    Refusal{"PipedInputWithoutTemporaryFolder", {"render", "-", "OUT/o.wav"}, "cannot copy \"-\" aside: " + kNoTemporaryFolder,
             Setting::NoTemporaryFolder, "short.wav"}),
   caseName);
 

@@ -262,7 +262,7 @@ TEST_F(EditorEventsFile, LargerThanFourMegabytesIsRefused)
     }
     catch (const UsageError& e)
     {
-      EXPECT_THAT(e.what(), HasSubstr("events file " + path.string() + " is larger than 4 MB"));
+      EXPECT_THAT(e.what(), HasSubstr("events file \"" + path.string() + "\" is larger than 4 MB"));
     }
   }
 }

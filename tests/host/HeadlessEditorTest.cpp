@@ -138,10 +138,11 @@ TEST_P(HeadlessEditorPicture, IsTheOneEveryFrameDrawnFromTheWholeInputGives)
   const std::vector<EditorEvent> events = readEditorEvents(mFolder / "events.txt");
 
   const kl::test::Bytes streamed = picture<StreamedInput>(file, c.seconds, mFolder / "streamed.png", [&](HostSession& session, StreamedInput& input) {
-    HeadlessEditor editor(session, input, kBlockSize, mFolder / "streamed.png");
+    ScratchOutput output(mFolder / "streamed.png", "picture.png");
+    HeadlessEditor editor(session, input, kBlockSize);
     editor.play();
     editor.run(events, mFolder / "events.txt");
-    editor.drawnPicture()->commit();
+    editor.drawPicture(output).commit();
   });
   const kl::test::Bytes whole = picture<LoopedInput>(file, c.seconds, mFolder / "whole.png", [&](HostSession& session, LoopedInput& input) {
     EveryFrameDrawn editor(session, input);
@@ -167,13 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Opening starts the module tabs' splash: it runs its 200 ms from the editor's time zero.
 TEST(HeadlessEditorClock, AnimationsStartAndEndOnTheEditorsOwnClock)
 {
-  ScratchFolder folder;
   KestroLumenfold plugin{iplug::InstanceInfo{}};
   HostSession session(plugin);
   session.initialise();
   StreamedInput input({}, 0.1);
   session.setupProcessing(input.sampleRate(), kBlockSize, input.channels());
-  HeadlessEditor editor(session, input, kBlockSize, folder / "editor.png");
+  HeadlessEditor editor(session, input, kBlockSize);
   const auto idle = [&editor](int ms) {
     std::istringstream events("idle " + std::to_string(ms) + "\n");
     editor.run(parseEditorEvents(events, "events"), "events");

@@ -56,7 +56,8 @@ TEST_F(WriteOutputFile, AnAudioFileThatDoesNotReadBackLeavesTheDestinationAsItWa
   const auto path = mFolder.path() / "mix.flac";
   std::ofstream(path) << "the old mix";
   {
-    kl::host::AudioFileWriter writer(path, kl::host::AudioFormat{48000, 2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
+    kl::host::OutputFile output(path);
+    kl::host::AudioFileWriter writer(output, kl::host::AudioFormat{48000, 2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
     EXPECT_THROW(writer.finish(), kl::host::HostError);
   }
   EXPECT_EQ(Read(path), "the old mix");
@@ -130,20 +131,22 @@ TEST_F(WriteOutputFile, OutputsCommittedTogetherAreAllNewOrAllAsTheyWere)
   }
 }
 
-// The check before any work refuses what the output would refuse, and leaves nothing behind.
-TEST_F(WriteOutputFile, RequireWritableOutputRefusesWithoutWriting)
+// An output is checked when it is made, before any work: one refused leaves nothing behind.
+TEST_F(WriteOutputFile, ARefusedDestinationTakesNoFile)
 {
   std::filesystem::create_directory(mFolder.path() / "folder");
+  std::ofstream(mFolder.path() / "file") << "a file";
   const std::pair<std::filesystem::path, const char*> refused[] = {
     {mFolder.path() / "missing" / "a.fxp", "no folder"},
     {mFolder.path() / "folder", "it is a folder"},
-    {"/proc/a.fxp", "cannot write /proc/a.fxp"},
+    {mFolder.path() / "file" / "a.fxp", "is not a folder"},
+    {"/proc/a.fxp", "cannot write \"/proc/a.fxp\""},
   };
   for (const auto& [path, reason] : refused)
   {
     try
     {
-      iplug::RequireWritableOutput(path);
+      iplug::OutputFile output(path);
       ADD_FAILURE() << path << " was accepted";
     }
     catch (const iplug::OutputFileError& e)
@@ -152,6 +155,36 @@ TEST_F(WriteOutputFile, RequireWritableOutputRefusesWithoutWriting)
       EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
     }
   }
-  iplug::RequireWritableOutput(mFolder.path() / "new.fxp");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(files(), 2);
+}
+
+// The renames come one after the other: one that fails takes back those made before it, and what
+// the report step throws withdraws them all. Either way every destination is as it was.
+TEST_F(WriteOutputFile, ACommitThatFailsLateLeavesEveryDestinationAsItWas)
+{
+  const auto mix = mFolder.path() / "mix.wav";
+  const auto fresh = mFolder.path() / "fresh.fxp";
+  const auto state = mFolder.path() / "state.json";
+  std::ofstream(mix) << "the old mix";
+  const auto failingLastStep = [] { throw std::runtime_error("the report could not be written"); };
+  for (const bool failingRename : {true, false})
+  {
+    iplug::OutputFile mixOutput(mix);
+    iplug::OutputFile freshOutput(fresh);
+    iplug::OutputFile stateOutput(state);
+    for (iplug::OutputFile* output : {&mixOutput, &freshOutput, &stateOutput})
+      output->Write("new", 3);
+    if (failingRename)
+    {
+      // A folder that is not empty takes no file renamed over it.
+      std::filesystem::create_directories(state / "inside");
+      EXPECT_THROW(iplug::CommitTogether({&mixOutput, &freshOutput, &stateOutput}), iplug::OutputFileError);
+      std::filesystem::remove_all(state);
+    }
+    else
+      EXPECT_THROW(iplug::CommitTogether({&mixOutput, &freshOutput, &stateOutput}, failingLastStep), std::runtime_error);
+    EXPECT_EQ(Read(mix), "the old mix") << failingRename;
+    EXPECT_EQ(std::filesystem::hard_link_count(mix), 1u) << "its second name was removed";
+    EXPECT_EQ(files(), 1) << "nothing beside it, nor the new file";
+  }
 }

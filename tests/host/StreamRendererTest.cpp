@@ -47,7 +47,8 @@ TEST_P(LatencyCompensation, DelayOnlyPlugInReturnsTheInputUnchanged)
   AudioFileReader reader(folder / "in.wav");
   session.setupProcessing(44100.0, c.blockSize, c.channels);
   {
-    AudioFileWriter writer(folder / "out.wav", reader.format());
+    OutputFile file(folder / "out.wav");
+    AudioFileWriter writer(file, reader.format());
     ProgressBar silent(stderr, false, reader.frames());
     EXPECT_EQ(renderStream(session, reader, writer, c.blockSize, silent).framesWritten, c.frames);
     writer.finish().commit();
@@ -72,7 +73,8 @@ TEST(AudioFileWriter, LeavesNothingBehindWithoutCommit)
 {
   ScratchFolder folder;
   {
-    AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
+    OutputFile file(folder / "out.wav");
+    AudioFileWriter writer(file, {44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
     const double samples[4] = {0.1, 0.2, 0.3, 0.4};
     writer.write(samples, 4);
     EXPECT_EQ(folder.entries().size(), 1u); // the temporary file, under another name
@@ -84,7 +86,8 @@ TEST(AudioFileWriter, LeavesNothingBehindWithoutCommit)
 TEST(AudioFileWriter, IntegerFormatsClipOverloadsInsteadOfWrapping)
 {
   ScratchFolder folder;
-  AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
+  OutputFile file(folder / "out.wav");
+  AudioFileWriter writer(file, {44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
   const double samples[3] = {1.5, -1.5, 1.0};
   writer.write(samples, 3);
   writer.finish().commit();
@@ -100,7 +103,8 @@ TEST(AudioFileWriter, IntegerFormatsClipOverloadsInsteadOfWrapping)
 TEST(AudioFileWriter, FloatFormatsKeepOverloadsAndCountNoClips)
 {
   ScratchFolder folder;
-  AudioFileWriter writer(folder / "out.wav", {44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT});
+  OutputFile file(folder / "out.wav");
+  AudioFileWriter writer(file, {44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT});
   const double samples[2] = {1.5, -2.0};
   writer.write(samples, 2);
   writer.finish().commit();
@@ -146,7 +150,8 @@ TEST(AudioFileWriter, WritesTheFileLibsndfileWritesByItself)
       SNDFILE* plainFile = sf_open((folder / "plain").c_str(), SFM_WRITE, &info);
       ASSERT_NE(plainFile, nullptr) << c.name;
       sf_command(plainFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-      AudioFileWriter writer(folder / "gathered", {48000, c.channels, c.format});
+      OutputFile file(folder / "gathered");
+      AudioFileWriter writer(file, {48000, c.channels, c.format});
       // In the same calls: an encoder may work per call.
       for (long done = 0; done < c.frames; done += chunk)
       {

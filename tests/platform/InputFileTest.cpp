@@ -105,7 +105,7 @@ TEST_P(ReadInputFile, ReadsWholeOrSaysWhyNot)
     ASSERT_FALSE(c.bytes) << e.what();
     EXPECT_EQ(e.GetCause(), c.cause);
     EXPECT_EQ(e.Reason(), c.reason);
-    EXPECT_EQ(std::string(e.what()), "cannot read " + path.string() + ": " + c.reason);
+    EXPECT_EQ(std::string(e.what()), "cannot read \"" + path.string() + "\": " + c.reason);
   }
 }
 

@@ -99,7 +99,7 @@ TEST(EditorActions, FailedLoadAndSaveSayWhichFileAndWhy)
 
   editor.ui().QueueFileDialogAnswer(folder.pathOf("missing/mix.fxp").c_str());
   editor.clickCentre(kSave);
-  EXPECT_STREQ(editor.ui().GetLastMessageBox(), ("mix.fxp\nNo folder " + folder.pathOf("missing")).c_str());
+  EXPECT_STREQ(editor.ui().GetLastMessageBox(), ("mix.fxp\nNo folder \"" + folder.pathOf("missing") + "\"").c_str());
 }
 
 TEST(EditorActions, HelpSwitchesTooltipsOnAndOff)
