@@ -1,8 +1,8 @@
 #pragma once
 
 // Runs the kestrolumenfold program in a child confined as a test needs: another environment,
-// another user, a limit on its data, standard input from a descriptor. One that runs past the
-// test's deadline is killed.
+// another user, a limit on its data, standard input or output on a descriptor. One that runs past
+// the test's deadline is killed.
 
 #include "e2e/RunProgram.h"
 
@@ -29,10 +29,12 @@ struct Confinement
   // RLIMIT_DATA, in bytes.
   std::optional<rlim_t> dataLimit;
   int standardInput = -1;
+  // Where standard output goes instead of a file of the capture folder; the run's out is then empty.
+  int standardOutput = -1;
 };
 
-// The run's exitCode is -1 when it died of a signal or was killed at the deadline. stdout and
-// stderr go to files in captureFolder.
+// The run's exitCode is -1 when it died of a signal or was killed at the deadline. stderr and,
+// unless the confinement gives it a descriptor, stdout go to files in captureFolder.
 inline ProgramRun runConfined(const std::vector<std::string>& args, const std::filesystem::path& captureFolder,
                               const Confinement& confinement, std::chrono::seconds deadline)
 {
@@ -45,7 +47,8 @@ inline ProgramRun runConfined(const std::vector<std::string>& args, const std::f
     throw std::runtime_error("cannot fork");
   if (pid == 0)
   {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = confinement.standardOutput >= 0 ? confinement.standardOutput
+                                                    : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
       _exit(125);

@@ -105,41 +105,6 @@ const Stop kStops[] = {
 // Ignored when the program starts: nohup's SIGHUP, and a background job's SIGINT.
 const Stop kIgnoredStops[] = {{"IgnoredSighup", {SIGHUP}}, {"IgnoredSigint", {SIGINT}}};
 
-// Standard input fed from a thread, as `cat in.wav | kestrolumenfold render - ...`.
-class FedPipe
-{
-public:
-  explicit FedPipe(std::string bytes)
-  {
-    if (pipe2(mEnds, O_CLOEXEC) != 0)
-      throw std::runtime_error("no pipe");
-    mFeeder = std::thread([this, bytes = std::move(bytes)] {
-      writeAll(mEnds[1], bytes);
-      close(mEnds[1]);
-    });
-  }
-  ~FedPipe()
-  {
-    closeReadingEnd();
-    mFeeder.join();
-  }
-  FedPipe(const FedPipe&) = delete;
-  FedPipe& operator=(const FedPipe&) = delete;
-
-  int readingEnd() const { return mEnds[0]; }
-  // Once the program holds its copy: the feeder then learns when the program has gone.
-  void closeReadingEnd()
-  {
-    if (mEnds[0] >= 0)
-      close(mEnds[0]);
-    mEnds[0] = -1;
-  }
-
-private:
-  int mEnds[2] = {-1, -1};
-  std::thread mFeeder;
-};
-
 class Signalled : public testing::Test
 {
 protected:

@@ -4,6 +4,7 @@
 
 #include "e2e/ConfinedProgram.h"
 #include "e2e/StandIns.h"
+#include "support/FolderSnapshot.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
@@ -17,7 +18,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <map>
 
 namespace
 {
@@ -86,24 +86,6 @@ struct Refusal : NamedCase
   // A file of OUT/ that reaches standard input through a pipe.
   const char* piped = nullptr;
 };
-
-// Everything below the folder, files with their size, time and links, to show that nothing was
-// written. A folder's own time changes with the probes that check a destination, which leave nothing.
-std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
-{
-  std::map<std::string, std::string> entries;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(folder, std::filesystem::directory_options::skip_permission_denied))
-  {
-    struct stat info{};
-    lstat(entry.path().c_str(), &info);
-    entries[entry.path().string()] = S_ISDIR(info.st_mode) ? "folder"
-                                                           : std::to_string(info.st_size) + " bytes at " + std::to_string(info.st_mtim.tv_sec) +
-                                                               "." + std::to_string(info.st_mtim.tv_nsec) + ", " +
-                                                               std::to_string(info.st_nlink) + " links";
-  }
-  return entries;
-}
 
 class UpFront : public testing::TestWithParam<Refusal>
 {
