@@ -29,10 +29,12 @@ struct Confinement
   // RLIMIT_DATA, in bytes.
   std::optional<rlim_t> dataLimit;
   int standardInput = -1;
+  // A file that stdout is opened on instead ("/dev/full").
+  std::filesystem::path standardOutput;
 };
 
-// The run's exitCode is -1 when it died of a signal or was killed at the deadline. stdout and
-// stderr go to files in captureFolder.
+// The run's exitCode is -1 when it died of a signal or was killed at the deadline. stdout (unless
+// it has a file of its own) and stderr go to files in captureFolder.
 inline ProgramRun runConfined(const std::vector<std::string>& args, const std::filesystem::path& captureFolder,
                               const Confinement& confinement, std::chrono::seconds deadline)
 {
@@ -45,7 +47,8 @@ inline ProgramRun runConfined(const std::vector<std::string>& args, const std::f
     throw std::runtime_error("cannot fork");
   if (pid == 0)
   {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::filesystem::path& outFile = confinement.standardOutput.empty() ? outPath : confinement.standardOutput;
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
       _exit(125);
