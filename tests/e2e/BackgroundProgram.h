@@ -17,12 +17,13 @@ class BackgroundProgram
 {
 public:
   // extraEnvironment entries ("DISPLAY=:3") replace the ones of the same name; "DISPLAY" alone
-  // removes it. stdin is the test's own unless a descriptor is given for it. Every signal has its
-  // default action, whatever the test's runner ignores, but those ignored here, as nohup ignores
-  // SIGHUP and a shell a background job's SIGINT.
+  // removes it. stdin is the test's own unless a descriptor is given for it; stdout goes to a file
+  // in the folder unless a descriptor is given for it. Every signal has its default action,
+  // whatever the test's runner ignores, but those ignored here, as nohup ignores SIGHUP and a
+  // shell a background job's SIGINT.
   BackgroundProgram(const std::vector<std::string>& args, const std::filesystem::path& folder,
                     const std::vector<std::string>& extraEnvironment, int stdinDescriptor = -1,
-                    const std::vector<int>& ignoredSignals = {})
+                    const std::vector<int>& ignoredSignals = {}, int stdoutDescriptor = -1)
     : mFolder(folder)
   {
     posix_spawnattr_t attributes;
@@ -36,7 +37,10 @@ public:
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stdoutDescriptor >= 0)
+      posix_spawn_file_actions_adddup2(&actions, stdoutDescriptor, 1);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (stdinDescriptor >= 0)
       posix_spawn_file_actions_adddup2(&actions, stdinDescriptor, 0);

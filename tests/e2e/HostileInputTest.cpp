@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -54,6 +55,35 @@ void expectWholeRender(const std::filesystem::path& path, long frames = kFrames)
   EXPECT_EQ(output.sampleRate, kRate) << path;
 }
 
+// A file mounted on itself, as a container's bind mount leaves one: no rename can replace it, nor
+// remove it. Only root may mount it.
+class SelfMount
+{
+public:
+  explicit SelfMount(std::filesystem::path file)
+    : mFile(std::move(file))
+    , mInode(statusOf(mFile).st_ino)
+  {
+    mMounted = geteuid() == 0 && mount(mFile.c_str(), mFile.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~SelfMount()
+  {
+    if (mMounted)
+      umount2(mFile.c_str(), MNT_DETACH);
+  }
+  SelfMount(const SelfMount&) = delete;
+  SelfMount& operator=(const SelfMount&) = delete;
+
+  bool mounted() const { return mMounted; }
+  // The file's, when it was mounted.
+  ino_t inode() const { return mInode; }
+
+private:
+  std::filesystem::path mFile;
+  ino_t mInode;
+  bool mMounted = false;
+};
+
 // One case's folder, with the input every case starts from, and what a case keeps between its
 // steps (a thread that reads a FIFO).
 struct Fixture
@@ -79,6 +109,7 @@ struct Fixture
   std::thread fifoReader;
   std::string fifoBytes;
   std::optional<TmpfsMount> mount;
+  std::optional<SelfMount> selfMount;
 };
 
 nlohmann::json jsonOf(const ProgramRun& run)
@@ -106,6 +137,8 @@ TEST_P(Hostile, RendersAsTheUserMeant)
     GTEST_SKIP() << "this case makes a device or mounts a file system, which needs root; run the suite as root to cover it";
   Fixture fixture;
   const std::vector<std::string> args = c.prepare(fixture);
+  if (fixture.selfMount && !fixture.selfMount->mounted())
+    GTEST_SKIP() << "the system would not mount a file on itself here (no CAP_SYS_ADMIN?), which this case needs";
   const ProgramRun run = runKestrolumenfold(args, fixture.folder.path());
   // A FIFO's reader waits for a writer; one that never came is let go.
   if (fixture.fifoReader.joinable())
@@ -213,6 +246,19 @@ std::vector<HostileCase> hostileCases()
        EXPECT_EQ(statusOf(f / "out.wav").st_ino, statusOf(f / "other.wav").st_ino);
        expectWholeRender(f / "other.wav");
      }},
+    {"SelfMountedFileIsRewrittenInPlace",
+     [](Fixture& f) {
+       std::ofstream(f / "f.wav") << "old";
+       f.selfMount.emplace(f / "f.wav");
+       return renderTo(f, f.at("f.wav"));
+     },
+     0,
+     [](Fixture& f, const ProgramRun&) {
+       EXPECT_EQ(statusOf(f / "f.wav").st_ino, f.selfMount->inode());
+       expectWholeRender(f / "f.wav");
+       EXPECT_EQ(f.folder.entries(), (std::vector<std::string>{"f.wav", "in.wav"}));
+     },
+     true},
     {"HardLinkKeepsItsOldBytesOnAFullDisk",
      [](Fixture& f) {
        f.mount.emplace(f / "small", 0, "size=64k");

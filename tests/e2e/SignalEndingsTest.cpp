@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/resource.h>
@@ -105,6 +106,61 @@ const Stop kStops[] = {
 // Ignored when the program starts: nohup's SIGHUP, and a background job's SIGINT.
 const Stop kIgnoredStops[] = {{"IgnoredSighup", {SIGHUP}}, {"IgnoredSigint", {SIGINT}}};
 
+// Standard output into a pipe whose reader takes bytes only when the test says, as a pager that
+// waits for a key.
+class StalledPipe
+{
+public:
+  StalledPipe()
+  {
+    if (pipe2(mEnds, O_CLOEXEC) != 0)
+      throw std::runtime_error("no pipe");
+  }
+  ~StalledPipe()
+  {
+    close(mEnds[0]);
+    close(mEnds[1]);
+  }
+  StalledPipe(const StalledPipe&) = delete;
+  StalledPipe& operator=(const StalledPipe&) = delete;
+
+  int writingEnd() const { return mEnds[1]; }
+
+  // Fills it to the last byte, as a reader that stopped long ago leaves it.
+  void fill() const
+  {
+    fcntl(mEnds[1], F_SETFL, O_NONBLOCK);
+    const std::string bytes(1 << 16, 'x');
+    for (std::size_t size = bytes.size(); size > 0; size /= 2)
+      while (write(mEnds[1], bytes.data(), size) > 0)
+        ;
+    // The program's writes then wait for room, as they would on any pipe.
+    fcntl(mEnds[1], F_SETFL, 0);
+  }
+
+  std::size_t held() const
+  {
+    int bytes = 0;
+    ioctl(mEnds[0], FIONREAD, &bytes);
+    return static_cast<std::size_t>(bytes);
+  }
+
+  void take(std::size_t size) const
+  {
+    std::string bytes(size, '\0');
+    for (std::size_t taken = 0; taken < size;)
+    {
+      const ssize_t n = read(mEnds[0], bytes.data(), size - taken);
+      if (n <= 0)
+        throw std::runtime_error("the pipe gave less than was asked");
+      taken += static_cast<std::size_t>(n);
+    }
+  }
+
+private:
+  int mEnds[2] = {-1, -1};
+};
+
 class Signalled : public testing::Test
 {
 protected:
@@ -132,12 +188,12 @@ protected:
   // pauseAtSyncOf: where the hooks hold the program, when not in a rewrite: after syncing the file
   // whose path starts so.
   BackgroundProgram start(const std::vector<std::string>& args, int stdinDescriptor = -1, const std::filesystem::path& pauseAtSyncOf = {},
-                          const std::vector<int>& ignoredSignals = {}) const
+                          const std::vector<int>& ignoredSignals = {}, int stdoutDescriptor = -1) const
   {
     std::vector<std::string> settings = {"TMPDIR=" + (mFolder / "tmp").string(), "KL_PAUSE_FOLDER=" + (mFolder / "hooks").string()};
     if (!pauseAtSyncOf.empty())
       settings.push_back("KL_PAUSE_SYNC_OF=" + pauseAtSyncOf.string());
-    return BackgroundProgram(args, mFolder.path(), withFileSystemHooks(settings), stdinDescriptor, ignoredSignals);
+    return BackgroundProgram(args, mFolder.path(), withFileSystemHooks(settings), stdinDescriptor, ignoredSignals, stdoutDescriptor);
   }
 
   // Waits (bounded) until the condition holds; false when the program ended first.
@@ -187,6 +243,16 @@ protected:
     std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     return syscall >> number && number == SYS_openat;
+  }
+
+  // Whether the program waits in a write to its standard output, as a writer waits for room in a
+  // full pipe. A stream's buffered writes may come gathered.
+  static bool waitsToWriteItsOutput(pid_t pid)
+  {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    return syscall >> number >> descriptor && (number == SYS_write || number == SYS_writev) && descriptor == "0x1";
   }
 
   bool paused() const { return std::filesystem::exists(mFolder / "hooks" / "paused"); }
@@ -436,6 +502,49 @@ TEST_F(Signalled, AnHourOfTheBuiltInSignalStopsAtOnce)
     EXPECT_EQ(mFolder.entries("out"), std::vector<std::string>{"ts.wav"});
     EXPECT_EQ(readWhole(out("ts.wav")), kOldContents);
   }
+}
+
+// The report is written before the outputs are put in place: one that waits for room in a full
+// pipe can still be stopped, and then no output is new.
+TEST_F(Signalled, AReportWaitingOnAFullPipeStopsWithEveryOutputAsItWas)
+{
+  writeAudio(mFolder / "in.wav", makeSines(48000, 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  for (const char* name : {"out.wav", "s.json"})
+    std::ofstream(out(name), std::ios::binary) << kOldContents;
+  StalledPipe report;
+  report.fill();
+  BackgroundProgram program =
+    start({"render", (mFolder / "in.wav").string(), out("out.wav").string(), "--save-state", out("s.json").string()}, -1, {}, {},
+          report.writingEnd());
+  ASSERT_TRUE(waitUntil(program, [&] { return waitsToWriteItsOutput(program.pid()); })) << program.wait(1s).err;
+  program.signal(SIGTERM);
+  const ProgramRun run = program.wait(kAtOnce);
+
+  EXPECT_EQ(run.exitCode, 143) << "-1: ended by the signal itself, or by the watchdog. " << run.err;
+  EXPECT_EQ(run.err, "kestrolumenfold: interrupted\n");
+  for (const char* name : {"out.wav", "s.json"})
+    EXPECT_TRUE(readWhole(out(name)) == kOldContents) << name << " was replaced";
+  EXPECT_EQ(mFolder.entries("out"), (std::vector<std::string>{"out.wav", "s.json"}));
+  EXPECT_EQ(mFolder.entries("tmp"), std::vector<std::string>());
+}
+
+// A reader that takes 8 KB lets a waiting write go on part of the way, and it waits again: a stop
+// request is heard after that partial write as after any other.
+TEST_F(Signalled, AStreamWaitingAfterAPartialWriteStopsAtOnce)
+{
+  StalledPipe stream;
+  BackgroundProgram program = start({"testsignal", "-", "--seconds", "5"}, -1, {}, {}, stream.writingEnd());
+  ASSERT_TRUE(waitUntil(program, [&] { return waitsToWriteItsOutput(program.pid()); })) << program.wait(1s).err;
+  const std::size_t full = stream.held();
+  stream.take(8 * 1024);
+  ASSERT_TRUE(waitUntil(program, [&] { return stream.held() >= full && waitsToWriteItsOutput(program.pid()); }))
+    << program.wait(1s).err;
+  program.signal(SIGTERM);
+  const ProgramRun run = program.wait(kAtOnce);
+
+  EXPECT_EQ(run.exitCode, 143) << "-1: ended by the signal itself, or by the watchdog. " << run.err;
+  EXPECT_EQ(run.err, "kestrolumenfold: interrupted\n");
+  EXPECT_EQ(mFolder.entries("tmp"), std::vector<std::string>());
 }
 
 } // namespace

@@ -13,11 +13,16 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -85,7 +90,58 @@ struct Refusal : NamedCase
   Setting setting = Setting::AsItIs;
   // A file of OUT/ that reaches standard input through a pipe.
   const char* piped = nullptr;
+  // A file of OUT/ that holds old contents and may only be added to (FS_APPEND_FL).
+  const char* appendOnly = nullptr;
 };
+
+// A file that the system lets only grow, as a log is kept, while the test runs. Only root may
+// make one, on a file system that keeps the flag.
+class AppendOnlyFile
+{
+public:
+  AppendOnlyFile(const std::filesystem::path& path, const std::string& contents)
+    : mDescriptor(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
+  {
+    mAppendOnly = mDescriptor >= 0 && write(mDescriptor, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size()) &&
+                  setFlags(FS_APPEND_FL);
+  }
+  // So that the scratch folder can be removed.
+  ~AppendOnlyFile()
+  {
+    if (mAppendOnly)
+      setFlags(0);
+    if (mDescriptor >= 0)
+      close(mDescriptor);
+  }
+  AppendOnlyFile(const AppendOnlyFile&) = delete;
+  AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+
+  bool appendOnly() const { return mAppendOnly; }
+
+private:
+  bool setFlags(int wanted) const
+  {
+    int flags = 0;
+    if (ioctl(mDescriptor, FS_IOC_GETFLAGS, &flags) != 0)
+      return false;
+    flags = (flags & ~FS_APPEND_FL) | wanted;
+    return ioctl(mDescriptor, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+
+  int mDescriptor;
+  bool mAppendOnly = false;
+};
+
+// A socket bound at the path, as a service leaves one behind: nothing can be written into it.
+void bindSocket(const std::filesystem::path& path)
+{
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
+  const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  bind(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+  close(socketDescriptor);
+}
 
 class UpFront : public testing::TestWithParam<Refusal>
 {
@@ -101,6 +157,14 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
   // An unprivileged user reaches the inputs; the outputs' folder takes nothing from it.
   std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
   std::filesystem::permissions(out, std::filesystem::perms(0755));
+  std::optional<AppendOnlyFile> appendOnly;
+  if (refusal.appendOnly)
+  {
+    appendOnly.emplace(out / refusal.appendOnly, "the old contents\n");
+    if (!appendOnly->appendOnly())
+      GTEST_SKIP() << "an append-only file needs root and a file system that keeps the flag (ext4, XFS, Btrfs); run the suite "
+                      "as root on one to cover it";
+  }
   writeLongWav(out / "long.wav", 48000, 2);
   for (const uint32_t rate : {7999u, 384001u, 2147483647u})
     writeLongWav(out / ("rate-" + std::to_string(rate) + ".wav"), rate, 1);
@@ -121,6 +185,7 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
   std::filesystem::create_hard_link(out / "sealed" / "shared.wav", out / "sealed" / "shared-too.wav");
   std::filesystem::permissions(out / "sealed" / "shared.wav", std::filesystem::perms(0666));
   std::filesystem::permissions(out / "sealed", std::filesystem::perms(0555));
+  bindSocket(out / "sock");
 
   Confinement confinement;
   const bool unprivileged = refusal.setting == Setting::Unprivileged || refusal.setting == Setting::SealedTemporaryFolder;
@@ -165,6 +230,7 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
 const std::string kNoTemporaryFolder = "the temporary folder (TMPDIR) \"OUT/missing\" is not a folder";
 const std::string kSealedTemporaryFolder = "Permission denied in the temporary folder (TMPDIR) \"OUT/sealed\"";
 const std::string kRange = "only rates from 8000 to 384000 Hz can be played through the plug-in";
+const std::string kAppendOnly = "it is append-only, so its contents cannot be replaced";
 
 INSTANTIATE_TEST_SUITE_P(
   Refusals, UpFront,
@@ -213,7 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
             "cannot write \"OUT/sealed/shared.wav\": cannot keep its old contents beside it while it is rewritten: Permission denied",
             Setting::Unprivileged},
     Refusal{"PipedInputWithoutTemporaryFolder", {"render", "-", "OUT/o.wav"}, "cannot copy \"-\" aside: " + kNoTemporaryFolder,
-            Setting::NoTemporaryFolder, "short.wav"}),
+            Setting::NoTemporaryFolder, "short.wav"},
+    Refusal{"Socket", {"render", "LONG", "OUT/sock"}, "cannot write \"OUT/sock\": it is a socket"},
+    Refusal{"AppendOnlyAudio", {"render", "LONG", "OUT/append-only.wav"}, "cannot write \"OUT/append-only.wav\": " + kAppendOnly,
+            Setting::AsItIs, nullptr, "append-only.wav"},
+    Refusal{"AppendOnlyState", {"render", "LONG", "OUT/o.wav", "--save-state", "OUT/append-only.json"},
+            "cannot write \"OUT/append-only.json\": " + kAppendOnly, Setting::AsItIs, nullptr, "append-only.json"}),
   caseName);
 
 // The ends of the range render, and the editor shows them.

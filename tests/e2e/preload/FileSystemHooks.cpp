@@ -7,6 +7,11 @@
 // - KL_FAIL_FCHMOD=1: fchmod fails, as on a file system that keeps no permissions.
 // - KL_FAIL_DEFLATE=1: zlib's compressor cannot be set up, for want of memory as the system says
 //   when it runs out.
+// - KL_FAIL_RENAME_OF=PREFIX: rename() of a file whose old path (made absolute) starts with PREFIX
+//   fails with EIO and renames nothing, as a disk that fails mid-commit. The C library's rename()
+//   is the system call itself, never renameat(), so that one is enough.
+// - KL_FAIL_CLOSE_OF=PREFIX: close() of a descriptor whose path starts with PREFIX closes it, then
+//   says EIO, as a network file system tells of a write-back that failed.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -57,6 +63,15 @@ std::string pathOf(int fd)
   return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
+// The path as the program meant it, from the working folder when it is relative.
+std::string absolute(const char* path)
+{
+  if (path[0] == '/')
+    return path;
+  char folder[PATH_MAX];
+  return getcwd(folder, sizeof(folder)) ? std::string(folder) + "/" + path : std::string(path);
+}
+
 } // namespace
 
 extern "C" int fsync(int fd)
@@ -83,6 +98,30 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
     pause(folder);
   errno = reason;
   return written;
+}
+
+extern "C" int rename(const char* oldPath, const char* newPath)
+{
+  static const auto realRename = next<int (*)(const char*, const char*)>("rename");
+  const char* prefix = std::getenv("KL_FAIL_RENAME_OF");
+  if (prefix && absolute(oldPath).starts_with(prefix))
+  {
+    errno = EIO;
+    return -1;
+  }
+  return realRename(oldPath, newPath);
+}
+
+extern "C" int close(int fd)
+{
+  static const auto realClose = next<int (*)(int)>("close");
+  const char* prefix = std::getenv("KL_FAIL_CLOSE_OF");
+  const bool failing = prefix && pathOf(fd).starts_with(prefix);
+  const int closed = realClose(fd);
+  if (!failing || closed != 0)
+    return closed;
+  errno = EIO;
+  return -1;
 }
 
 extern "C" int fchmod(int fd, mode_t mode)
