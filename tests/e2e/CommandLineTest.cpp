@@ -47,6 +47,10 @@ TEST_P(BadInvocations, ExitWithStatusTwoAndOneLineAndNoOutput)
   EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
   EXPECT_THAT(run.err, HasSubstr(GetParam().messagePart));
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  // However long or strange the typed text or the file name, the line stays short and drives no
+  // terminal.
+  EXPECT_LT(run.err.size(), 400u) << run.err;
+  EXPECT_EQ(std::count_if(run.err.begin(), run.err.end() - 1, [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 0) << run.err;
   EXPECT_EQ(run.out, "");
   const auto entries = folder.entries();
   EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& name) { return name.find("out") != std::string::npos; }), 0);
@@ -91,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
     BadInvocation{"LongFormat", {"render", "IN", "OUT", "--format", std::string(5000, 'f')}, "format \"" + std::string(80, 'f') + "...\""},
     BadInvocation{"CommandWithATab", {"pl\tay"}, "unknown command \"pl\\tay\""},
     BadInvocation{"OutputInMissingFolder", {"render", "IN", "FOLDER/nowhere/out.wav"}, "cannot write"},
+    // File names are shown as typed values are, a long one cut in its middle so its end is seen.
+    BadInvocation{"LongFileName", {"render", "FOLDER/" + std::string(5000, 'l') + "-end.wav", "OUT"},
+                  std::string(40, 'l') + "-end.wav\": File name too long"},
+    BadInvocation{"FileNameWithEscapes", {"render", "FOLDER/no\x1b]0;owned\a\x1b[2J.wav", "OUT"},
+                  "no\\x1b]0;owned\\x07\\x1b[2J.wav\": No such file or directory"},
+    BadInvocation{"OutputBelowAFile", {"render", "IN", "FOLDER/in.wav/"}, "in.wav\" is not a folder"},
     BadInvocation{"VorbisAbove200kHz", {"render", "FOLDER/384k.wav", "FOLDER/out.ogg"}, "the .ogg format does not take 384000 Hz audio"},
     BadInvocation{"FlacAtARateItsFramesCannotName", {"render", "FOLDER/262144.wav", "FOLDER/out.flac"}, "does not take 262144 Hz"},
     BadInvocation{"TestSignalBelowOneFrame", {"testsignal", "OUT", "--seconds", "0.00001"}, "shorter than one frame"},
