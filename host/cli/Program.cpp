@@ -9,12 +9,15 @@
 #include "host/session/FormatIdentity.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/PluginParams.h"
+#include "platform/iplug/FileContents.h"
 #include "platform/iplug/FileIdentity.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sstream>
+#include <unistd.h>
 
 namespace kl::host
 {
@@ -84,21 +87,33 @@ bool writesToStandardOutput(const RenderOptions& options)
   return false;
 }
 
+// Written whole into its descriptor, so that a signal ends a write that waits on a full pipe even
+// after part of it went. On standard error, where it goes when an output takes standard output,
+// it is told as well as it can be, as the messages are.
+void writeReport(int fd, const std::string& report)
+{
+  if (iplug::WriteAll(fd, report.data(), report.size(), [] { return receivedSignal() != 0; }))
+    return;
+  throwIfInterrupted();
+  if (fd == STDOUT_FILENO)
+    throw HostError("cannot write the report: " + std::string(std::strerror(errno)));
+}
+
 // Told before the outputs are put in place, so that a report that cannot be written leaves them as
 // they were.
-void run(const RenderCommand& command, std::ostream& out, std::ostream& err)
+void run(const RenderCommand& command, std::ostream&, std::ostream& err)
 {
   const RenderOptions& options = command.options;
-  std::ostream& report = writesToStandardOutput(options) ? err : out;
   render(options, stderr, [&](const RenderSummary& summary) {
+    std::ostringstream report;
     if (options.json)
       // File names are bytes; what is not UTF-8 in them shows as U+FFFD.
       report << renderJson(options, summary).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     else if (!options.quiet)
       printRenderSummary(report, options, summary);
+    writeReport(writesToStandardOutput(options) ? STDERR_FILENO : STDOUT_FILENO, report.str());
     for (const std::string& warning : summary.warnings)
       err << "kestrolumenfold WARN: " << warning << '\n';
-    requireReportWritten(report);
   });
 }
 

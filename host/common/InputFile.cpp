@@ -11,11 +11,9 @@ namespace kl::host
 
 std::string readInputFile(const std::filesystem::path& path, std::string_view what)
 {
-  // "-" reads standard input, as it does for an audio input.
-  const std::filesystem::path opened = path == iplug::kStandardStream ? "/dev/stdin" : path;
   try
   {
-    return iplug::ReadInputFile(opened, iplug::InputSources::AnyFile, [] { return receivedSignal() != 0; });
+    return iplug::ReadInputFile(openedPath(path), iplug::InputSources::AnyFile, [] { return receivedSignal() != 0; });
   }
   catch (const iplug::InputFileError& e)
   {
@@ -27,6 +25,11 @@ std::string readInputFile(const std::filesystem::path& path, std::string_view wh
       throw UsageError(named + " is larger than " + std::to_string(iplug::kMaxInputFileBytes / (1024 * 1024)) + " MB");
     throw UsageError("cannot read " + named + ": " + e.Reason());
   }
+}
+
+std::filesystem::path openedPath(const std::filesystem::path& named)
+{
+  return named == iplug::kStandardStream ? "/dev/stdin" : named;
 }
 
 } // namespace kl::host

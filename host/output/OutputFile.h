@@ -41,7 +41,8 @@ private:
 
 // Puts a command's outputs (null ones skipped) in place together, or leaves every one as it was
 // (iplug::CommitTogether). lastStep, the command's report, runs once every output is whole, before
-// any is put in place: its failure, or a signal while it waits, leaves them as they were.
+// any is put in place, rewritten or copied into a device: its failure, or a signal while it waits,
+// leaves them as they were.
 void commitTogether(std::initializer_list<OutputFile*> outputs, const std::function<void()>& lastStep = {});
 
 // "cannot write NAME: REASON", the name shown as messages show file names.

@@ -5,8 +5,8 @@
 #include "platform/iplug/Config.h"
 #include "platform/iplug/FxpPreset.h"
 #include "platform/iplug/IPlugConstants.h"
-#include "vocabulary/Tags.h"
 #include "platform/iplug/MessageText.h"
+#include "vocabulary/Tags.h"
 
 #include <cstring>
 #include <string>
@@ -60,7 +60,7 @@ void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& pat
 {
   std::string failure;
   const std::optional<iplug::FxpChunkPreset> preset =
-    iplug::ReadFxpChunkPreset(path.string().c_str(), scratch.HostGetConfig().uniqueID, &failure);
+    iplug::ReadFxpChunkPreset(openedPath(path).c_str(), scratch.HostGetConfig().uniqueID, &failure);
   if (!preset)
     throw UsageError("preset " + iplug::PathForMessage(path) + " cannot be read or is not a preset of this plug-in: " + failure);
   if (!scratch.HostSetState(preset->chunk.GetData(), preset->chunk.Size()))
@@ -69,7 +69,7 @@ void checkPreset(iplug::IHostedPlugin& scratch, const std::filesystem::path& pat
 
 void loadPreset(HostSession& session, const std::filesystem::path& path)
 {
-  sendPathMessage(session, kMsgTagLoadPreset, path);
+  sendPathMessage(session, kMsgTagLoadPreset, openedPath(path));
 }
 
 OutputFile& writePreset(HostSession& session, ScratchOutput& output)

@@ -72,8 +72,9 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b)
 {
   if (a.discards || b.discards)
     return false;
-  if (a.stream != FileIdentity::Stream::None && a.stream == b.stream)
-    return true;
+  // Standard input and output are two streams, even on one terminal.
+  if (a.stream != FileIdentity::Stream::None && b.stream != FileIdentity::Stream::None)
+    return a.stream == b.stream;
   if (a.node || b.node)
     return a.node == b.node;
   return !a.location.empty() && a.location == b.location;

@@ -53,7 +53,7 @@ std::optional<struct stat> StatusOf(const std::filesystem::path& path, const std
 // Where the bytes go, checked: a folder, a missing folder or a destination that takes no writes
 // is the user's mistake. The system follows the links to see what is there; a regular file is
 // then replaced at the end of the links, and anything else is written into through the named
-// path itself (which also serves links like /dev/tty's that name no file).
+// path itself (which also serves links like /dev/fd/N's to a pipe, which name no file).
 std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::optional<struct stat>& existing)
 {
   existing = StatusOf(named, named);

@@ -165,7 +165,7 @@ std::string OutputFile::Withdraw()
         notPutBack = "it is new: its old contents could not be put back (" + std::string(std::strerror(errno)) + "): they are kept in " + PathForMessage(mAside);
       mAside.clear();
     }
-    else if (mDestination.existing)
+    else if (!mReplacesNothing)
       notPutBack = "it is new: its old contents could not be kept aside (" + mNoWayBack + ")";
     else if (unlink(target.c_str()) != 0)
       notPutBack = "it is new: it could not be removed (" + std::string(std::strerror(errno)) + ")";
@@ -192,18 +192,21 @@ std::string OutputFile::Withdraw()
 
 void OutputFile::KeepWayBack()
 {
-  if (mDestination.delivery != Delivery::Rename || !mDestination.existing)
+  if (mDestination.delivery != Delivery::Rename)
     return;
+  // What is there now, however long the work took since the destination was checked.
   std::string aside = HiddenNameBeside(mDestination.target, kAsideSuffix);
   if (LinkBeside(mDestination.target, aside))
     mAside = aside;
+  else if (errno == ENOENT)
+    mReplacesNothing = true;
   else
     mNoWayBack = std::strerror(errno);
 }
 
 bool OutputFile::HasWayBack() const
 {
-  return mDestination.delivery != Delivery::Rename || !mDestination.existing || !mAside.empty();
+  return mDestination.delivery != Delivery::Rename || mReplacesNothing || !mAside.empty();
 }
 
 void OutputFile::PutInPlace()
@@ -245,19 +248,12 @@ void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()
         said += "; " + PathForMessage(output->mDestination.named) + ": " + notPutBack;
     outputs[failed]->Fail(said);
   };
-  for (std::size_t delivered = 0; delivered < outputs.size(); ++delivered)
-  {
-    try
-    {
-      outputs[delivered]->Deliver();
-    }
-    catch (const OutputFileError& e)
-    {
-      failAll(delivered, e.Reason());
-    }
-  }
-  if (lastStep)
-  {
+  // The last step comes once the files beside their destinations are synced, before anything
+  // is rewritten or copied: what it throws then only removes those files.
+  bool lastStepTaken = !lastStep;
+  const auto takeLastStep = [&] {
+    if (std::exchange(lastStepTaken, true))
+      return;
     try
     {
       lastStep();
@@ -268,7 +264,21 @@ void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()
         output->Withdraw();
       throw;
     }
+  };
+  for (std::size_t delivered = 0; delivered < outputs.size(); ++delivered)
+  {
+    if (outputs[delivered]->mDestination.delivery != Delivery::Rename)
+      takeLastStep();
+    try
+    {
+      outputs[delivered]->Deliver();
+    }
+    catch (const OutputFileError& e)
+    {
+      failAll(delivered, e.Reason());
+    }
   }
+  takeLastStep();
   // The commit point: every output whole and synced, nothing renamed or released yet. A signal
   // that came before it stops them all; one that comes after it waits until they are in place.
   const SignalsHeld held;
@@ -277,7 +287,8 @@ void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()
       failAll(i, std::strerror(EINTR));
   for (OutputFile* output : outputs)
     output->KeepWayBack();
-  // A rename that cannot be taken back goes last, where no later one can fail.
+  // Renames that cannot be taken back go last: the first of them to fail leaves every rename
+  // before it taken back.
   std::stable_partition(outputs.begin(), outputs.end(), [](const OutputFile* output) { return output->HasWayBack(); });
   for (std::size_t placed = 0; placed < outputs.size(); ++placed)
   {

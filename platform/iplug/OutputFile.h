@@ -82,17 +82,18 @@ private:
   FileDescriptor mOldBytes;
   std::string mBackup;
   off_t mOldSize = 0;
-  // A rename's way back: the replaced file's second name, or why it has none.
+  // A rename's way back: the replaced file's second name, nothing to replace, or why it has none.
   std::string mAside;
+  bool mReplacesNothing = false;
   std::string mNoWayBack;
   bool mInPlace = false;
 };
 
 // Puts the outputs (null ones skipped) in place together, or none of them: each is delivered
-// first (the files beside their destinations synced, then the rewrites, then the copies into
-// devices, which cannot be taken back), then lastStep runs (the report of a command); a failure
-// of either, or a stop asked for by then, withdraws them all, leaving every destination as it was
-// but for what a device already took. Past that point, with signals held so that nothing comes
+// first (the files beside their destinations synced, then lastStep, the report of a command, then
+// the rewrites, then the copies into devices, which cannot be taken back); a failure of any, or a
+// stop asked for by then, withdraws them all, leaving every destination as it was but for what a
+// device already took. Past that point, with signals held so that nothing comes
 // between them, the renames are made, each replaced file kept under a second name until the last
 // is done, so that a rename that fails takes the earlier ones back; then the backups are removed.
 void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()>& lastStep = {});

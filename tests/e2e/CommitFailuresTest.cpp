@@ -36,7 +36,7 @@ struct CommitFailure : NamedCase
   Outputs before;
   // The hooks' settings, with the same stand-ins.
   std::vector<std::string> hooks;
-  // What standard output is opened on, when not a file of the test's.
+  // What standard output is opened on, when not a file of the test's; "" closes it.
   const char* standardOutput;
   // All of stderr, with the same stand-ins.
   std::string message;
@@ -57,6 +57,10 @@ const CommitFailure kFailures[] = {
   {"StateNotRenamedAfterNewAudio", kRender, Outputs::Absent, kStateNotRenamed, nullptr, kStateFailed},
   {"EditorStateNotRenamedAfterThePicture", kEditor, Outputs::Existing, kStateNotRenamed, nullptr, kStateFailed},
   {"EditorStateNotRenamedAfterANewPicture", kEditor, Outputs::Absent, kStateNotRenamed, nullptr, kStateFailed},
+  // Closed, it is taken by no file of the program's: the audio meant for it fails as it would.
+  {"AudioToAClosedStandardOutput", {"render", "IN", "-", "--save-state", "OUT/s.json", "--quiet"}, Outputs::Existing, {}, "",
+   "kestrolumenfold: cannot write \"-\": Bad file descriptor\n"},
+  {"ReportToAClosedStandardOutput", kRender, Outputs::Existing, {}, "", "kestrolumenfold: cannot write the report: Bad file descriptor\n"},
   {"DeviceNotClosed", kTestSignalIntoADevice, Outputs::Absent, {"KL_FAIL_CLOSE_OF=/dev/null"}, nullptr,
    "kestrolumenfold: cannot write \"/dev/null\": Input/output error\n"},
 };
@@ -95,7 +99,8 @@ TEST_P(FailedCommit, LeavesEveryOutputAsItWas)
   Confinement confinement;
   confinement.environment = withFileSystemHooks(expanded(failure.hooks, standIns));
   confinement.environment.push_back("TMPDIR=" + (folder / "tmp").string());
-  if (failure.standardOutput)
+  confinement.closedStandardOutput = failure.standardOutput && *failure.standardOutput == '\0';
+  if (failure.standardOutput && !confinement.closedStandardOutput)
     confinement.standardOutput = open(failure.standardOutput, O_WRONLY | O_CLOEXEC);
 
   const ProgramRun run = runConfined(expanded(failure.args, standIns), folder.path(), confinement, kDeadline);

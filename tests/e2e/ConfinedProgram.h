@@ -31,6 +31,8 @@ struct Confinement
   int standardInput = -1;
   // Where standard output goes instead of a file of the capture folder; the run's out is then empty.
   int standardOutput = -1;
+  // Standard output closed, as `>&-` leaves it.
+  bool closedStandardOutput = false;
 };
 
 // The run's exitCode is -1 when it died of a signal or was killed at the deadline. stderr and,
@@ -54,6 +56,8 @@ inline ProgramRun runConfined(const std::vector<std::string>& args, const std::f
       _exit(125);
     if (confinement.standardInput >= 0 && dup2(confinement.standardInput, 0) < 0)
       _exit(125);
+    if (confinement.closedStandardOutput)
+      close(1);
     for (const std::string& entry : confinement.environment)
     {
       const std::size_t equals = entry.find('=');
