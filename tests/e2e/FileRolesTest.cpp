@@ -425,4 +425,20 @@ TEST_P(StateFromStandardInput, IsApplied)
 INSTANTIATE_TEST_SUITE_P(Routes, StateFromStandardInput, testing::Values(InputRoute{"File", false}, InputRoute{"Pipe", true}),
                          caseName);
 
+// A preset is a regular file, as LOAD takes it: given on standard input, as `--preset - < p.fxp`.
+TEST_F(FileRoles, PresetFromStandardInputIsLoaded)
+{
+  const std::string given = savedState({"--set", "Comp. Ratio=8"});
+  ASSERT_EQ(run({"render", in(), at("first.wav"), "--quiet", "--set", "Comp. Ratio=8", "--save-preset", at("p.fxp")}).exitCode, 0);
+  Confinement confinement;
+  confinement.standardInput = open((mFolder / "p.fxp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(confinement.standardInput, 0);
+
+  const ProgramRun rendered = run({"render", in(), at("o.wav"), "--quiet", "--preset", "-", "--save-state", at("s.json")}, confinement);
+  close(confinement.standardInput);
+
+  ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+  EXPECT_EQ(readWhole(mFolder / "s.json"), given);
+}
+
 } // namespace
