@@ -84,20 +84,23 @@ std::optional<ModuleOrder> ReadModuleOrder(const json& doc)
 }
 } // namespace
 
+// Written one value at a time, keys in order: a document held whole frees its arrays through a
+// stack it allocates, which memory that ran out cannot give, and the program would abort.
 std::string WriteStateDocument(const iplug::IPluginBase& plug, const ModuleOrder& order)
 {
-  json params = json::array();
+  const auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
+  std::string doc = "{\"modulesOrder\":[";
+  for (std::size_t slot = 0; slot < order.size(); ++slot)
+    doc.append(slot == 0 ? "" : ",").append(std::to_string(static_cast<int>(order[slot])));
+  doc.append("],\"params\":[");
   for (int i = 0; i < plug.NParams(); ++i)
   {
     const iplug::IParam& param = *plug.GetParam(i);
-    params.push_back({{"name", param.GetName()}, {"value", WritableValue(param)}});
+    doc.append(i == 0 ? "" : ",").append("{\"name\":").append(text(param.GetName()));
+    doc.append(",\"value\":").append(text(WritableValue(param))).append("}");
   }
-  json modulesOrder = json::array();
-  for (const EModule module : order)
-    modulesOrder.push_back(static_cast<int>(module));
-
-  const json doc = {{"modulesOrder", modulesOrder}, {"params", params}, {"version", identity::kVersionString}};
-  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+  doc.append("],\"version\":").append(text(identity::kVersionString)).append("}");
+  return doc;
 }
 
 std::optional<StateRestore> ReadStateDocument(std::string_view text, const iplug::IPluginBase& plug)
