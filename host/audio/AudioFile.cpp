@@ -169,7 +169,7 @@ AudioFileWriter::AudioFileWriter(OutputFile& output, const AudioFormat& format)
   info.format = format.sndfileFormat;
   mFile = sf_open_virtual(&GatheredWrites::io(), SFM_WRITE, &info, &mWrites);
   if (!mFile)
-    throw UsageError(cannotWrite(output.named(), std::string("its format cannot hold this audio: ") + sf_strerror(nullptr)));
+    throw UsageError(iplug::CannotWrite(output.named(), std::string("its format cannot hold this audio: ") + sf_strerror(nullptr)));
   // Integer formats keep an overload as a clipped full-scale sample rather than a wrapped one.
   sf_command(mFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
@@ -208,15 +208,15 @@ OutputFile& AudioFileWriter::finish()
   if (!mWrites.flush())
     throw HostError(failure(""));
   if (framesReadBack(mOutput.descriptor()) != mFramesWritten)
-    throw HostError(cannotWrite(mOutput.named(), "the file written does not read back as the " + std::to_string(mFramesWritten) +
+    throw HostError(iplug::CannotWrite(mOutput.named(), "the file written does not read back as the " + std::to_string(mFramesWritten) +
                                                    " frames written; nothing was changed"));
   return mOutput;
 }
 
 std::string AudioFileWriter::failure(const char* sndfileReason) const
 {
-  const std::string reason = mWrites.failure().empty() ? sndfileReason : mOutput.writeFailure(mWrites.failure());
-  return cannotWrite(mOutput.named(), reason);
+  const std::string reason = mWrites.failure() == 0 ? sndfileReason : mOutput.writeFailure(mWrites.failure());
+  return iplug::CannotWrite(mOutput.named(), reason);
 }
 
 } // namespace kl::host

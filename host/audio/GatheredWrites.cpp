@@ -1,7 +1,6 @@
 #include "host/audio/GatheredWrites.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,20 +28,21 @@ SF_VIRTUAL_IO& GatheredWrites::io()
 bool GatheredWrites::writeNow(const char* data, std::size_t size)
 {
   // An interrupted write is retried, as libsndfile does: the render loop is where a signal ends it.
-  while (size > 0 && mFailure.empty())
+  while (size > 0 && mFailure == 0)
   {
     const ssize_t n = ::write(mDescriptor, data, size);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
     {
-      mFailure = n < 0 ? std::strerror(errno) : "nothing was written";
+      // A write that takes nothing of what it is given fails as the device does.
+      mFailure = n < 0 ? errno : EIO;
       break;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
-  return mFailure.empty();
+  return mFailure == 0;
 }
 
 bool GatheredWrites::flush()

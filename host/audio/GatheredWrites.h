@@ -2,7 +2,6 @@
 
 #include <sndfile.h>
 
-#include <string>
 #include <vector>
 
 namespace kl::host
@@ -23,8 +22,8 @@ public:
   static SF_VIRTUAL_IO& io();
   // Writes what is gathered; false after a write failed.
   bool flush();
-  // What the first failed write reported; empty while none has failed.
-  const std::string& failure() const { return mFailure; }
+  // The system's error for the first failed write; 0 while none has failed.
+  int failure() const { return mFailure; }
 
 private:
   static constexpr std::size_t kGathered = std::size_t{1} << 18;
@@ -38,7 +37,7 @@ private:
 
   int mDescriptor;
   std::vector<char> mGathered;
-  std::string mFailure;
+  int mFailure = 0;
 };
 
 } // namespace kl::host

@@ -56,10 +56,10 @@ AudioFormat outputFormat(const std::filesystem::path& output, const std::filesys
     if (extension.empty() || extension == lowerExtension(input))
     {
       if (!encoderAccepts(inputFormat))
-        throw UsageError(cannotWrite(output, "the input's format cannot be written at " + std::to_string(inputFormat.sampleRate) + " Hz"));
+        throw UsageError(iplug::CannotWrite(output, "the input's format cannot be written at " + std::to_string(inputFormat.sampleRate) + " Hz"));
       return inputFormat;
     }
-    throw UsageError(cannotWrite(output, "unknown extension " + iplug::QuotedForMessage("." + extension) +
+    throw UsageError(iplug::CannotWrite(output, "unknown extension " + iplug::QuotedForMessage("." + extension) +
                                            " (wav, flac, aiff, aif, w64, rf64, caf or ogg, or none to keep the input's format)"));
   }
 
@@ -69,7 +69,7 @@ AudioFormat outputFormat(const std::filesystem::path& output, const std::filesys
     return format;
   format.sndfileFormat = *container | (*container == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_PCM_24);
   if (!encoderAccepts(format))
-    throw UsageError(cannotWrite(output, "the ." + extension + " format does not take " + std::to_string(format.sampleRate) + " Hz audio"));
+    throw UsageError(iplug::CannotWrite(output, "the ." + extension + " format does not take " + std::to_string(format.sampleRate) + " Hz audio"));
   return format;
 }
 

@@ -43,7 +43,7 @@ iplug::FileDescriptor copyToTemporaryFile(int stream, const std::filesystem::pat
       break;
     // A file takes what it is given unless it fails; a signal is heard at the next read.
     if (!iplug::WriteAll(copy.get(), chunk.get(), static_cast<std::size_t>(got), {}))
-      throw HostError(copying + iplug::TemporaryFolderFailure(std::strerror(errno)));
+      throw HostError(copying + iplug::TemporaryFolderFailure(errno));
     copied += got;
     if (progress)
       progress(copied);

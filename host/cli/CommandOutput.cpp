@@ -1,6 +1,7 @@
 #include "host/cli/CommandOutput.h"
 
 #include "host/common/NumberText.h"
+#include "platform/iplug/MessageText.h"
 #include "vocabulary/Parameters.h"
 
 #include <cstdio>
@@ -156,7 +157,7 @@ nlohmann::ordered_json renderJson(const RenderOptions& options, const RenderSumm
 
 void printRenderSummary(std::ostream& out, const RenderOptions& options, const RenderSummary& summary)
 {
-  out << "rendered " << options.input.string() << " -> " << options.output.string() << ": " << summary.frames << " frames, "
+  out << "rendered " << iplug::PathForMessage(options.input) << " -> " << iplug::PathForMessage(options.output) << ": " << summary.frames << " frames, "
       << summary.channels << (summary.channels == 1 ? " channel, " : " channels, ") << summary.sampleRate << " Hz, "
       << formatName(options.format) << ", blocks of " << options.blockSize << ", latency " << summary.latency << " frames compensated\n";
   for (const AppliedParam& param : summary.params)

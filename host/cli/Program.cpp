@@ -6,18 +6,17 @@
 #include "host/cli/HelpText.h"
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
+#include "host/common/Warning.h"
 #include "host/session/FormatIdentity.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/PluginParams.h"
 #include "platform/iplug/FileContents.h"
-#include "platform/iplug/FileIdentity.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <sstream>
-#include <unistd.h>
 
 namespace kl::host
 {
@@ -79,41 +78,33 @@ void requireReportWritten(std::ostream& report)
   throw HostError("cannot write the report" + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
 }
 
-bool writesToStandardOutput(const RenderOptions& options)
-{
-  for (const std::filesystem::path* output : {&options.output, &options.saveState, &options.savePreset})
-    if (!output->empty() && iplug::IsStandardOutput(*output))
-      return true;
-  return false;
-}
-
 // Written whole into its descriptor, so that a signal ends a write that waits on a full pipe even
-// after part of it went. On standard error, where it goes when an output takes standard output,
-// it is told as well as it can be, as the messages are.
+// after part of it went. The report is an output on either standard stream: one that cannot be
+// written fails the command.
 void writeReport(int fd, const std::string& report)
 {
   if (iplug::WriteAll(fd, report.data(), report.size(), [] { return receivedSignal() != 0; }))
     return;
   throwIfInterrupted();
-  if (fd == STDOUT_FILENO)
-    throw HostError("cannot write the report: " + std::string(std::strerror(errno)));
+  throw HostError("cannot write the report: " + std::string(std::strerror(errno)));
 }
 
 // Told before the outputs are put in place, so that a report that cannot be written leaves them as
 // they were.
-void run(const RenderCommand& command, std::ostream&, std::ostream& err)
+void run(const RenderCommand& command, std::ostream&, std::ostream&)
 {
   const RenderOptions& options = command.options;
-  render(options, stderr, [&](const RenderSummary& summary) {
+  render(options, stderr, [&](const RenderSummary& summary, int reportDescriptor) {
     std::ostringstream report;
     if (options.json)
-      // File names are bytes; what is not UTF-8 in them shows as U+FFFD.
-      report << renderJson(options, summary).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+      // File names are bytes; what is not UTF-8 in them shows as U+FFFD, and the rest as ASCII, so
+      // that no character of a name drives the terminal.
+      report << renderJson(options, summary).dump(2, ' ', true, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     else if (!options.quiet)
       printRenderSummary(report, options, summary);
-    writeReport(writesToStandardOutput(options) ? STDERR_FILENO : STDOUT_FILENO, report.str());
+    writeReport(reportDescriptor, report.str());
     for (const std::string& warning : summary.warnings)
-      err << "kestrolumenfold WARN: " << warning << '\n';
+      warn(warning);
   });
 }
 

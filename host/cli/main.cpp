@@ -12,12 +12,13 @@ namespace
 
 // A standard descriptor closed at the start would be taken by the first file the program opens,
 // and what is meant for the terminal would land in an output. /dev/null holds its place, opened
-// the other way round, so that using it fails as on a closed one.
+// the other way round, so that using it fails as on a closed one, and closed on exec, as every
+// descriptor the program opens itself is, so that no name of the stream reaches it.
 void holdClosedStandardDescriptors()
 {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
     if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
-      open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+      open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
 }
 
 } // namespace

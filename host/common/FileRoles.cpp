@@ -31,9 +31,10 @@ std::string pair(const IdentifiedFile& a, const IdentifiedFile& b)
   return a.file->option + " " + iplug::PathForMessage(a.file->path) + " and " + b.file->option + " " + iplug::PathForMessage(b.file->path);
 }
 
-bool readsStandardInput(const IdentifiedFile& input)
+// Two inputs that read one descriptor would share what it gives; a file on it may be read again.
+bool readOneDescriptor(const IdentifiedFile& a, const IdentifiedFile& b)
 {
-  return input.identity.stream == iplug::FileIdentity::Stream::StandardInput && !input.identity.discards;
+  return a.identity.descriptor && a.identity.descriptor == b.identity.descriptor && !a.identity.discards;
 }
 
 } // namespace
@@ -42,6 +43,10 @@ void requireOneRoleEach(const std::vector<CommandFile>& outputs, const std::vect
 {
   const std::vector<IdentifiedFile> written = identified(outputs, iplug::OutputIdentity);
   const std::vector<IdentifiedFile> read = identified(inputs, iplug::InputIdentity);
+  for (const IdentifiedFile& input : read)
+    if (input.identity.descriptor)
+      if (const auto unusable = iplug::DescriptorUnusable(*input.identity.descriptor, iplug::Access::Read))
+        throw UsageError("cannot read " + iplug::PathForMessage(input.file->path) + ": " + *unusable);
   for (auto first = written.begin(); first != written.end(); ++first)
     for (auto second = first + 1; second != written.end(); ++second)
       if (iplug::SameFile(first->identity, second->identity))
@@ -52,8 +57,9 @@ void requireOneRoleEach(const std::vector<CommandFile>& outputs, const std::vect
         throw UsageError(pair(output, input) + " are one file: an output may replace only an input of its own kind");
   for (auto first = read.begin(); first != read.end(); ++first)
     for (auto second = first + 1; second != read.end(); ++second)
-      if (readsStandardInput(*first) && readsStandardInput(*second))
-        throw UsageError(pair(*first, *second) + " both read standard input: only one of them can");
+      if (readOneDescriptor(*first, *second))
+        throw UsageError(pair(*first, *second) + " both read " + iplug::DescriptorName(*first->identity.descriptor) +
+                         ": only one of them can");
 }
 
 } // namespace kl::host

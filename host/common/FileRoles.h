@@ -28,9 +28,10 @@ struct CommandFile
 };
 
 // Before any work, so that no file is silently lost: throws UsageError, naming both options, when
-// two outputs are one file (however linked or named, standard output by any of its names), when an
+// two outputs are one file (however linked or named, a descriptor by any of its names), when an
 // output is one file with an input of another kind (an output in place of an input of its own kind
-// is an update), or when two inputs both read standard input.
+// is an update), or when two inputs both read one descriptor (standard input); and, naming the
+// file, when an input names a descriptor that is closed or not open for reading.
 void requireOneRoleEach(const std::vector<CommandFile>& outputs, const std::vector<CommandFile>& inputs);
 
 } // namespace kl::host

@@ -6,6 +6,8 @@
 #include "host/session/ChannelBuffers.h"
 #include "platform/iplug/TemporaryFolder.h"
 
+#include <cerrno>
+
 namespace kl::host
 {
 
@@ -92,10 +94,11 @@ OutputFile& HeadlessEditor::drawPicture(ScratchOutput& picture)
 {
   mSession.plugin().HostEditorSetClockMs(mClockMs);
   mSession.plugin().HostEditorRenderFrame();
-  const std::string failure = iplug::TemporaryFolderFailure("the picture could not be drawn");
+  // The system tells why a write into the temporary folder failed; the editor alone tells nothing.
+  errno = 0;
   if (!mSession.plugin().HostEditorWritePNG(picture.scratchPath().c_str()))
-    throw HostError(cannotWrite(picture.named(), failure));
-  return picture.take(failure);
+    throw HostError(iplug::CannotWrite(picture.named(), errno != 0 ? iplug::TemporaryFolderFailure(errno) : "the editor drew no picture"));
+  return picture.take("the editor drew no picture");
 }
 
 } // namespace kl::host

@@ -2,8 +2,9 @@
 
 #include "host/common/HostError.h"
 #include "host/common/Interruption.h"
-#include "platform/iplug/MessageText.h"
+#include "host/common/Warning.h"
 
+#include <unistd.h>
 #include <vector>
 
 namespace kl::host
@@ -21,10 +22,9 @@ decltype(auto) withHostErrors(Action&& action)
   }
   catch (const iplug::OutputFileError& e)
   {
-    const std::string said = cannotWrite(e.Named(), e.Reason());
     if (e.Refused())
-      throw UsageError(said);
-    throw HostError(said);
+      throw UsageError(e.what());
+    throw HostError(e.what());
   }
 }
 
@@ -53,15 +53,17 @@ void OutputFile::commit()
 void commitTogether(std::initializer_list<OutputFile*> outputs, const std::function<void()>& lastStep)
 {
   std::vector<iplug::OutputFile*> files;
+  bool takesStandardError = false;
   for (OutputFile* output : outputs)
     if (output)
+    {
       files.push_back(output->mFile.get());
-  withHostErrors([&] { iplug::CommitTogether(files, lastStep); });
-}
-
-std::string cannotWrite(const std::filesystem::path& named, const std::string& reason)
-{
-  return "cannot write " + iplug::PathForMessage(named) + ": " + reason;
+      takesStandardError = takesStandardError || output->givenDescriptor() == STDERR_FILENO;
+    }
+  const std::vector<std::string> notDurable = withHostErrors([&] { return iplug::CommitTogether(files, lastStep); });
+  if (!takesStandardError)
+    for (const std::string& warning : notDurable)
+      warn(warning);
 }
 
 } // namespace kl::host

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kl::host
@@ -24,14 +25,16 @@ public:
 
   // As the user named it.
   const std::filesystem::path& named() const { return mFile->Named(); }
+  // The descriptor the program was given that the bytes go into (standard output, ...), if any.
+  const std::optional<int>& givenDescriptor() const { return mFile->GivenDescriptor(); }
   // Seekable, whatever the destination is.
   int descriptor() const { return mFile->Descriptor(); }
   void write(const void* data, std::size_t size);
   // commitTogether for this one alone.
   void commit();
-  // Why a write into descriptor() failed, given what the system said, naming the temporary folder
+  // Why a write into descriptor() failed, given the system's error, naming the temporary folder
   // where the bytes wait there.
-  std::string writeFailure(const std::string& reason) const { return mFile->WriteFailure(reason); }
+  std::string writeFailure(int error) const { return mFile->WriteFailure(error); }
 
 private:
   friend void commitTogether(std::initializer_list<OutputFile*> outputs, const std::function<void()>& lastStep);
@@ -42,10 +45,8 @@ private:
 // Puts a command's outputs (null ones skipped) in place together, or leaves every one as it was
 // (iplug::CommitTogether). lastStep, the command's report, runs once every output is whole, before
 // any is put in place, rewritten or copied into a device: its failure, or a signal while it waits,
-// leaves them as they were.
+// leaves them as they were. A folder that cannot be made to keep its new files through a power cut
+// is said in a warning, unless an output took standard error.
 void commitTogether(std::initializer_list<OutputFile*> outputs, const std::function<void()>& lastStep = {});
-
-// "cannot write NAME: REASON", the name shown as messages show file names.
-std::string cannotWrite(const std::filesystem::path& named, const std::string& reason);
 
 } // namespace kl::host

@@ -6,7 +6,6 @@
 #include "platform/iplug/FileDescriptor.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -25,7 +24,7 @@ iplug::PrivateFolder privateFolderFor(const std::filesystem::path& named)
   }
   catch (const std::system_error& e)
   {
-    throw UsageError(cannotWrite(named, iplug::TemporaryFolderFailure(e.code().value())));
+    throw UsageError(iplug::CannotWrite(named, iplug::TemporaryFolderFailure(e.code().value())));
   }
 }
 
@@ -43,9 +42,9 @@ OutputFile& ScratchOutput::take(const std::string& nothingWritten)
   const iplug::FileDescriptor scratch(open(mScratchPath.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info{};
   if (scratch.get() < 0 || fstat(scratch.get(), &info) != 0 || info.st_size == 0)
-    throw HostError(cannotWrite(named(), nothingWritten));
+    throw HostError(iplug::CannotWrite(named(), nothingWritten));
   if (!iplug::CopyAll(scratch.get(), mOutput.descriptor(), [] { return receivedSignal() != 0; }))
-    throw HostError(cannotWrite(named(), mOutput.writeFailure(std::strerror(errno))));
+    throw HostError(iplug::CannotWrite(named(), mOutput.writeFailure(errno)));
   return mOutput;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/iplug/TemporaryFolder.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace kl::host
@@ -20,6 +21,7 @@ public:
   ScratchOutput(const std::filesystem::path& named, const std::string& scratchName);
 
   const std::filesystem::path& named() const { return mOutput.named(); }
+  const std::optional<int>& givenDescriptor() const { return mOutput.givenDescriptor(); }
   // Where the bytes are to be written.
   const std::filesystem::path& scratchPath() const { return mScratchPath; }
   // The scratch file's bytes in the output, to be committed. HostError "cannot write NAME:

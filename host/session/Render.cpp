@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <optional>
+#include <unistd.h>
 
 namespace kl::host
 {
@@ -53,23 +54,55 @@ struct RenderOutputs
       preset.emplace(options.savePreset, kPresetScratchName);
   }
 
+  // The output that goes into the standard stream, as messages name it, if one does.
+  std::optional<std::string> taking(int standardStream) const
+  {
+    const auto named = [](std::string option, const auto& output) { return option.append(" ").append(iplug::PathForMessage(output.named())); };
+    if (audio.givenDescriptor() == standardStream)
+      return named("OUTPUT", audio);
+    if (state && state->givenDescriptor() == standardStream)
+      return named("--save-state", *state);
+    if (preset && preset->givenDescriptor() == standardStream)
+      return named("--save-preset", *preset);
+    return std::nullopt;
+  }
+
   OutputFile audio;
   std::optional<OutputFile> state;
   std::optional<ScratchOutput> preset;
 };
+
+// The report never shares a stream with an output: it goes to standard output, or to standard
+// error when an output takes standard output; with both taken it needs to be left out.
+int reportDescriptor(const RenderOptions& options, const RenderOutputs& outputs)
+{
+  const std::optional<std::string> onOutput = outputs.taking(STDOUT_FILENO);
+  const std::optional<std::string> onError = outputs.taking(STDERR_FILENO);
+  if (!onOutput)
+    return STDOUT_FILENO;
+  if (!onError)
+    return STDERR_FILENO;
+  if (options.json || !options.quiet)
+    throw UsageError(*onOutput + " and " + *onError + " take standard output and standard error: " +
+                     (options.json ? "the JSON report needs one of them" : "the report needs one of them, or --quiet"));
+  return STDOUT_FILENO;
+}
 
 } // namespace
 
 void render(const RenderOptions& options, std::FILE* progressStream, const RenderReport& report)
 {
   RenderOutputs outputs(options);
-  const bool showProgress = !options.quiet && ProgressBar::isTerminal(progressStream);
+  const int reportInto = reportDescriptor(options, outputs);
+  // Nothing else goes into an output on standard error: no progress, no warnings.
+  const bool standardErrorTaken = outputs.taking(STDERR_FILENO).has_value();
+  const bool showProgress = !options.quiet && !standardErrorTaken && ProgressBar::isTerminal(progressStream);
   CopyProgressLine copying(progressStream, showProgress);
   AudioFileReader reader(options.input, [&copying](int64_t bytes) { copying.update(bytes); });
   const AudioFormat format = outputFormat(options.output, options.input, reader.format());
   // libsndfile makes no FLAC file of no audio at all; said before any work.
   if (reader.frames() == 0 && (format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
-    throw UsageError(cannotWrite(options.output, "FLAC cannot hold audio without frames, and " + iplug::PathForMessage(options.input) +
+    throw UsageError(iplug::CannotWrite(options.output, "FLAC cannot hold audio without frames, and " + iplug::PathForMessage(options.input) +
                                                    " has none"));
   const auto modulePath = findModule(options.format);
   PluginInstance instance(options.format, modulePath);
@@ -118,11 +151,11 @@ void render(const RenderOptions& options, std::FILE* progressStream, const Rende
   if (writer.samplePeak() > 0.0)
     summary.outputSamplePeak = 20.0 * std::log10(writer.samplePeak());
   summary.clippedSamples = writer.clippedSamples();
-  if (const auto warning = truncationWarning(options.input, reader, streamed.framesRead))
+  if (const auto warning = truncationWarning(options.input, reader, streamed.framesRead); warning && !standardErrorTaken)
     summary.warnings.push_back(*warning);
-  if (summary.clippedSamples.value_or(0) > 0)
+  if (summary.clippedSamples.value_or(0) > 0 && !standardErrorTaken)
     summary.warnings.push_back(clippingWarning(options.output, *summary.clippedSamples));
-  commitTogether({&audio, outputs.state ? &*outputs.state : nullptr, preset}, [&] { report(summary); });
+  commitTogether({&audio, outputs.state ? &*outputs.state : nullptr, preset}, [&] { report(summary, reportInto); });
 }
 
 } // namespace kl::host

@@ -64,22 +64,25 @@ struct RenderSummary
   int64_t nonFiniteInputSamples = 0; // played and measured as silence
   std::optional<double> outputSamplePeak; // dBFS of the largest sample written; absent when silent
   std::optional<int64_t> clippedSamples;  // integer encodings only
-  // Said on stderr after the report, as sox does: a truncated input, a clipped output.
+  // Said on stderr after the report, as sox does: a truncated input, a clipped output. None where
+  // an output takes standard error.
   std::vector<std::string> warnings;
 };
 
-// Tells the summary of a render whose outputs are whole, before they are put in place: what it
-// throws leaves them as they were.
-using RenderReport = std::function<void(const RenderSummary&)>;
+// Tells the summary of a render whose outputs are whole, before they are put in place, into the
+// descriptor given (a standard stream that no output takes): what it throws leaves them as they
+// were.
+using RenderReport = std::function<void(const RenderSummary&, int reportDescriptor)>;
 
 // Renders the input file through the plug-in into the output file (an OutputFile, in the format
 // outputFormat chooses). Everything the user got wrong is reported (UsageError) before the work;
 // a failure or a stopping signal later (Interrupted) leaves every output as it was.
 //
 // The pipeline, in order:
-//   1. make every output (a destination that takes no file is refused), open the input, load the
-//      format module, resolve every --set against the parameter table, read the state file and
-//      try the preset on a scratch instance;
+//   1. make every output (a destination that takes no file is refused, and outputs that take both
+//      standard streams leave no room for a report), open the input, load the format module,
+//      resolve every --set against the parameter table, read the state file and try the preset
+//      on a scratch instance;
 //   2. initialise the plug-in and set up processing at the file's rate, block size and channels;
 //   3. before processing: bring the plug-in to the state the first block should find (the state
 //      document, then the preset, then the --set values, then the module order);

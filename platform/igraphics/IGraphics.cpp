@@ -348,7 +348,10 @@ bool IGraphics::WritePNG(const char* path) const
   const bool outOfMemory = written == CAIRO_STATUS_NO_MEMORY || (written == CAIRO_STATUS_PNG_ERROR && errno == ENOMEM);
   if (written != CAIRO_STATUS_SUCCESS)
   {
+    // What the system said of the failed write stays for the caller.
+    const int reason = written == CAIRO_STATUS_WRITE_ERROR ? errno : 0;
     std::filesystem::remove(temporary, ec);
+    errno = reason;
     // Memory that ran out, here, in the PNG library's compressor or in a frame drawn before, is
     // said as everywhere else.
     if (outOfMemory)
@@ -358,7 +361,9 @@ bool IGraphics::WritePNG(const char* path) const
   std::filesystem::rename(temporary, target, ec);
   if (ec)
   {
+    const int reason = ec.value();
     std::filesystem::remove(temporary, ec);
+    errno = reason;
     return false;
   }
   return true;

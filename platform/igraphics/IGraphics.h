@@ -95,8 +95,8 @@ public:
   cairo_surface_t* GetSurface() const { return mSurface.get(); }
   // Straight-alpha colour of a pixel of the off-screen image; transparent outside.
   IColor GetPixel(int x, int y) const;
-  // False when the file cannot be written (no partial file is left); throws std::bad_alloc when
-  // memory runs out.
+  // False when the file cannot be written (no partial file is left), errno set where the system
+  // said why; throws std::bad_alloc when memory runs out.
   bool WritePNG(const char* path) const;
   // Milliseconds on the clock animations and double-clicks run on; tests set their own.
   void SetClock(std::function<double()> clockMs) { mClockMs = std::move(clockMs); }

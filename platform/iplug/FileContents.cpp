@@ -1,5 +1,8 @@
 #include "platform/iplug/FileContents.h"
 
+#include "platform/iplug/FileDescriptor.h"
+#include "platform/iplug/FileIdentity.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -97,14 +100,14 @@ bool SyncedWithItsName(int fd, const std::filesystem::path& path)
 {
   if (fsync(fd) != 0)
     return false;
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0)
-  {
-    fsync(folderFd);
-    close(folderFd);
-  }
+  [[maybe_unused]] const bool named = SyncedFolder(FolderOf(path));
   return true;
+}
+
+bool SyncedFolder(const std::filesystem::path& folder)
+{
+  const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return opened.get() >= 0 && fsync(opened.get()) == 0;
 }
 
 int BackUp(int source, std::string& pattern, const StopRequest& stopRequested)

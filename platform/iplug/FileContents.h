@@ -32,6 +32,8 @@ bool CopyAll(int from, int to, const StopRequest& stopRequested);
 bool OverwriteWith(int destination, int source, off_t size, const StopRequest& stopRequested);
 // The file's bytes, and its name where the folder can be read, made to survive a power cut.
 bool SyncedWithItsName(int fd, const std::filesystem::path& path);
+// The names a folder holds made to survive a power cut.
+bool SyncedFolder(const std::filesystem::path& folder);
 
 // A copy of a file's bytes in a new file named by the pattern (mkstemp's), synced; its descriptor,
 // or -1 with nothing left.

@@ -24,11 +24,6 @@ OutputFileError Refusal(const std::filesystem::path& named, const std::string& r
   return OutputFileError(named, reason, true);
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& path)
-{
-  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
 std::filesystem::path FollowLinks(const std::filesystem::path& named)
 {
   std::error_code error;
@@ -40,23 +35,21 @@ std::filesystem::path FollowLinks(const std::filesystem::path& named)
 
 // What is at the path, nothing where nothing is. A path that cannot be looked up (a folder that
 // cannot be searched, a name too long) is refused.
-std::optional<struct stat> StatusOf(const std::filesystem::path& path, const std::filesystem::path& named)
+std::optional<struct stat> LookedUp(const std::filesystem::path& path, const std::filesystem::path& named)
 {
-  struct stat info{};
-  if (stat(path.c_str(), &info) == 0)
-    return info;
-  if (errno != ENOENT && errno != ENOTDIR)
+  const std::optional<struct stat> status = StatusOf(path);
+  if (!status && errno != ENOENT && errno != ENOTDIR)
     throw Refusal(named, std::strerror(errno));
-  return std::nullopt;
+  return status;
 }
 
 // Where the bytes go, checked: a folder, a missing folder or a destination that takes no writes
 // is the user's mistake. The system follows the links to see what is there; a regular file is
 // then replaced at the end of the links, and anything else is written into through the named
-// path itself (which also serves links like /dev/fd/N's to a pipe, which name no file).
+// path itself.
 std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::optional<struct stat>& existing)
 {
-  existing = StatusOf(named, named);
+  existing = LookedUp(named, named);
   if (existing)
   {
     if (S_ISDIR(existing->st_mode))
@@ -69,9 +62,9 @@ std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::opt
   }
   const std::filesystem::path target = FollowLinks(named);
   // The end of the links may be a name its folder cannot take.
-  StatusOf(target, named);
+  LookedUp(target, named);
   const std::filesystem::path folder = FolderOf(target);
-  const std::optional<struct stat> folderStatus = StatusOf(folder, named);
+  const std::optional<struct stat> folderStatus = LookedUp(folder, named);
   if (!folderStatus)
     throw Refusal(named, "no folder " + PathForMessage(folder));
   if (!S_ISDIR(folderStatus->st_mode))
@@ -79,7 +72,7 @@ std::filesystem::path CheckedTarget(const std::filesystem::path& named, std::opt
   return target;
 }
 
-// The attributes of a file that the system tells of (append-only, the root of a mount).
+// The attributes of a file or folder that the system tells of (append-only, the root of a mount).
 uint64_t AttributesOf(const std::filesystem::path& target)
 {
   struct statx info{};
@@ -98,11 +91,11 @@ bool Replaceable(const std::filesystem::path& target, const std::optional<struct
     return true;
   if (existing->st_nlink != 1 || (attributes & STATX_ATTR_MOUNT_ROOT))
     return false;
-  struct stat folder{};
-  if (stat(FolderOf(target).c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX))
+  const std::optional<struct stat> folder = StatusOf(FolderOf(target));
+  if (!folder || !(folder->st_mode & S_ISVTX))
     return true;
   const uid_t user = geteuid();
-  return user == 0 || existing->st_uid == user || folder.st_uid == user;
+  return user == 0 || existing->st_uid == user || folder->st_uid == user;
 }
 
 // A rewritten file is read for its old contents and written, and its old contents wait beside it.
@@ -120,8 +113,13 @@ void CheckRewritable(const std::filesystem::path& named, const std::filesystem::
 
 } // namespace
 
+std::string CannotWrite(const std::filesystem::path& named, const std::string& reason)
+{
+  return "cannot write " + PathForMessage(named) + ": " + reason;
+}
+
 OutputFileError::OutputFileError(const std::filesystem::path& named, const std::string& reason, bool refused)
-  : std::runtime_error("cannot write " + PathForMessage(named) + ": " + reason)
+  : std::runtime_error(CannotWrite(named, reason))
   , mNamed(named)
   , mReason(reason)
   , mRefused(refused)
@@ -139,12 +137,13 @@ std::string HiddenNameBeside(const std::filesystem::path& target, std::string_vi
 
 OutputDestination CheckedDestination(const std::filesystem::path& named)
 {
-  OutputDestination destination{named, {}, Delivery::CopyInto, std::nullopt};
-  if (IsStandardOutput(named))
+  if (const std::optional<int> descriptor = OutputIdentity(named).descriptor)
   {
-    destination.standardOutput = true;
-    return destination;
+    if (const std::optional<std::string> unusable = DescriptorUnusable(*descriptor, Access::Write))
+      throw Refusal(named, *unusable);
+    return {named, {}, Delivery::CopyInto, std::nullopt, descriptor};
   }
+  OutputDestination destination{named, {}, Delivery::CopyInto, std::nullopt, std::nullopt};
   destination.target = CheckedTarget(named, destination.existing);
   const std::optional<struct stat>& existing = destination.existing;
   if (existing && !S_ISREG(existing->st_mode))
@@ -152,6 +151,9 @@ OutputDestination CheckedDestination(const std::filesystem::path& named)
   const uint64_t attributes = existing ? AttributesOf(destination.target) : 0;
   if (attributes & STATX_ATTR_APPEND)
     throw Refusal(named, "it is append-only, so its contents cannot be replaced");
+  // It takes the files written beside the destination but would keep them for good.
+  if (AttributesOf(FolderOf(destination.target)) & STATX_ATTR_APPEND)
+    throw Refusal(named, "its folder is append-only, so the files written beside it could not be removed");
   destination.delivery = Replaceable(destination.target, existing, attributes) ? Delivery::Rename : Delivery::Rewrite;
   if (destination.delivery == Delivery::Rewrite)
     CheckRewritable(named, destination.target);

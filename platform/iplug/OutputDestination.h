@@ -10,6 +10,9 @@
 namespace iplug
 {
 
+// "cannot write NAME: REASON", the name shown as messages show file names.
+std::string CannotWrite(const std::filesystem::path& named, const std::string& reason);
+
 // Why an output was not written. A refused destination takes no file at all (a folder, a missing
 // folder, no permission, a read-only file system); anything else failed while writing.
 class OutputFileError : public std::runtime_error
@@ -33,7 +36,7 @@ enum class Delivery
   Rename,   // a regular file, replaced whole by one written beside it
   Rewrite,  // a regular file that must keep its inode (hard links, a folder that lets us write it
             // but not replace it, a file mounted on its own), rewritten in place
-  CopyInto, // a device, a FIFO or standard output, written into
+  CopyInto, // a device, a FIFO or a descriptor the program was given, written into
 };
 
 // Where an output goes, as the user named it and at the end of its links.
@@ -43,8 +46,8 @@ struct OutputDestination
   std::filesystem::path target;
   Delivery delivery = Delivery::Rename;
   std::optional<struct stat> existing;
-  // Written into through the descriptor standard output is open on, whatever it is.
-  bool standardOutput = false;
+  // A descriptor the program was given, written into at its place, whatever it is open on.
+  std::optional<int> descriptor;
 };
 
 inline constexpr std::string_view kTemporarySuffix = ".partial-XXXXXX";
@@ -54,9 +57,11 @@ inline constexpr const char* kNoPermissions = "cannot give it its permissions: "
 inline constexpr const char* kNoBackup = "cannot keep its old contents beside it while it is rewritten: ";
 
 // Decides how the output is delivered and checks, before any work, that the destination takes it
-// now: a file written into must be open for writing, and a file rewritten in place must be open
-// for reading and writing, with a folder that takes its backup (a probe made and removed there).
-// Throws a refused OutputFileError; leaves nothing behind.
+// now: a descriptor it names must be open for writing, a file written into must be open for
+// writing, a file rewritten in place must be open for reading and writing, with a folder that
+// takes its backup (a probe made and removed there), and a folder that files are written into
+// beside the destination must let them go again (not append-only). Throws a refused
+// OutputFileError; leaves nothing behind.
 OutputDestination CheckedDestination(const std::filesystem::path& named);
 
 // A hidden name beside the target, a pattern for mkstemp, that still fits the folder's name limit:

@@ -1,13 +1,14 @@
 #include "platform/iplug/OutputFile.h"
 
+#include "platform/iplug/FileIdentity.h"
 #include "platform/iplug/MessageText.h"
 #include "platform/iplug/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
 #include <utility>
 
@@ -17,17 +18,15 @@ namespace iplug
 namespace
 {
 
-// Deliveries that can be taken back go first: a copy into a device cannot, so nothing may fail
-// after it but the renames.
-int DeliveryOrder(Delivery delivery)
+std::string SystemError(int error)
 {
-  switch (delivery)
-  {
-    case Delivery::Rename: return 0;
-    case Delivery::Rewrite: return 1;
-    case Delivery::CopyInto: return 2;
-  }
-  return 0;
+  return std::strerror(error);
+}
+
+// A failed write into a descriptor the program was given: a reader that went away is said so.
+std::string CopyFailure(const std::optional<int>& given, int error)
+{
+  return given && error == EPIPE ? DescriptorName(*given) + " closed" : SystemError(error);
 }
 
 } // namespace
@@ -39,39 +38,29 @@ OutputFile::OutputFile(const std::filesystem::path& named, StopRequest stopReque
   if (mDestination.delivery != Delivery::Rename)
   {
     // Waits in an unnamed file of our own until it is whole; nothing is left if we are killed.
-    mDescriptor = UnnamedTemporary();
-    if (mDescriptor < 0)
+    mNewBytes.reset(UnnamedTemporary());
+    if (mNewBytes.get() < 0)
       throw OutputFileError(named, TemporaryFolderFailure(errno), true);
     return;
   }
   std::string pattern = HiddenNameBeside(mDestination.target, kTemporarySuffix);
-  mDescriptor = NewPrivateFile(pattern);
-  if (mDescriptor < 0)
-    throw OutputFileError(named, std::strerror(errno), true);
-  mTemporary = pattern;
-  if (!TakeOnPermissions(mDescriptor, mDestination.existing))
+  mNewBytes.reset(NewPrivateFile(pattern));
+  if (mNewBytes.get() < 0)
+    throw OutputFileError(named, SystemError(errno), true);
+  mBeside = pattern;
+  struct stat made{};
+  if (!TakeOnPermissions(mNewBytes.get(), mDestination.existing) || fstat(mNewBytes.get(), &made) != 0)
   {
-    const std::string reason = std::strerror(errno);
-    Discard();
+    const std::string reason = SystemError(errno);
+    Withdraw();
     throw OutputFileError(named, kNoPermissions + reason, true);
   }
+  mBesideNode = {made.st_dev, made.st_ino};
 }
 
 OutputFile::~OutputFile()
 {
   Withdraw();
-}
-
-void OutputFile::Discard()
-{
-  if (mDescriptor >= 0)
-    close(mDescriptor);
-  mDescriptor = -1;
-  if (!mTemporary.empty())
-  {
-    unlink(mTemporary.c_str());
-    mTemporary.clear();
-  }
 }
 
 void OutputFile::Fail(const std::string& reason) const
@@ -81,18 +70,18 @@ void OutputFile::Fail(const std::string& reason) const
 
 void OutputFile::Write(const void* data, std::size_t size)
 {
-  if (!WriteAll(mDescriptor, static_cast<const char*>(data), size, mStopRequested))
-    Fail(WriteFailure(std::strerror(errno)));
+  if (!WriteAll(mNewBytes.get(), static_cast<const char*>(data), size, mStopRequested))
+    Fail(WriteFailure(errno));
 }
 
-std::string OutputFile::WriteFailure(const std::string& reason) const
+std::string OutputFile::WriteFailure(int error) const
 {
-  return mDestination.delivery == Delivery::Rename ? reason : TemporaryFolderFailure(reason);
+  return mDestination.delivery == Delivery::Rename ? SystemError(error) : TemporaryFolderFailure(error);
 }
 
-void OutputFile::Commit()
+std::vector<std::string> OutputFile::Commit()
 {
-  CommitTogether({this});
+  return CommitTogether({this});
 }
 
 void OutputFile::FailWithdrawn(const std::string& reason)
@@ -103,91 +92,119 @@ void OutputFile::FailWithdrawn(const std::string& reason)
 
 void OutputFile::Deliver()
 {
-  const std::filesystem::path& target = mDestination.target;
   switch (mDestination.delivery)
   {
     case Delivery::Rename:
-    {
       // Synced first, or a crash soon after the rename could leave the name on a file not yet
       // whole; closed now, as a network file system may only then say that a write failed.
-      if (fsync(mDescriptor) != 0)
-        FailWithdrawn(std::strerror(errno));
-      if (close(std::exchange(mDescriptor, -1)) != 0)
-        FailWithdrawn(std::strerror(errno));
-      return;
-    }
+      if (fsync(mNewBytes.get()) != 0 || close(mNewBytes.release()) != 0)
+        FailWithdrawn(SystemError(errno));
+      break;
     case Delivery::Rewrite:
-    {
-      mRewritten.reset(open(target.c_str(), O_RDWR | O_CLOEXEC));
-      if (mRewritten.get() < 0)
-        FailWithdrawn(std::strerror(errno));
-      // The old bytes wait in a named file beside it, as an editor keeps a backup, until the new
-      // ones are put in place: not even a SIGKILL or a power cut mid-rewrite loses them.
-      std::string backup = HiddenNameBeside(target, kBackupSuffix);
-      mOldBytes.reset(BackUp(mRewritten.get(), backup, mStopRequested));
-      if (mOldBytes.get() < 0)
-        FailWithdrawn(kNoBackup + std::string(std::strerror(errno)));
-      mBackup = backup;
-      mOldSize = lseek(mOldBytes.get(), 0, SEEK_END);
-      const off_t newSize = lseek(mDescriptor, 0, SEEK_END);
-      if (!OverwriteWith(mRewritten.get(), mDescriptor, newSize, mStopRequested) || fsync(mRewritten.get()) != 0)
-        FailWithdrawn(std::strerror(errno));
-      return;
-    }
+      Rewrite();
+      break;
     case Delivery::CopyInto:
-    {
-      const bool toStandardOutput = mDestination.standardOutput;
-      const int destination = toStandardOutput ? STDOUT_FILENO : open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      bool copied = destination >= 0 && CopyAll(mDescriptor, destination, mStopRequested);
-      int error = errno;
-      if (!toStandardOutput && destination >= 0 && close(destination) != 0 && copied)
-      {
-        copied = false;
-        error = errno;
-      }
-      if (!copied)
-        FailWithdrawn(toStandardOutput && error == EPIPE ? "standard output closed" : std::strerror(error));
-      return;
-    }
+      CopyInto();
+      break;
   }
+  if (mStage == Stage::Writing)
+    mStage = Stage::Delivered;
+}
+
+void OutputFile::Rewrite()
+{
+  const std::filesystem::path& target = mDestination.target;
+  mOld.destination.reset(open(target.c_str(), O_RDWR | O_CLOEXEC));
+  if (mOld.destination.get() < 0)
+    FailWithdrawn(SystemError(errno));
+  // The old bytes wait in a named file beside it, as an editor keeps a backup, until the new ones
+  // are put in place: not even a SIGKILL or a power cut mid-rewrite loses them.
+  std::string backup = HiddenNameBeside(target, kBackupSuffix);
+  mOld.bytes.reset(BackUp(mOld.destination.get(), backup, mStopRequested));
+  if (mOld.bytes.get() < 0)
+    FailWithdrawn(kNoBackup + SystemError(errno));
+  mOld.backup = backup;
+  mOld.size = lseek(mOld.bytes.get(), 0, SEEK_END);
+  mStage = Stage::Rewritten;
+  const off_t newSize = lseek(mNewBytes.get(), 0, SEEK_END);
+  if (!OverwriteWith(mOld.destination.get(), mNewBytes.get(), newSize, mStopRequested) || fsync(mOld.destination.get()) != 0)
+    FailWithdrawn(SystemError(errno));
+}
+
+void OutputFile::CopyInto()
+{
+  const std::optional<int>& given = mDestination.descriptor;
+  if (given)
+  {
+    if (!CopyAll(mNewBytes.get(), *given, mStopRequested))
+      FailWithdrawn(CopyFailure(given, errno));
+    return;
+  }
+  FileDescriptor device(open(mDestination.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (device.get() < 0 || !CopyAll(mNewBytes.get(), device.get(), mStopRequested) || close(device.release()) != 0)
+    FailWithdrawn(SystemError(errno));
 }
 
 std::string OutputFile::Withdraw()
 {
   std::string notPutBack;
-  const std::filesystem::path& target = mDestination.target;
-  if (mInPlace)
+  switch (std::exchange(mStage, Stage::Done))
   {
-    mInPlace = false;
-    if (!mAside.empty())
-    {
-      if (rename(mAside.c_str(), target.c_str()) != 0)
-        notPutBack = "it is new: its old contents could not be put back (" + std::string(std::strerror(errno)) + "): they are kept in " + PathForMessage(mAside);
-      mAside.clear();
-    }
-    else if (!mReplacesNothing)
-      notPutBack = "it is new: its old contents could not be kept aside (" + mNoWayBack + ")";
-    else if (unlink(target.c_str()) != 0)
-      notPutBack = "it is new: it could not be removed (" + std::string(std::strerror(errno)) + ")";
+    case Stage::Rewritten: notPutBack = PutBackOldBytes(); break;
+    case Stage::Renamed: notPutBack = TakeBackRename(); break;
+    case Stage::Writing:
+    case Stage::Delivered:
+    case Stage::Done: break;
   }
-  if (!mAside.empty())
-  {
-    unlink(mAside.c_str());
-    mAside.clear();
-  }
-  if (mOldBytes.get() >= 0)
-  {
-    // Put back whatever it takes: the old bytes fit where they were.
-    if (PutBack(mRewritten.get(), mOldBytes.get(), mOldSize))
-      unlink(mBackup.c_str());
-    else
-      notPutBack = "its old contents could not be put back (" + std::string(std::strerror(errno)) + "): they are kept in " + PathForMessage(mBackup);
-    mBackup.clear();
-    mOldBytes.reset();
-  }
-  mRewritten.reset();
-  Discard();
+  RemoveOwnFiles();
   return notPutBack;
+}
+
+void OutputFile::RemoveOwnFiles()
+{
+  if (!mWayBack.aside.empty())
+    unlink(mWayBack.aside.c_str());
+  mWayBack.aside.clear();
+  mOld = OldBytes();
+  mNewBytes.reset();
+  if (!mBeside.empty())
+    unlink(mBeside.c_str());
+  mBeside.clear();
+}
+
+std::string OutputFile::PutBackOldBytes()
+{
+  // Put back whatever it takes: the old bytes fit where they were.
+  if (!PutBack(mOld.destination.get(), mOld.bytes.get(), mOld.size))
+    return "its old contents could not be put back (" + SystemError(errno) + "): they are kept in " + PathForMessage(mOld.backup);
+  unlink(mOld.backup.c_str());
+  return {};
+}
+
+std::string OutputFile::TakeBackRename()
+{
+  const std::filesystem::path& target = mDestination.target;
+  switch (mWayBack.replaced)
+  {
+    case Replaced::KeptAside:
+      if (rename(mWayBack.aside.c_str(), target.c_str()) != 0)
+      {
+        const std::string reason = SystemError(errno);
+        const std::string kept = PathForMessage(std::exchange(mWayBack.aside, {}));
+        return "it is new: its old contents could not be put back (" + reason + "): they are kept in " + kept;
+      }
+      // Where two outputs replaced one file, the second name may be a name of what is there now:
+      // the rename then leaves it, and Withdraw removes it.
+      return {};
+    case Replaced::Nothing:
+      // Another output that landed on the same file may have taken it already.
+      if (unlink(target.c_str()) != 0 && errno != ENOENT)
+        return "it is new: it could not be removed (" + SystemError(errno) + ")";
+      return {};
+    case Replaced::NotKept:
+    case Replaced::Unknown: break;
+  }
+  return "it is new: its old contents could not be kept aside (" + mWayBack.whyNotKept + ")";
 }
 
 void OutputFile::KeepWayBack()
@@ -197,63 +214,86 @@ void OutputFile::KeepWayBack()
   // What is there now, however long the work took since the destination was checked.
   std::string aside = HiddenNameBeside(mDestination.target, kAsideSuffix);
   if (LinkBeside(mDestination.target, aside))
-    mAside = aside;
+  {
+    mWayBack.replaced = Replaced::KeptAside;
+    mWayBack.aside = aside;
+  }
   else if (errno == ENOENT)
-    mReplacesNothing = true;
+    mWayBack.replaced = Replaced::Nothing;
   else
-    mNoWayBack = std::strerror(errno);
+  {
+    mWayBack.replaced = Replaced::NotKept;
+    mWayBack.whyNotKept = SystemError(errno);
+  }
 }
 
 bool OutputFile::HasWayBack() const
 {
-  return mDestination.delivery != Delivery::Rename || mReplacesNothing || !mAside.empty();
+  return mDestination.delivery != Delivery::Rename || mWayBack.replaced != Replaced::NotKept;
 }
 
 void OutputFile::PutInPlace()
 {
   if (mDestination.delivery != Delivery::Rename)
     return;
-  if (rename(mTemporary.c_str(), mDestination.target.c_str()) != 0)
-    Fail(std::strerror(errno));
-  mTemporary.clear();
-  mInPlace = true;
+  if (rename(mBeside.c_str(), mDestination.target.c_str()) != 0)
+    Fail(SystemError(errno));
+  mBeside.clear();
+  mStage = Stage::Renamed;
+}
+
+bool OutputFile::IsItsOwnFile(const struct stat& file) const
+{
+  return mDestination.delivery == Delivery::Rename && std::pair(file.st_dev, file.st_ino) == mBesideNode;
+}
+
+bool OutputFile::HoldsItsOwnFile() const
+{
+  if (mDestination.delivery != Delivery::Rename)
+    return true;
+  const std::optional<struct stat> there = StatusOf(mDestination.target);
+  return there && IsItsOwnFile(*there);
 }
 
 void OutputFile::Release()
 {
-  if (!mAside.empty())
-    unlink(mAside.c_str());
-  mAside.clear();
-  if (!mBackup.empty())
-    unlink(mBackup.c_str());
-  mBackup.clear();
-  mOldBytes.reset();
-  mRewritten.reset();
-  mInPlace = false;
-  Discard();
+  mStage = Stage::Done;
+  if (!mOld.backup.empty())
+    unlink(mOld.backup.c_str());
+  RemoveOwnFiles();
 }
 
-void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()>& lastStep)
+std::vector<std::string> CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()>& lastStep)
 {
   std::erase(outputs, nullptr);
-  std::stable_sort(outputs.begin(), outputs.end(), [](const OutputFile* a, const OutputFile* b) {
-    return DeliveryOrder(a->mDestination.delivery) < DeliveryOrder(b->mDestination.delivery);
-  });
-  // The failure of one output, once every output is withdrawn (one withdrawn already is left as
-  // it is), with what they could not put back.
-  const auto failAll = [&](std::size_t failed, const std::string& reason) {
+  // The failure of one output, once every output is withdrawn, the last put in place first, with
+  // what they could not put back.
+  const auto failAll = [&](const OutputFile& failed, const std::string& reason) {
     std::string said = reason;
-    for (OutputFile* output : outputs)
-      if (const std::string notPutBack = output->Withdraw(); !notPutBack.empty())
-        said += "; " + PathForMessage(output->mDestination.named) + ": " + notPutBack;
-    outputs[failed]->Fail(said);
+    for (auto output = outputs.rbegin(); output != outputs.rend(); ++output)
+      if (const std::string notPutBack = (*output)->Withdraw(); !notPutBack.empty())
+        said += "; " + PathForMessage((*output)->Named()) + ": " + notPutBack;
+    failed.Fail(said);
   };
-  // The last step comes once the files beside their destinations are synced, before anything
-  // is rewritten or copied: what it throws then only removes those files.
-  bool lastStepTaken = !lastStep;
-  const auto takeLastStep = [&] {
-    if (std::exchange(lastStepTaken, true))
-      return;
+  const auto deliverEach = [&](Delivery delivery) {
+    for (OutputFile* output : outputs)
+      if (output->mDestination.delivery == delivery)
+      {
+        try
+        {
+          output->Deliver();
+        }
+        catch (const OutputFileError& e)
+        {
+          failAll(*output, e.Reason());
+        }
+      }
+  };
+  deliverEach(Delivery::Rename);
+  // The last step comes once the files beside their destinations are synced, before anything is
+  // rewritten or copied: what it throws then only removes those files.
+  if (lastStep)
+  {
     try
     {
       lastStep();
@@ -264,45 +304,58 @@ void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()
         output->Withdraw();
       throw;
     }
-  };
-  for (std::size_t delivered = 0; delivered < outputs.size(); ++delivered)
-  {
-    if (outputs[delivered]->mDestination.delivery != Delivery::Rename)
-      takeLastStep();
-    try
-    {
-      outputs[delivered]->Deliver();
-    }
-    catch (const OutputFileError& e)
-    {
-      failAll(delivered, e.Reason());
-    }
   }
-  takeLastStep();
+  deliverEach(Delivery::Rewrite);
+  deliverEach(Delivery::CopyInto);
+
   // The commit point: every output whole and synced, nothing renamed or released yet. A signal
   // that came before it stops them all; one that comes after it waits until they are in place.
   const SignalsHeld held;
-  for (std::size_t i = 0; i < outputs.size(); ++i)
-    if (outputs[i]->StopRequested())
-      failAll(i, std::strerror(EINTR));
+  for (const OutputFile* output : outputs)
+    if (output->StopRequested())
+      failAll(*output, std::strerror(EINTR));
   for (OutputFile* output : outputs)
     output->KeepWayBack();
   // Renames that cannot be taken back go last: the first of them to fail leaves every rename
   // before it taken back.
   std::stable_partition(outputs.begin(), outputs.end(), [](const OutputFile* output) { return output->HasWayBack(); });
-  for (std::size_t placed = 0; placed < outputs.size(); ++placed)
+  for (OutputFile* output : outputs)
   {
     try
     {
-      outputs[placed]->PutInPlace();
+      output->PutInPlace();
     }
     catch (const OutputFileError& e)
     {
-      failAll(placed, e.Reason());
+      failAll(*output, e.Reason());
     }
   }
+  // Two names the checks took for two files may be one here (a file system that ignores case).
+  const auto notItsOwnFile = [&](const OutputFile& output) {
+    const std::optional<struct stat> there = StatusOf(output.mDestination.target);
+    for (const OutputFile* other : outputs)
+      if (other != &output && there && other->IsItsOwnFile(*there))
+        return "it is one file with " + PathForMessage(other->Named()) + " on this file system: each output needs a file of its own";
+    return std::string("another file took its place as it was put there");
+  };
+  for (const OutputFile* output : outputs)
+    if (!output->HoldsItsOwnFile())
+      failAll(*output, notItsOwnFile(*output));
+
+  std::set<std::filesystem::path> renamedInto;
   for (OutputFile* output : outputs)
+  {
+    if (output->mDestination.delivery == Delivery::Rename)
+      renamedInto.insert(FolderOf(output->mDestination.target));
     output->Release();
+  }
+  // The renames and the removals survive a power cut only once their folder is synced.
+  std::vector<std::string> notDurable;
+  for (const std::filesystem::path& folder : renamedInto)
+    if (!SyncedFolder(folder))
+      notDurable.push_back("cannot sync the folder " + PathForMessage(folder) + ": " + SystemError(errno) +
+                           "; its new files may not survive a power cut");
+  return notDurable;
 }
 
 void WriteOutputFile(const std::filesystem::path& named, const void* data, std::size_t size, OutputFile::StopRequest stopRequested)

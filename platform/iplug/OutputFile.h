@@ -7,14 +7,18 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace iplug
 {
 
 // A file written where the user means, put in place only once it is whole:
-// - standard output, by any of its names, is written through its descriptor;
+// - a descriptor the program was given, by any of its names ("-", /dev/stdout, /dev/stderr,
+//   /dev/fd/N, /proc/self/fd/N), is written into at its place, never replaced;
 // - a symbolic link is followed, and its final target is what gets written;
 // - a regular file (or a new one) is written under a hidden name beside it and renamed over it,
 //   keeping an existing file's permissions, so a failure never leaves it damaged or half written;
@@ -41,25 +45,66 @@ public:
 
   // As the user named it.
   const std::filesystem::path& Named() const { return mDestination.named; }
+  // The descriptor the program was given that the bytes go into, if they go into one.
+  const std::optional<int>& GivenDescriptor() const { return mDestination.descriptor; }
   // Seekable, whatever the destination is.
-  int Descriptor() const { return mDescriptor; }
+  int Descriptor() const { return mNewBytes.get(); }
   void Write(const void* data, std::size_t size);
   // CommitTogether for this one alone.
-  void Commit();
-  // Why a write into Descriptor() failed, given what the system said: where the bytes wait in
-  // the temporary folder, that folder is named.
-  std::string WriteFailure(const std::string& reason) const;
+  std::vector<std::string> Commit();
+  // Why a write into Descriptor() failed, given the system's error: where the bytes wait in the
+  // temporary folder, that folder is named.
+  std::string WriteFailure(int error) const;
 
 private:
-  friend void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()>& lastStep);
+  friend std::vector<std::string> CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()>& lastStep);
 
-  // Brings the new bytes as far as they go while the way back stays open: a file beside its
-  // destination synced and closed, a rewrite done and synced with its backup kept, a copy into a
-  // device made (which cannot be taken back). Withdraws itself when it fails.
+  // How far the output has gone towards its destination, which says what Withdraw takes back.
+  enum class Stage
+  {
+    Writing,   // the destination is as it was; the bytes wait in a file of our own
+    Delivered, // a rename's file beside its destination synced and closed, or a copy into a
+               // device made, which cannot be taken back
+    Rewritten, // from the moment its old bytes are kept aside, a rewrite's destination changes
+    Renamed,   // the file beside the destination renamed over it
+    Done,      // released or withdrawn: nothing is left to take back
+  };
+  // What a rename replaces, found at the commit point.
+  enum class Replaced
+  {
+    Unknown,
+    Nothing,   // the destination is not there
+    KeptAside, // the replaced file has a second name beside it, its way back
+    NotKept,   // no second name could be made
+  };
+  // A rewritten destination's old bytes, kept until every output is in place.
+  struct OldBytes
+  {
+    FileDescriptor destination;
+    FileDescriptor bytes;
+    std::string backup;
+    off_t size = 0;
+  };
+  // A renamed destination's way back.
+  struct WayBack
+  {
+    Replaced replaced = Replaced::Unknown;
+    std::string aside;
+    std::string whyNotKept;
+  };
+
+  // Brings the new bytes as far as they go while the way back stays open. Withdraws itself when it
+  // fails.
   void Deliver();
-  // Back to how the destination was: a file renamed over it taken back, the old bytes put back,
-  // the files beside it removed. Empty, or what could not be put back and where it is kept.
+  void Rewrite();
+  void CopyInto();
+  // Back to how the destination was, as its stage says, and the files of our own removed. Empty,
+  // or what could not be put back and where it is kept.
   std::string Withdraw();
+  std::string PutBackOldBytes();
+  std::string TakeBackRename();
+  // The files beside the destination and the descriptors of our own, whatever the stage.
+  void RemoveOwnFiles();
   // Withdraws, then fails saying why, and what was not put back.
   [[noreturn]] void FailWithdrawn(const std::string& reason);
   // Past the commit point, before any rename: a second name for the file a rename replaces, so
@@ -67,36 +112,36 @@ private:
   void KeepWayBack();
   bool HasWayBack() const;
   void PutInPlace();
+  // Whether the destination, once renamed, holds this output's own file and not another's.
+  bool HoldsItsOwnFile() const;
+  bool IsItsOwnFile(const struct stat& file) const;
   // Once every output is in place: the old bytes and the old file's second name removed.
   void Release();
   bool StopRequested() const { return mStopRequested && mStopRequested(); }
-  void Discard();
   [[noreturn]] void Fail(const std::string& reason) const;
 
   OutputDestination mDestination;
-  std::filesystem::path mTemporary; // Rename only, until it is renamed
   StopRequest mStopRequested;
-  int mDescriptor = -1;
-  // A rewrite's destination and old bytes, from its delivery on.
-  FileDescriptor mRewritten;
-  FileDescriptor mOldBytes;
-  std::string mBackup;
-  off_t mOldSize = 0;
-  // A rename's way back: the replaced file's second name, nothing to replace, or why it has none.
-  std::string mAside;
-  bool mReplacesNothing = false;
-  std::string mNoWayBack;
-  bool mInPlace = false;
+  Stage mStage = Stage::Writing;
+  // The new bytes: beside the destination for a rename, unnamed in the temporary folder otherwise.
+  FileDescriptor mNewBytes;
+  std::string mBeside;
+  std::pair<dev_t, ino_t> mBesideNode{};
+  OldBytes mOld;
+  WayBack mWayBack;
 };
 
-// Puts the outputs (null ones skipped) in place together, or none of them: each is delivered
-// first (the files beside their destinations synced, then lastStep, the report of a command, then
-// the rewrites, then the copies into devices, which cannot be taken back); a failure of any, or a
-// stop asked for by then, withdraws them all, leaving every destination as it was but for what a
-// device already took. Past that point, with signals held so that nothing comes
-// between them, the renames are made, each replaced file kept under a second name until the last
-// is done, so that a rename that fails takes the earlier ones back; then the backups are removed.
-void CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()>& lastStep = {});
+// Puts the outputs (null ones skipped) in place together, or none of them. First each is
+// delivered as far as it can be taken back: the files beside their destinations synced, then
+// lastStep (the report of a command), then the rewrites, their old bytes kept, and last the copies
+// into devices, which cannot be taken back; a failure of any, or a stop asked for by then,
+// withdraws them all, leaving every destination as it was but for what a device already took.
+// Past that point, with signals held so that nothing comes between them, the renames are made,
+// each replaced file kept under a second name until the last is done, so that a rename that fails
+// takes the earlier ones back, as does a destination that then holds another output's file (two
+// names of one file the checks did not see: a file system that ignores case). Then the backups are
+// removed and the folders of the renamed files synced. Returns what could not be made durable.
+std::vector<std::string> CommitTogether(std::vector<OutputFile*> outputs, const std::function<void()>& lastStep = {});
 
 // Writes the bytes as one OutputFile.
 void WriteOutputFile(const std::filesystem::path& named, const void* data, std::size_t size,

@@ -47,16 +47,11 @@ int UnnamedTemporary()
   return fd;
 }
 
-std::string TemporaryFolderFailure(const std::string& reason)
-{
-  return reason + " in " + Named(TemporaryFolder());
-}
-
 std::string TemporaryFolderFailure(int error)
 {
   if (error == ENOENT || error == ENOTDIR)
     return Named(TemporaryFolder()) + " is not a folder";
-  return TemporaryFolderFailure(std::strerror(error));
+  return std::strerror(error) + std::string(" in ") + Named(TemporaryFolder());
 }
 
 PrivateFolder::PrivateFolder()

@@ -14,10 +14,9 @@ std::filesystem::path TemporaryFolder();
 int UnnamedTemporary();
 
 // What a failure there said, with the folder named, so that a full temporary folder is not taken
-// for a full destination: "No space left on device in the temporary folder (TMPDIR) /x".
-std::string TemporaryFolderFailure(const std::string& reason);
-// The same for a file or folder that could not be made there; one that is not there or not a
-// folder is said so: "the temporary folder (TMPDIR) /x is not a folder".
+// for a full destination: "No space left on device in the temporary folder (TMPDIR) "/x""; a
+// folder that is not there or is not a folder is said so: "the temporary folder (TMPDIR) "/x" is
+// not a folder".
 std::string TemporaryFolderFailure(int error);
 
 // A folder of our own there, for a file that something else writes by its path; removed with what

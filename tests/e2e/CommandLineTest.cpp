@@ -184,14 +184,18 @@ TEST(RenderSet, ByNameIndexAndDisplayTextAreAppliedInOrder)
   EXPECT_EQ(report["params"], expected);
 }
 
-TEST(RenderOutput, AFileNameThatIsNotUtf8ShowsReplacedInTheJsonReport)
+// A byte that is not UTF-8 shows as U+FFFD, and the text is ASCII, so that no character of a name
+// (a right-to-left override, an escape) reaches the terminal as itself.
+TEST(RenderOutput, AFileNameShowsEscapedInTheJsonReport)
 {
   ScratchFolder folder;
   writeAudio(folder / "in.wav", makeSines(44100, 1, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-  const ProgramRun run =
-    runKestrolumenfold({"render", (folder / "in.wav").string(), (folder / "out\xff.wav").string(), "--json"}, folder.path());
+  const std::string rightToLeftOverride = "\xe2\x80\xae";
+  const ProgramRun run = runKestrolumenfold(
+    {"render", (folder / "in.wav").string(), (folder / ("out\xff" + rightToLeftOverride + "\x1b.wav")).string(), "--json"}, folder.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(nlohmann::json::parse(run.out)["outputFile"], (folder / "out\xef\xbf\xbd.wav").string());
+  EXPECT_EQ(nlohmann::json::parse(run.out)["outputFile"], (folder / ("out\xef\xbf\xbd" + rightToLeftOverride + "\x1b.wav")).string());
+  EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7f); })) << run.out;
 }
 
 TEST(RenderOutput, QuietPrintsNothingAndTextSummaryOtherwise)

@@ -10,6 +10,7 @@
 #include "support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 
@@ -40,6 +41,8 @@ struct CommitFailure : NamedCase
   const char* standardOutput;
   // All of stderr, with the same stand-ins.
   std::string message;
+  // What standard error is opened on, when not a file of the test's.
+  const char* standardError = nullptr;
 };
 
 const std::vector<std::string> kRender = {"render", "IN", "OUT/out.wav", "--save-state", "OUT/s.json"};
@@ -47,6 +50,10 @@ const std::vector<std::string> kEditor = {"editor", "--png", "OUT/e.png", "--sav
 const std::vector<std::string> kTestSignalIntoADevice = {"testsignal", "/dev/null", "--seconds", "0.1"};
 // The state is renamed into place after the audio or the picture.
 const std::vector<std::string> kStateNotRenamed = {"KL_FAIL_RENAME_OF=OUT/.s.json.partial-"};
+// As a file system that takes two names for one file (Mix.wav and mix.WAV where case is ignored).
+const std::vector<std::string> kStateRenamedOntoTheAudio = {"KL_RENAME_TO=OUT/.s.json.partial-=OUT/out.wav"};
+const std::string kOneFile = "kestrolumenfold: cannot write \"OUT/out.wav\": it is one file with \"OUT/s.json\" on this file system: "
+                             "each output needs a file of its own\n";
 const std::string kNoRoomForTheReport = "kestrolumenfold: cannot write the report: No space left on device\n";
 const std::string kStateFailed = "kestrolumenfold: cannot write \"OUT/s.json\": Input/output error\n";
 
@@ -57,9 +64,9 @@ const CommitFailure kFailures[] = {
   {"StateNotRenamedAfterNewAudio", kRender, Outputs::Absent, kStateNotRenamed, nullptr, kStateFailed},
   {"EditorStateNotRenamedAfterThePicture", kEditor, Outputs::Existing, kStateNotRenamed, nullptr, kStateFailed},
   {"EditorStateNotRenamedAfterANewPicture", kEditor, Outputs::Absent, kStateNotRenamed, nullptr, kStateFailed},
-  // Closed, it is taken by no file of the program's: the audio meant for it fails as it would.
-  {"AudioToAClosedStandardOutput", {"render", "IN", "-", "--save-state", "OUT/s.json", "--quiet"}, Outputs::Existing, {}, "",
-   "kestrolumenfold: cannot write \"-\": Bad file descriptor\n"},
+  {"StateRenamedOntoTheAudio", kRender, Outputs::Existing, kStateRenamedOntoTheAudio, nullptr, kOneFile},
+  {"StateRenamedOntoNewAudio", kRender, Outputs::Absent, kStateRenamedOntoTheAudio, nullptr, kOneFile},
+  {"ReportToAFullStandardError", {"render", "IN", "OUT/out.wav", "--save-state", "-"}, Outputs::Existing, {}, nullptr, "", "/dev/full"},
   {"ReportToAClosedStandardOutput", kRender, Outputs::Existing, {}, "", "kestrolumenfold: cannot write the report: Bad file descriptor\n"},
   {"DeviceNotClosed", kTestSignalIntoADevice, Outputs::Absent, {"KL_FAIL_CLOSE_OF=/dev/null"}, nullptr,
    "kestrolumenfold: cannot write \"/dev/null\": Input/output error\n"},
@@ -99,13 +106,17 @@ TEST_P(FailedCommit, LeavesEveryOutputAsItWas)
   Confinement confinement;
   confinement.environment = withFileSystemHooks(expanded(failure.hooks, standIns));
   confinement.environment.push_back("TMPDIR=" + (folder / "tmp").string());
-  confinement.closedStandardOutput = failure.standardOutput && *failure.standardOutput == '\0';
-  if (failure.standardOutput && !confinement.closedStandardOutput)
+  if (failure.standardOutput && *failure.standardOutput == '\0')
+    confinement.closed.push_back(STDOUT_FILENO);
+  else if (failure.standardOutput)
     confinement.standardOutput = open(failure.standardOutput, O_WRONLY | O_CLOEXEC);
+  if (failure.standardError)
+    confinement.standardError = open(failure.standardError, O_WRONLY | O_CLOEXEC);
 
   const ProgramRun run = runConfined(expanded(failure.args, standIns), folder.path(), confinement, kDeadline);
-  if (confinement.standardOutput >= 0)
-    close(confinement.standardOutput);
+  for (const int given : {confinement.standardOutput, confinement.standardError})
+    if (given >= 0)
+      close(given);
 
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_EQ(run.err, expanded(failure.message, standIns));
@@ -116,3 +127,25 @@ TEST_P(FailedCommit, LeavesEveryOutputAsItWas)
 INSTANTIATE_TEST_SUITE_P(Commits, FailedCommit, testing::ValuesIn(kFailures), caseName);
 
 } // namespace
+
+// Once the outputs are in place, their folder is synced so that they survive a power cut; one that
+// cannot be is told, and the command still succeeds, its outputs new.
+TEST(CommittedOutputs, AFolderThatCannotBeSyncedIsSaidInAWarning)
+{
+  ScratchFolder folder;
+  const std::filesystem::path out = std::filesystem::canonical(folder.path()) / "out";
+  std::filesystem::create_directory(out);
+  writeAudio(folder / "in.wav", makeSines(48000, 2, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  Confinement confinement;
+  confinement.environment = withFileSystemHooks({"KL_FAIL_FOLDER_SYNC_OF=" + out.string()});
+
+  const ProgramRun run = runConfined({"render", (folder / "in.wav").string(), (out / "out.wav").string(), "--quiet", "--save-state",
+                                      (out / "s.json").string()},
+                                     folder.path(), confinement, kDeadline);
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "kestrolumenfold WARN: cannot sync the folder \"" + out.string() +
+                       "\": Input/output error; its new files may not survive a power cut\n");
+  EXPECT_EQ(readAudio(out / "out.wav").frames(), 4800);
+  EXPECT_TRUE(nlohmann::json::accept(readWhole(out / "s.json")));
+}

@@ -31,8 +31,12 @@ struct Confinement
   int standardInput = -1;
   // Where standard output goes instead of a file of the capture folder; the run's out is then empty.
   int standardOutput = -1;
-  // Standard output closed, as `>&-` leaves it.
-  bool closedStandardOutput = false;
+  // Where standard error goes instead of a file of the capture folder; the run's err is then empty.
+  int standardError = -1;
+  // More descriptors the program is given: its number, then the test's descriptor it is a copy of.
+  std::vector<std::pair<int, int>> descriptors;
+  // Closed when it starts, as `>&-` leaves standard output.
+  std::vector<int> closed;
 };
 
 // The run's exitCode is -1 when it died of a signal or was killed at the deadline. stderr and,
@@ -51,13 +55,18 @@ inline ProgramRun runConfined(const std::vector<std::string>& args, const std::f
   {
     const int out = confinement.standardOutput >= 0 ? confinement.standardOutput
                                                     : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = confinement.standardError >= 0 ? confinement.standardError
+                                                   : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
       _exit(125);
     if (confinement.standardInput >= 0 && dup2(confinement.standardInput, 0) < 0)
       _exit(125);
-    if (confinement.closedStandardOutput)
-      close(1);
+    // dup2 onto the same number leaves close-on-exec set, which a shell's redirection clears.
+    for (const auto& [number, given] : confinement.descriptors)
+      if ((number == given ? fcntl(number, F_SETFD, 0) : dup2(given, number)) < 0)
+        _exit(125);
+    for (const int number : confinement.closed)
+      close(number);
     for (const std::string& entry : confinement.environment)
     {
       const std::size_t equals = entry.find('=');

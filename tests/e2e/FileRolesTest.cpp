@@ -1,9 +1,11 @@
 // The files that one command reads and writes never collide in silence. Two outputs that are one
-// file, an output that is one file with an input of another kind, and two inputs that both read
-// standard input are refused before any work; an output still replaces an input of its own kind.
-// An output on standard output, by any of its names, sends the report to standard error, and one
-// that names the file standard output is open on is written through it.
+// file, an output that is one file with an input of another kind, two inputs that both read
+// standard input, and a stream closed at start named by any of its names are refused before any
+// work; an output still replaces an input of its own kind. An output that names an open
+// descriptor (standard output, standard error, /dev/fd/N, /proc/self/fd/N) is written through it
+// at its place, and the report goes to a standard stream that no output takes.
 
+#include "e2e/TestMount.h"
 #include "e2e/ConfinedProgram.h"
 #include "e2e/StandIns.h"
 #include "support/FolderSnapshot.h"
@@ -42,6 +44,14 @@ enum class StandardOutput
   File,         // > OUT/log.bin
   AppendedFile, // >> OUT/log.bin, which holds two lines
   Pipe,         // | a reader that takes all
+  Closed,       // >&-
+};
+
+enum class StandardInput
+{
+  Own,        // the runner's
+  PipedAudio, // a pipe that carries in.wav
+  Closed,     // <&-
 };
 
 // Standard output set up for one run; the test's own descriptors close with it.
@@ -136,6 +146,7 @@ enum class Linked
   SymbolicToAbsent,   // OUT/link.fxp -> out.wav, which is not there
   SymbolicToExisting, // OUT/link.fxp -> out.wav, which holds old contents
   Hard,               // OUT/h1.wav and OUT/h2.json, two links of one file
+  BindMount,          // OUT/b/, the folder OUT/a/ mounted a second time
 };
 
 struct Collision : NamedCase
@@ -143,12 +154,14 @@ struct Collision : NamedCase
   // OUT/ stands for the folder that holds the inputs: in.wav, set.txt (settings), ee.txt (events)
   // and log.bin (two lines).
   std::vector<std::string> args;
-  // From after "kestrolumenfold: ", with the same stand-in.
+  // From after "kestrolumenfold: ", with the same stand-in; empty where standard error is closed.
   std::string message;
   Linked linked = Linked::No;
   StandardOutput standardOutput = StandardOutput::Captured;
-  // Standard input a pipe that carries in.wav.
-  bool pipedAudio = false;
+  StandardInput standardInput = StandardInput::Own;
+  bool closedStandardError = false;
+  // Descriptor 3 open on OUT/log.bin for appending, as `3>>OUT/log.bin`.
+  bool logOnDescriptorThree = false;
 };
 
 class Collisions : public FileRoles, public testing::WithParamInterface<Collision>
@@ -170,15 +183,33 @@ TEST_P(Collisions, AreRefusedBeforeAnyWorkWritingNothing)
     std::ofstream(mFolder / "h1.wav") << kOldLines;
     std::filesystem::create_hard_link(mFolder / "h1.wav", mFolder / "h2.json");
   }
+  std::optional<BindMount> secondPath;
+  if (collision.linked == Linked::BindMount)
+  {
+    std::filesystem::create_directory(mFolder / "a");
+    secondPath.emplace(mFolder / "a", mFolder / "b");
+    if (!secondPath->mounted())
+      GTEST_SKIP() << "a folder mounted at a second path needs root and a kernel that lets the test mount; run the suite as root "
+                      "to cover it";
+  }
   Confinement confinement;
   std::optional<FedPipe> audio;
-  if (collision.pipedAudio)
+  if (collision.standardInput == StandardInput::PipedAudio)
   {
     audio.emplace(readWhole(mFolder / "in.wav"));
     confinement.standardInput = audio->readingEnd();
   }
+  if (collision.standardInput == StandardInput::Closed)
+    confinement.closed.push_back(STDIN_FILENO);
+  if (collision.standardOutput == StandardOutput::Closed)
+    confinement.closed.push_back(STDOUT_FILENO);
+  if (collision.closedStandardError)
+    confinement.closed.push_back(STDERR_FILENO);
   Redirection output(collision.standardOutput, mFolder / "log.bin");
   confinement.standardOutput = output.descriptor();
+  Redirection log(collision.logOnDescriptorThree ? StandardOutput::AppendedFile : StandardOutput::Captured, mFolder / "log.bin");
+  if (collision.logOnDescriptorThree)
+    confinement.descriptors.emplace_back(3, log.descriptor());
   const StandIns standIns = {{"OUT/", mFolder.path().string() + "/"}};
   const auto before = snapshot(mFolder.path());
 
@@ -188,7 +219,7 @@ TEST_P(Collisions, AreRefusedBeforeAnyWorkWritingNothing)
 
   ASSERT_NE(refused.exitCode, -1) << "still at work after " << kDeadline.count() << " s: " << refused.err;
   EXPECT_EQ(refused.exitCode, 2) << refused.err;
-  EXPECT_EQ(refused.err, "kestrolumenfold: " + expanded(collision.message, standIns) + "\n");
+  EXPECT_EQ(refused.err, collision.message.empty() ? "" : "kestrolumenfold: " + expanded(collision.message, standIns) + "\n");
   const std::string taken = output.taken(refused);
   EXPECT_TRUE(taken.empty()) << "standard output took " << taken.size() << " bytes: " << testing::PrintToString(taken.substr(0, 200));
   EXPECT_EQ(snapshot(mFolder.path()), before);
@@ -197,6 +228,7 @@ TEST_P(Collisions, AreRefusedBeforeAnyWorkWritingNothing)
 const std::string kOwnFiles = " are one file: each output needs a file of its own";
 const std::string kOwnKind = " are one file: an output may replace only an input of its own kind";
 const std::string kOneReader = " both read standard input: only one of them can";
+const std::string kBothStreams = " take standard output and standard error: the report needs one of them, or --quiet";
 
 INSTANTIATE_TEST_SUITE_P(
   Table, Collisions,
@@ -231,9 +263,48 @@ INSTANTIATE_TEST_SUITE_P(
     Collision{"PictureOverTheEvents", {"editor", "--png", "OUT/ee.txt", "--events", "OUT/ee.txt", "--seconds", "0.1"},
               R"(--png "OUT/ee.txt" and --events "OUT/ee.txt")" + kOwnKind},
     Collision{"AudioAndSettingsFromStandardInput", {"render", "-", "OUT/o.wav", "--settings", "/dev/stdin"},
-              R"(INPUT "-" and --settings "/dev/stdin")" + kOneReader, Linked::No, StandardOutput::Captured, true},
+              R"(INPUT "-" and --settings "/dev/stdin")" + kOneReader, Linked::No, StandardOutput::Captured, StandardInput::PipedAudio},
     Collision{"AudioAndStateFromStandardInput", {"render", "-", "OUT/o.wav", "--state", "-"},
-              R"(INPUT "-" and --state "-")" + kOneReader, Linked::No, StandardOutput::Captured, true}),
+              R"(INPUT "-" and --state "-")" + kOneReader, Linked::No, StandardOutput::Captured, StandardInput::PipedAudio},
+    Collision{"StandardErrorByTwoNames",
+              {"render", "OUT/in.wav", "OUT/o.wav", "--save-state", "/dev/stderr", "--save-preset", "/dev/fd/2", "--quiet"},
+              R"(--save-state "/dev/stderr" and --save-preset "/dev/fd/2")" + kOwnFiles},
+    Collision{"DescriptorAndTheFileItIsOpenOn",
+              {"render", "OUT/in.wav", "OUT/o.wav", "--save-state", "/proc/self/fd/3", "--save-preset", "OUT/log.bin"},
+              R"(--save-state "/proc/self/fd/3" and --save-preset "OUT/log.bin")" + kOwnFiles, Linked::No, StandardOutput::Captured,
+              StandardInput::Own, false, true},
+    Collision{"NewFilesInOneFolderByTwoPaths", {"render", "OUT/in.wav", "OUT/a/x.wav", "--save-state", "OUT/b/x.wav"},
+              R"(OUTPUT "OUT/a/x.wav" and --save-state "OUT/b/x.wav")" + kOwnFiles, Linked::BindMount},
+    Collision{"EditorOutputsInOneFolderByTwoPaths",
+              {"editor", "--png", "OUT/a/x.png", "--save-state", "OUT/b/x.png", "--seconds", "0.1"},
+              R"(--png "OUT/a/x.png" and --save-state "OUT/b/x.png")" + kOwnFiles, Linked::BindMount},
+    Collision{"ReportWithoutAStream", {"render", "OUT/in.wav", "-", "--save-state", "/dev/stderr"},
+              R"(OUTPUT "-" and --save-state "/dev/stderr")" + kBothStreams},
+    Collision{"AudioToAClosedStandardOutputByName", {"render", "OUT/in.wav", "/dev/stdout"},
+              R"(cannot write "/dev/stdout": standard output is closed)", Linked::No, StandardOutput::Closed},
+    Collision{"AudioToAClosedStandardOutput", {"render", "OUT/in.wav", "-", "--quiet"},
+              R"(cannot write "-": standard output is closed)", Linked::No, StandardOutput::Closed},
+    Collision{"StateToAClosedStandardOutputByDescriptor", {"render", "OUT/in.wav", "OUT/o.wav", "--save-state", "/dev/fd/1"},
+              R"(cannot write "/dev/fd/1": standard output is closed)", Linked::No, StandardOutput::Closed},
+    Collision{"TestSignalToAClosedStandardOutput", {"testsignal", "/dev/stdout", "--seconds", "0.1"},
+              R"(cannot write "/dev/stdout": standard output is closed)", Linked::No, StandardOutput::Closed},
+    Collision{"PictureToAClosedStandardOutput", {"editor", "--png", "/dev/stdout", "--seconds", "0.1"},
+              R"(cannot write "/dev/stdout": standard output is closed)", Linked::No, StandardOutput::Closed},
+    Collision{"StateToAClosedStandardError", {"render", "OUT/in.wav", "OUT/o.wav", "--save-state", "/dev/stderr"}, "", Linked::No,
+              StandardOutput::Captured, StandardInput::Own, true},
+    Collision{"StateToADescriptorNotOpen", {"render", "OUT/in.wav", "OUT/o.wav", "--save-state", "/dev/fd/7"},
+              R"(cannot write "/dev/fd/7": descriptor 7 is closed)"},
+    Collision{"StateToStandardInput", {"render", "OUT/in.wav", "OUT/o.wav", "--save-state", "/proc/self/fd/0"},
+              R"(cannot write "/proc/self/fd/0": standard input is open for reading only)", Linked::No, StandardOutput::Captured,
+              StandardInput::PipedAudio},
+    Collision{"AudioFromAClosedStandardInput", {"render", "-", "OUT/o.wav"}, R"(cannot read "-": standard input is closed)", Linked::No,
+              StandardOutput::Captured, StandardInput::Closed},
+    Collision{"SettingsFromAClosedStandardInput", {"render", "OUT/in.wav", "OUT/o.wav", "--settings", "-"},
+              R"(cannot read "-": standard input is closed)", Linked::No, StandardOutput::Captured, StandardInput::Closed},
+    Collision{"SettingsFromAClosedStandardInputByName", {"render", "OUT/in.wav", "OUT/o.wav", "--settings", "/dev/stdin"},
+              R"(cannot read "/dev/stdin": standard input is closed)", Linked::No, StandardOutput::Captured, StandardInput::Closed},
+    Collision{"EventsFromAClosedStandardInput", {"editor", "--png", "OUT/e.png", "--events", "/dev/stdin", "--seconds", "0.1"},
+              R"(cannot read "/dev/stdin": standard input is closed)", Linked::No, StandardOutput::Captured, StandardInput::Closed}),
   caseName);
 
 // How the render names in.wav as its output.
@@ -341,7 +412,7 @@ TEST_P(AudioOnStandardOutputByName, LeavesItToTheAudioAndTheReportToStandardErro
   const std::string audio = GetParam().kind == StandardOutput::Pipe ? output.taken(rendered) : readWhole(mFolder / "log.bin");
 
   ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
-  EXPECT_THAT(rendered.err, StartsWith("rendered " + in() + " -> /dev/stdout: " + std::to_string(kFrames) + " frames"));
+  EXPECT_THAT(rendered.err, StartsWith("rendered \"" + in() + "\" -> \"/dev/stdout\": " + std::to_string(kFrames) + " frames"));
   EXPECT_EQ(riffLength(audio), audio.size()) << "standard output holds more, or less, than a WAV";
   std::ofstream(mCapture / "audio.wav", std::ios::binary) << audio;
   EXPECT_EQ(readAudio(mCapture / "audio.wav").frames(), kFrames);
@@ -372,22 +443,74 @@ TEST_F(FileRoles, StateOnStandardOutputLeavesItToTheStateAndTheJsonReportToStand
   EXPECT_EQ(nlohmann::json::parse(rendered.err)["frames"], kFrames);
 }
 
-// As `render in.wav o.wav --save-state /dev/stdout >> log.bin`.
-TEST_F(FileRoles, StateOnTheFileStandardOutputIsOpenOnIsAppended)
+struct DescriptorName : NamedCase
 {
+  // How --save-state names it.
+  std::string named;
+  // The descriptor open on OUT/log.bin for appending, as `N>>log.bin`.
+  int descriptor;
+};
+
+class StateOnAnOpenDescriptor : public FileRoles, public testing::WithParamInterface<DescriptorName>
+{
+};
+
+// The log keeps its lines and its inode: the state is added through the descriptor, and the report
+// goes to the standard stream that the state leaves free.
+TEST_P(StateOnAnOpenDescriptor, IsAppendedThroughIt)
+{
+  const DescriptorName& name = GetParam();
   const std::string state = savedState({});
   std::ofstream(mFolder / "log.bin") << kOldLines;
   const ino_t inode = inodeOf(mFolder / "log.bin");
-  Redirection output(StandardOutput::AppendedFile, mFolder / "log.bin");
+  Redirection log(StandardOutput::AppendedFile, mFolder / "log.bin");
   Confinement confinement;
-  confinement.standardOutput = output.descriptor();
+  if (name.descriptor == STDOUT_FILENO)
+    confinement.standardOutput = log.descriptor();
+  else if (name.descriptor == STDERR_FILENO)
+    confinement.standardError = log.descriptor();
+  else
+    confinement.descriptors.emplace_back(name.descriptor, log.descriptor());
 
-  const ProgramRun rendered = run({"render", in(), at("o.wav"), "--save-state", "/dev/stdout"}, confinement);
+  const ProgramRun rendered = run({"render", in(), at("o.wav"), "--save-state", name.named}, confinement);
 
   ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
   EXPECT_EQ(inodeOf(mFolder / "log.bin"), inode) << "log.bin was replaced";
   EXPECT_EQ(readWhole(mFolder / "log.bin"), kOldLines + state);
-  EXPECT_THAT(rendered.err, StartsWith("rendered " + in() + " -> " + at("o.wav") + ": "));
+  const std::string& report = name.descriptor == STDOUT_FILENO ? rendered.err : rendered.out;
+  EXPECT_THAT(report, StartsWith("rendered \"" + in() + "\" -> \"" + at("o.wav") + "\": "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StateOnAnOpenDescriptor,
+                         testing::Values(DescriptorName{"StandardOutput", "/dev/stdout", STDOUT_FILENO},
+                                         DescriptorName{"StandardError", "/dev/stderr", STDERR_FILENO},
+                                         DescriptorName{"StandardErrorByNumber", "/dev/fd/2", STDERR_FILENO},
+                                         DescriptorName{"ThirdDescriptor", "/dev/fd/3", 3},
+                                         DescriptorName{"ThirdDescriptorOfTheProcess", "/proc/self/fd/3", 3}),
+                         caseName);
+
+// As `exec 3<>v; rm v; render in.wav /proc/self/fd/3`: the link reads "OUT/v (deleted)", which
+// names another file, left as it was.
+TEST_F(FileRoles, AudioOnADescriptorOfADeletedFileIsWrittenThroughIt)
+{
+  const int deleted = open((mFolder / "v").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(deleted, 0);
+  std::filesystem::remove(mFolder / "v");
+  std::ofstream(mFolder / "v (deleted)") << kOldLines;
+  Confinement confinement;
+  confinement.descriptors.emplace_back(3, deleted);
+
+  const ProgramRun rendered = run({"render", in(), "/proc/self/fd/3", "--quiet"}, confinement);
+  std::string audio(1 << 20, '\0');
+  const ssize_t length = pread(deleted, audio.data(), audio.size(), 0);
+  close(deleted);
+
+  ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+  EXPECT_EQ(readWhole(mFolder / "v (deleted)"), kOldLines);
+  audio.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+  EXPECT_EQ(riffLength(audio), audio.size()) << "the deleted file holds more, or less, than a WAV";
+  std::ofstream(mCapture / "audio.wav", std::ios::binary) << audio;
+  EXPECT_EQ(readAudio(mCapture / "audio.wav").frames(), kFrames);
 }
 
 struct InputRoute : NamedCase

@@ -2,7 +2,7 @@
 // files, signals, and what an engineer expects of a command-line tool.
 
 #include "e2e/RunProgram.h"
-#include "e2e/TmpfsMount.h"
+#include "e2e/TestMount.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <fcntl.h>
@@ -29,6 +30,7 @@ namespace
 using namespace kl::test;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 constexpr int kRate = 48000;
 constexpr long kFrames = 4800;
@@ -55,33 +57,21 @@ void expectWholeRender(const std::filesystem::path& path, long frames = kFrames)
   EXPECT_EQ(output.sampleRate, kRate) << path;
 }
 
-// A file mounted on itself, as a container's bind mount leaves one: no rename can replace it, nor
-// remove it. Only root may mount it.
-class SelfMount
+// A file mounted on itself, as a container's bind mount leaves one.
+class SelfMount : public BindMount
 {
 public:
-  explicit SelfMount(std::filesystem::path file)
-    : mFile(std::move(file))
-    , mInode(statusOf(mFile).st_ino)
+  explicit SelfMount(const std::filesystem::path& file)
+    : BindMount(file, file)
+    , mInode(statusOf(file).st_ino)
   {
-    mMounted = geteuid() == 0 && mount(mFile.c_str(), mFile.c_str(), nullptr, MS_BIND, nullptr) == 0;
   }
-  ~SelfMount()
-  {
-    if (mMounted)
-      umount2(mFile.c_str(), MNT_DETACH);
-  }
-  SelfMount(const SelfMount&) = delete;
-  SelfMount& operator=(const SelfMount&) = delete;
 
-  bool mounted() const { return mMounted; }
   // The file's, when it was mounted.
   ino_t inode() const { return mInode; }
 
 private:
-  std::filesystem::path mFile;
   ino_t mInode;
-  bool mMounted = false;
 };
 
 // One case's folder, with the input every case starts from, and what a case keeps between its
@@ -222,6 +212,21 @@ std::vector<HostileCase> hostileCases()
        ASSERT_TRUE(std::filesystem::is_symlink(f / "link.wav"));
        EXPECT_EQ(std::filesystem::read_symlink(f / "link.wav"), "real.wav");
        expectWholeRender(f / "real.wav");
+     }},
+    // A title for the terminal's window, a bell and a clear screen in both names: the report shows
+    // them as messages do.
+    {"ReportShowsNamesEscaped",
+     [](Fixture& f) {
+       const std::string escapes = "\x1b]0;PWN\a\x1b[2J";
+       std::filesystem::copy_file(f.input(), f / ("in" + escapes + ".wav"));
+       return std::vector<std::string>{"render", f.at("in" + escapes + ".wav"), f.at("x" + escapes + ".wav")};
+     },
+     0,
+     [](Fixture& f, const ProgramRun& run) {
+       const std::string shown = "\\x1b]0;PWN\\x07\\x1b[2J.wav\"";
+       EXPECT_THAT(run.out, StartsWith("rendered \"" + f.at("in") + shown + " -> \"" + f.at("x") + shown + ": "));
+       EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }), 0)
+         << run.out;
      }},
     {"ExistingFileKeepsItsMode",
      [](Fixture& f) {

@@ -4,7 +4,7 @@
 #include "e2e/ConfinedProgram.h"
 #include "e2e/FileSystemHooks.h"
 #include "e2e/StandIns.h"
-#include "e2e/TmpfsMount.h"
+#include "e2e/TestMount.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     FullTemporaryFolderCase{"HardLinkedFile", {"render", "IN", "OUT/linked.wav", "--save-state", "OUT/s.json", "--save-preset", "OUT/p.fxp"},
                             "\"OUT/linked.wav\": No space left on device"},
     FullTemporaryFolderCase{"EditorPicture", {"editor", "--png", "OUT/e.png", "--seconds", "0.1"},
-                            "\"OUT/e.png\": the picture could not be drawn"}),
+                            "\"OUT/e.png\": No space left on device"}),
   caseName);
 
 // A disk that takes the state and the preset but not the backup of a hard-linked destination

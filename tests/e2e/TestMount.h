@@ -1,6 +1,7 @@
 #pragma once
 
-// A small tmpfs mounted for a test and taken away after it; only root may mount one.
+// A file system, or a folder or file shown at a second path, mounted for a test and taken away
+// after it; only root may mount.
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -10,29 +11,52 @@
 namespace kl::test
 {
 
-class TmpfsMount
+class TestMount
 {
 public:
-  // flags: MS_RDONLY for a read-only file system; options: e.g. "size=64k".
-  TmpfsMount(const std::filesystem::path& at, unsigned long flags, const char* options)
+  // The source mounted at `at`: a file system of the type, or, with MS_BIND, a folder or file
+  // shown a second time. A folder is made at `at` unless something is there.
+  TestMount(const char* source, const std::filesystem::path& at, const char* type, unsigned long flags, const char* options)
     : mAt(at)
   {
-    std::filesystem::create_directory(at);
-    mMounted = geteuid() == 0 && mount("tmpfs", at.c_str(), "tmpfs", flags, options) == 0;
+    if (!std::filesystem::exists(at))
+      std::filesystem::create_directory(at);
+    mMounted = geteuid() == 0 && mount(source, at.c_str(), type, flags, options) == 0;
   }
-  ~TmpfsMount()
+  ~TestMount()
   {
     if (mMounted)
       umount2(mAt.c_str(), MNT_DETACH);
   }
-  TmpfsMount(const TmpfsMount&) = delete;
-  TmpfsMount& operator=(const TmpfsMount&) = delete;
+  TestMount(const TestMount&) = delete;
+  TestMount& operator=(const TestMount&) = delete;
 
   bool mounted() const { return mMounted; }
 
 private:
   std::filesystem::path mAt;
   bool mMounted = false;
+};
+
+// A small tmpfs; flags: MS_RDONLY for a read-only file system; options: e.g. "size=64k".
+class TmpfsMount : public TestMount
+{
+public:
+  TmpfsMount(const std::filesystem::path& at, unsigned long flags, const char* options)
+    : TestMount("tmpfs", at, "tmpfs", flags, options)
+  {
+  }
+};
+
+// One folder at a second path, as a container sees one volume twice; or a file on itself, as a
+// container's single-file volume leaves it: no rename can replace it, nor remove it.
+class BindMount : public TestMount
+{
+public:
+  BindMount(const std::filesystem::path& source, const std::filesystem::path& at)
+    : TestMount(source.c_str(), at, nullptr, MS_BIND, nullptr)
+  {
+  }
 };
 
 } // namespace kl::test

@@ -3,7 +3,7 @@
 
 #include "e2e/RunProgram.h"
 #include "e2e/StandIns.h"
-#include "e2e/TmpfsMount.h"
+#include "e2e/TestMount.h"
 #include "support/NamedCase.h"
 #include "support/TestAudioFiles.h"
 

@@ -90,35 +90,46 @@ struct Refusal : NamedCase
   Setting setting = Setting::AsItIs;
   // A file of OUT/ that reaches standard input through a pipe.
   const char* piped = nullptr;
-  // A file of OUT/ that holds old contents and may only be added to (FS_APPEND_FL).
+  // A file of OUT/ that holds old contents and may only be added to (FS_APPEND_FL), or, ending in
+  // "/", a folder of OUT/ that may only be added to.
   const char* appendOnly = nullptr;
 };
 
-// A file that the system lets only grow, as a log is kept, while the test runs. Only root may
-// make one, on a file system that keeps the flag.
-class AppendOnlyFile
+// A file that the system lets only grow, as a log is kept, or a folder that takes new names but
+// gives none up, while the test runs. Only root may make one, on a file system that keeps the flag.
+class AppendOnly
 {
 public:
-  AppendOnlyFile(const std::filesystem::path& path, const std::string& contents)
-    : mDescriptor(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
+  // A path that ends in "/" is a folder; a file holds the contents.
+  AppendOnly(const std::filesystem::path& path, const std::string& contents)
+    : mDescriptor(openMade(path))
   {
-    mAppendOnly = mDescriptor >= 0 && write(mDescriptor, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size()) &&
-                  setFlags(FS_APPEND_FL);
+    const bool filled = !path.has_filename() ||
+                        (mDescriptor >= 0 && write(mDescriptor, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size()));
+    mAppendOnly = mDescriptor >= 0 && filled && setFlags(FS_APPEND_FL);
   }
   // So that the scratch folder can be removed.
-  ~AppendOnlyFile()
+  ~AppendOnly()
   {
     if (mAppendOnly)
       setFlags(0);
     if (mDescriptor >= 0)
       close(mDescriptor);
   }
-  AppendOnlyFile(const AppendOnlyFile&) = delete;
-  AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+  AppendOnly(const AppendOnly&) = delete;
+  AppendOnly& operator=(const AppendOnly&) = delete;
 
   bool appendOnly() const { return mAppendOnly; }
 
 private:
+  static int openMade(const std::filesystem::path& path)
+  {
+    if (path.has_filename())
+      return open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::filesystem::create_directory(path);
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+
   bool setFlags(int wanted) const
   {
     int flags = 0;
@@ -157,12 +168,12 @@ TEST_P(UpFront, RefusesAtOnceWritingNothing)
   // An unprivileged user reaches the inputs; the outputs' folder takes nothing from it.
   std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
   std::filesystem::permissions(out, std::filesystem::perms(0755));
-  std::optional<AppendOnlyFile> appendOnly;
+  std::optional<AppendOnly> appendOnly;
   if (refusal.appendOnly)
   {
     appendOnly.emplace(out / refusal.appendOnly, "the old contents\n");
     if (!appendOnly->appendOnly())
-      GTEST_SKIP() << "an append-only file needs root and a file system that keeps the flag (ext4, XFS, Btrfs); run the suite "
+      GTEST_SKIP() << "an append-only file or folder needs root and a file system that keeps the flag (ext4, XFS, Btrfs); run the suite "
                       "as root on one to cover it";
   }
   writeLongWav(out / "long.wav", 48000, 2);
@@ -231,6 +242,7 @@ const std::string kNoTemporaryFolder = "the temporary folder (TMPDIR) \"OUT/miss
 const std::string kSealedTemporaryFolder = "Permission denied in the temporary folder (TMPDIR) \"OUT/sealed\"";
 const std::string kRange = "only rates from 8000 to 384000 Hz can be played through the plug-in";
 const std::string kAppendOnly = "it is append-only, so its contents cannot be replaced";
+const std::string kAppendOnlyFolder = "its folder is append-only, so the files written beside it could not be removed";
 
 INSTANTIATE_TEST_SUITE_P(
   Refusals, UpFront,
@@ -284,7 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal{"AppendOnlyAudio", {"render", "LONG", "OUT/append-only.wav"}, "cannot write \"OUT/append-only.wav\": " + kAppendOnly,
             Setting::AsItIs, nullptr, "append-only.wav"},
     Refusal{"AppendOnlyState", {"render", "LONG", "OUT/o.wav", "--save-state", "OUT/append-only.json"},
-            "cannot write \"OUT/append-only.json\": " + kAppendOnly, Setting::AsItIs, nullptr, "append-only.json"}),
+            "cannot write \"OUT/append-only.json\": " + kAppendOnly, Setting::AsItIs, nullptr, "append-only.json"},
+    Refusal{"AppendOnlyFolder", {"render", "LONG", "OUT/apd/mix.wav", "--save-state", "OUT/apd/s.json"},
+            "cannot write \"OUT/apd/mix.wav\": " + kAppendOnlyFolder, Setting::AsItIs, nullptr, "apd/"},
+    Refusal{"StateInAnAppendOnlyFolder", {"render", "LONG", "OUT/o.wav", "--save-state", "OUT/apd/s.json"},
+            "cannot write \"OUT/apd/s.json\": " + kAppendOnlyFolder, Setting::AsItIs, nullptr, "apd/"}),
   caseName);
 
 // The ends of the range render, and the editor shows them.

@@ -10,6 +10,9 @@
 // - KL_FAIL_RENAME_OF=PREFIX: rename() of a file whose old path (made absolute) starts with PREFIX
 //   fails with EIO and renames nothing, as a disk that fails mid-commit. The C library's rename()
 //   is the system call itself, never renameat(), so that one is enough.
+// - KL_RENAME_TO=PREFIX=PATH: rename() of a file whose old path starts with PREFIX puts it at PATH
+//   instead, as a file system that takes two names for one file (case ignored) would.
+// - KL_FAIL_FOLDER_SYNC_OF=PATH: fsync() of the folder at PATH fails with EIO.
 // - KL_FAIL_CLOSE_OF=PREFIX: close() of a descriptor whose path starts with PREFIX closes it, then
 //   says EIO, as a network file system tells of a write-back that failed.
 
@@ -77,6 +80,12 @@ std::string absolute(const char* path)
 extern "C" int fsync(int fd)
 {
   static const auto realFsync = next<int (*)(int)>("fsync");
+  const char* failingFolder = std::getenv("KL_FAIL_FOLDER_SYNC_OF");
+  if (failingFolder && pathOf(fd) == failingFolder)
+  {
+    errno = EIO;
+    return -1;
+  }
   const int synced = realFsync(fd);
   const int reason = errno;
   const char* folder = std::getenv("KL_PAUSE_FOLDER");
@@ -109,6 +118,9 @@ extern "C" int rename(const char* oldPath, const char* newPath)
     errno = EIO;
     return -1;
   }
+  const std::string redirect = std::getenv("KL_RENAME_TO") ? std::getenv("KL_RENAME_TO") : "";
+  if (const std::size_t equals = redirect.find('='); equals != std::string::npos && absolute(oldPath).starts_with(redirect.substr(0, equals)))
+    return realRename(oldPath, redirect.c_str() + equals + 1);
   return realRename(oldPath, newPath);
 }
 
