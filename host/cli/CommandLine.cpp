@@ -195,7 +195,7 @@ ParamAssignment parseAssignment(const std::string& value)
   const size_t equals = value.find('=');
   if (equals == std::string::npos)
     throw UsageError("--set expects NAME_OR_INDEX=VALUE, got " + iplug::QuotedForMessage(value));
-  return {value.substr(0, equals), value.substr(equals + 1)};
+  return {value.substr(0, equals), value.substr(equals + 1), ""};
 }
 
 void expectPositional(const std::string& command, const ParsedArgs& parsed, size_t count, const char* what)
