@@ -34,11 +34,13 @@ namespace
 
 constexpr int kMaxBlockSize = 65536;
 
-// The options of one sub-command: those that take a value and those that are switches.
+// The options of one sub-command: those that take a value, those of them that may be given more
+// than once, and the switches.
 struct OptionSpec
 {
   std::vector<std::string_view> withValue;
   std::vector<std::string_view> switches;
+  std::vector<std::string_view> repeatable;
 };
 
 struct ParsedArgs
@@ -78,6 +80,10 @@ ParsedArgs splitArgs(const std::string& command, const std::vector<std::string>&
     }
     else if (contains(spec.withValue, name))
     {
+      // Keeping the last of two would silently drop what the user meant by the first.
+      if (!contains(spec.repeatable, name) &&
+          std::any_of(parsed.options.begin(), parsed.options.end(), [&](const auto& option) { return option.first == name; }))
+        throw UsageError("--" + name + " is given twice: it takes one value");
       if (equals != std::string::npos)
         parsed.options.emplace_back(name, arg.substr(equals + 1));
       else if (i + 1 < args.size())
@@ -189,7 +195,7 @@ ParamAssignment parseAssignment(const std::string& value)
   const size_t equals = value.find('=');
   if (equals == std::string::npos)
     throw UsageError("--set expects NAME_OR_INDEX=VALUE, got " + iplug::QuotedForMessage(value));
-  return {value.substr(0, equals), value.substr(equals + 1)};
+  return {value.substr(0, equals), value.substr(equals + 1), ""};
 }
 
 void expectPositional(const std::string& command, const ParsedArgs& parsed, size_t count, const char* what)
@@ -204,7 +210,7 @@ void expectPositional(const std::string& command, const ParsedArgs& parsed, size
 template <typename Command>
 Command parseReport(const std::string& name, const std::vector<std::string>& args)
 {
-  const ParsedArgs parsed = splitArgs(name, args, {{"format"}, {"json"}});
+  const ParsedArgs parsed = splitArgs(name, args, {{"format"}, {"json"}, {}});
   expectPositional(name, parsed, 0, "no arguments");
   Command command;
   for (const auto& [option, value] : parsed.options)
@@ -237,7 +243,9 @@ RenderCommand parseRender(const std::vector<std::string>& args)
 {
   const ParsedArgs parsed = splitArgs(
     "render", args,
-    {{"format", "block", "tempo", "set", "settings", "order", "state", "preset", "save-state", "save-preset"}, {"json", "quiet"}});
+    {{"format", "block", "tempo", "set", "settings", "order", "state", "preset", "save-state", "save-preset"},
+     {"json", "quiet"},
+     {"set", "settings"}});
   expectPositional("render", parsed, 2, "an INPUT and an OUTPUT file");
   RenderOptions options;
   options.input = parsed.positional[0];
@@ -285,7 +293,7 @@ RenderCommand parseRender(const std::vector<std::string>& args)
 
 TestSignalCommand parseTestSignal(const std::vector<std::string>& args)
 {
-  const ParsedArgs parsed = splitArgs("testsignal", args, {{"rate", "seconds"}, {}});
+  const ParsedArgs parsed = splitArgs("testsignal", args, {{"rate", "seconds"}, {}, {}});
   expectPositional("testsignal", parsed, 1, "an OUTPUT file");
   TestSignalCommand command;
   command.output = parsed.positional[0];
@@ -303,7 +311,7 @@ TestSignalCommand parseTestSignal(const std::vector<std::string>& args)
 EditorCommand parseEditor(const std::vector<std::string>& args)
 {
   const ParsedArgs parsed =
-    splitArgs("editor", args, {{"png", "input", "seconds", "set", "state", "preset", "events", "save-state"}, {}});
+    splitArgs("editor", args, {{"png", "input", "seconds", "set", "state", "preset", "events", "save-state"}, {}, {"set"}});
   expectPositional("editor", parsed, 0, "no arguments");
   EditorOptions options;
   for (const auto& [name, value] : parsed.options)

@@ -41,10 +41,10 @@ std::vector<ParamAssignment> readSettingsFile(const std::filesystem::path& path)
     if (content.empty() || content.front() == '#')
       continue;
     const size_t equals = content.find('=');
+    const std::string place = iplug::LineForMessage(path, number);
     if (equals == std::string::npos)
-      throw UsageError(iplug::LineForMessage(path, number) + ": expected NAME_OR_INDEX=VALUE, got " +
-                       iplug::QuotedForMessage(content));
-    assignments.push_back({trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))});
+      throw UsageError(place + ": expected NAME_OR_INDEX=VALUE, got " + iplug::QuotedForMessage(content));
+    assignments.push_back({trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)), place});
   }
   return assignments;
 }

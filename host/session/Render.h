@@ -15,11 +15,12 @@
 namespace kl::host
 {
 
-// NAME_OR_INDEX=VALUE as given on the command line.
+// NAME_OR_INDEX=VALUE as given on the command line or in a settings file.
 struct ParamAssignment
 {
   std::string key;
   std::string value;
+  std::string place; // what its messages start with: "FILE", line N for a settings file; empty for --set
 };
 
 struct RenderOptions

@@ -1,5 +1,6 @@
 #include "host/session/SessionSetup.h"
 
+#include "host/common/HostError.h"
 #include "host/session/ParamLookup.h"
 #include "host/session/PluginInstance.h"
 #include "host/session/PluginParams.h"
@@ -9,6 +10,28 @@
 namespace kl::host
 {
 
+namespace
+{
+
+// A settings file's line leads the messages of what it names, so the user knows where to look.
+AppliedParam resolveAssignment(iplug::IHostedPlugin& plugin, const std::vector<ParamDescription>& params,
+                               const ParamAssignment& assignment)
+{
+  try
+  {
+    const ParamDescription& param = resolveParam(params, assignment.key);
+    return {param.index, param.name, appliedValue(plugin, param.index, parseParamValue(param, assignment.value))};
+  }
+  catch (const UsageError& error)
+  {
+    if (assignment.place.empty())
+      throw;
+    throw UsageError(assignment.place + ": " + error.what());
+  }
+}
+
+} // namespace
+
 SessionSetup prepareSessionSetup(iplug::IHostedPlugin& plugin, Format format, const std::filesystem::path& modulePath,
                                  const std::filesystem::path& statePath, const std::filesystem::path& preset,
                                  const std::vector<ParamAssignment>& assignments,
@@ -17,10 +40,7 @@ SessionSetup prepareSessionSetup(iplug::IHostedPlugin& plugin, Format format, co
   SessionSetup setup;
   const std::vector<ParamDescription> params = describeParams(plugin);
   for (const ParamAssignment& assignment : assignments)
-  {
-    const ParamDescription& param = resolveParam(params, assignment.key);
-    setup.params.push_back({param.index, param.name, appliedValue(plugin, param.index, parseParamValue(param, assignment.value))});
-  }
+    setup.params.push_back(resolveAssignment(plugin, params, assignment));
   setup.statePath = statePath;
   if (!statePath.empty())
     setup.state = readStateFile(statePath);

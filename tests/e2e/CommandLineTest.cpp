@@ -38,6 +38,8 @@ TEST_P(BadInvocations, ExitWithStatusTwoAndOneLineAndNoOutput)
   // Rates that sf_format_check passes for encoders that refuse them at their first write.
   writeAudio(folder / "384k.wav", makeSines(384000, 2, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   writeAudio(folder / "262144.wav", makeSines(262144, 1, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::ofstream(folder / "unknown.txt") << "Comp. Ratio=4\nBogus Name=3\n";
+  std::ofstream(folder / "range.txt") << "# ratio\n\nComp. Ratio=25\n";
 
   const std::vector<std::string> args = expanded(
     GetParam().args, {{"IN", (folder / "in.wav").string()}, {"OUT", (folder / "out.wav").string()}, {"FOLDER/", folder.pathOf("")}});
@@ -78,12 +80,24 @@ INSTANTIATE_TEST_SUITE_P(
     BadInvocation{"BlockMissingValue", {"render", "IN", "OUT", "--block"}, "--block needs a value"},
     BadInvocation{"TempoZero", {"render", "IN", "OUT", "--tempo", "0"}, "--tempo expects a positive number"},
     BadInvocation{"SwitchWithValue", {"render", "IN", "OUT", "--quiet=yes"}, "--quiet takes no value"},
+    // An option that takes one value is refused when given twice, in either spelling.
+    BadInvocation{"SaveStateTwice", {"render", "IN", "OUT", "--save-state", "FOLDER/out-a.json", "--save-state", "FOLDER/out-b.json"},
+                  "--save-state is given twice: it takes one value"},
+    BadInvocation{"BlockTwiceSpeltBothWays", {"render", "IN", "OUT", "--block", "4", "--block=8"}, "--block is given twice"},
+    BadInvocation{"InfoFormatTwice", {"info", "--format=vst3", "--format", "vst3"}, "--format is given twice"},
+    BadInvocation{"ParamsFormatTwice", {"params", "--format", "vst2", "--format=aax"}, "--format is given twice"},
+    BadInvocation{"TestSignalRateTwice", {"testsignal", "OUT", "--rate", "8000", "--rate", "48000"}, "--rate is given twice"},
+    BadInvocation{"EditorPngTwice", {"editor", "--png", "FOLDER/out-a.png", "--png=FOLDER/out-b.png"}, "--png is given twice"},
     BadInvocation{"SetWithoutValue", {"render", "IN", "OUT", "--set", "Comp. Ratio"}, "--set expects NAME_OR_INDEX=VALUE"},
     BadInvocation{"UnknownParameter", {"render", "IN", "OUT", "--set", "Comp Ratio=4"}, "did you mean \"Comp. Ratio\"?"},
     BadInvocation{"SharedName", {"render", "IN", "OUT", "--set", "Limit. Release=300"}, "shared by parameters 82 and 83; give the index"},
     BadInvocation{"IndexOutOfRange", {"render", "IN", "OUT", "--set", "91=1"}, "index 91 is out of range (0 to 90)"},
     BadInvocation{"ValueOutOfRange", {"render", "IN", "OUT", "--set", "Comp. Ratio=25"}, "value 25 is out of range"},
     BadInvocation{"UnknownDisplayText", {"render", "IN", "OUT", "--set", "Eq Shape 0=Bel"}, "is not a value of \"Eq Shape 0\""},
+    BadInvocation{"SettingsUnknownParameter", {"render", "IN", "OUT", "--settings", "FOLDER/unknown.txt"},
+                  "unknown.txt\", line 2: unknown parameter \"Bogus Name\""},
+    BadInvocation{"SettingsValueOutOfRange", {"render", "IN", "OUT", "--settings", "FOLDER/range.txt"},
+                  "range.txt\", line 3: value 25 is out of range"},
     // What the user typed is shown cut to 80 characters and escaped.
     BadInvocation{"LongValueOutOfRange", {"render", "IN", "OUT", "--set", "Comp. Ratio=" + std::string(4998, '0') + "25"},
                   "value " + std::string(80, '0') + "... is out of range"},

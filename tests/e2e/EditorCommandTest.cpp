@@ -39,13 +39,16 @@ TEST_P(BadEditorRuns, ExitWithStatusTwoAndWriteNothing)
 {
   ScratchFolder folder;
   std::ofstream(folder / "events.txt") << GetParam().events;
-  std::vector<std::string> args = {"editor", "--seconds", "0.2"};
+  std::vector<std::string> args = {"editor"};
   for (std::string arg : GetParam().args)
   {
     if (arg.rfind("FOLDER/", 0) == 0)
       arg = (folder / arg.substr(7)).string();
     args.push_back(arg);
   }
+  // A short run, unless the case is about its length.
+  if (std::find(args.begin(), args.end(), "--seconds") == args.end())
+    args.insert(args.end(), {"--seconds", "0.2"});
 
   const ProgramRun run = runKestrolumenfold(args, folder.path());
   EXPECT_EQ(run.exitCode, 2);

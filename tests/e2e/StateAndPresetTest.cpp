@@ -91,11 +91,13 @@ TEST_F(StateAndPreset, SetAndSettingsApplyAfterTheStateAndPresetInCommandLineOrd
               .exitCode,
             0);
   std::ofstream(mFolder / "ratio3.txt") << "Comp. Ratio=3\n";
+  std::ofstream(mFolder / "ratio5.txt") << "Comp. Ratio=5\n";
   const std::pair<std::vector<std::string>, double> cases[] = {
     {{"--state", pathOf("ratio8.json"), "--set", "Comp. Ratio=2"}, 2.0},
     {{"--preset", pathOf("ratio8.fxp"), "--set", "Comp. Ratio=3"}, 3.0},
     {{"--set", "Comp. Ratio=8", "--settings", pathOf("ratio3.txt")}, 3.0},
     {{"--settings", pathOf("ratio3.txt"), "--set", "Comp. Ratio=8"}, 8.0},
+    {{"--settings", pathOf("ratio3.txt"), "--settings", pathOf("ratio5.txt")}, 5.0},
   };
   for (auto [options, ratio] : cases)
   {
