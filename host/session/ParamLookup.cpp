@@ -17,6 +17,10 @@ namespace kl::host
 namespace
 {
 
+// These messages may follow a file's name and a line number; with them, the line stays under 400
+// bytes.
+constexpr size_t kMessageBytes = 240;
+
 bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -59,16 +63,35 @@ std::string paramLabel(const ParamDescription& param)
   return param.name.empty() ? index : iplug::QuotedForMessage(param.name) + " (" + index + ")";
 }
 
-std::string describeAccepted(const ParamDescription& param)
+// The display texts in at most room bytes: as many as fit, then how many there are in all.
+std::string displayTextsWithin(const std::vector<DisplayText>& texts, size_t room)
+{
+  std::string all;
+  for (const DisplayText& entry : texts)
+    all += (all.empty() ? "" : ", ") + iplug::QuotedForMessage(entry.text);
+  if (all.size() <= room)
+    return all;
+  const std::string rest = "... (" + std::to_string(texts.size()) + " in all, see kestrolumenfold params)";
+  std::string shown;
+  for (const DisplayText& entry : texts)
+  {
+    const std::string next = iplug::QuotedForMessage(entry.text) + ", ";
+    if (shown.size() + next.size() + rest.size() > room)
+      break;
+    shown += next;
+  }
+  return shown + rest;
+}
+
+std::string describeAccepted(const ParamDescription& param, size_t room)
 {
   std::string accepted = "a number from " + numberText(param.min) + " to " + numberText(param.max);
   if (!param.unit.empty())
     accepted += " (optionally followed by " + iplug::QuotedForMessage(param.unit) + ")";
   if (!param.displayTexts.empty())
   {
-    accepted += " or one of";
-    for (size_t i = 0; i < param.displayTexts.size(); ++i)
-      accepted += (i ? ", " : " ") + iplug::QuotedForMessage(param.displayTexts[i].text);
+    accepted += " or one of ";
+    accepted += displayTextsWithin(param.displayTexts, room > accepted.size() ? room - accepted.size() : 0);
   }
   return accepted;
 }
@@ -136,7 +159,10 @@ double parseParamValue(const ParamDescription& param, std::string_view text)
 {
   const auto value = iplug::EnteredValue(text, param.unit, param.displayTexts);
   if (!value)
-    throw UsageError(iplug::QuotedForMessage(text) + " is not a value of " + paramLabel(param) + "; give " + describeAccepted(param));
+  {
+    const std::string refused = iplug::QuotedForMessage(text) + " is not a value of " + paramLabel(param) + "; give ";
+    throw UsageError(refused + describeAccepted(param, kMessageBytes - refused.size()));
+  }
   if (*value < param.min || *value > param.max)
     throw UsageError("value " + iplug::ExcerptForMessage(text) + " is out of range for " + paramLabel(param) + ", which takes " + numberText(param.min) + " to " + numberText(param.max));
   return *value;

@@ -24,38 +24,74 @@ std::string Escaped(unsigned char byte)
   return text;
 }
 
-// C0 and C1 controls and DEL: what a terminal may take as a command.
-bool IsControl(std::string_view character)
+// The code point of a well-formed sequence.
+char32_t CodePoint(std::string_view character)
 {
-  const auto lead = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1)
-    return lead < 0x20 || lead == 0x7f;
-  return character.size() == 2 && lead == 0xc2 && static_cast<unsigned char>(character[1]) < 0xa0;
+  const unsigned leadBits = character.size() == 1 ? 0x7fu : 0x7fu >> character.size();
+  char32_t point = static_cast<unsigned char>(character[0]) & leadBits;
+  for (std::size_t k = 1; k < character.size(); ++k)
+    point = (point << 6) | (static_cast<unsigned char>(character[k]) & 0x3f);
+  return point;
 }
 
-// Appends the character at text[at] as a message shows it; returns how many bytes of text it took.
-std::size_t AppendShown(std::string& shown, std::string_view text, std::size_t at)
+// C0 and C1 controls and DEL, which a terminal may take as commands, and the bidirectional
+// controls, which reorder what it shows.
+bool IsControl(char32_t point)
+{
+  return point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0x61c || point == 0x200e || point == 0x200f ||
+         (point >= 0x202a && point <= 0x202e) || (point >= 0x2066 && point <= 0x2069);
+}
+
+struct ShownCharacter
+{
+  std::string text;
+  std::size_t read; // bytes of the original it stands for
+};
+
+ShownCharacter ShownAt(std::string_view text, std::size_t at)
 {
   const std::size_t length = Utf8SequenceLength(text, at);
   const std::string_view character = text.substr(at, length == 0 ? 1 : length);
-  if (length == 0 || IsControl(character))
-    for (const char byte : character)
-      shown += Escaped(static_cast<unsigned char>(byte));
-  else
-    shown += character;
-  return character.size();
+  if (character == "\"" || character == "\\")
+    return {'\\' + std::string(character), 1};
+  if (length != 0 && !IsControl(CodePoint(character)))
+    return {std::string(character), length};
+  std::string escaped;
+  for (const char byte : character)
+    escaped += Escaped(static_cast<unsigned char>(byte));
+  return {escaped, character.size()};
 }
 
 } // namespace
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
 {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size())
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80)
+    return 1;
+  // The second byte's range leaves out overlong forms, surrogates and what lies above U+10FFFF.
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf)
+    length = 2;
+  else if (lead >= 0xe0 && lead <= 0xef)
+  {
+    length = 3;
+    low = lead == 0xe0 ? 0xa0 : low;
+    high = lead == 0xed ? 0x9f : high;
+  }
+  else if (lead >= 0xf0 && lead <= 0xf4)
+  {
+    length = 4;
+    low = lead == 0xf0 ? 0x90 : low;
+    high = lead == 0xf4 ? 0x8f : high;
+  }
+  if (length == 0 || at + length > text.size() || byte(1) < low || byte(1) > high)
     return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[at + k]) >> 6) != 0x2)
+  for (std::size_t k = 2; k < length; ++k)
+    if ((byte(k) & 0xc0) != 0x80)
       return 0;
   return length;
 }
@@ -76,8 +112,14 @@ std::string ExcerptForMessage(std::string_view text)
 {
   std::string shown;
   std::size_t i = 0;
-  for (std::size_t characters = 0; i < text.size() && characters < kExcerptCharacters; ++characters)
-    i += AppendShown(shown, text, i);
+  while (i < text.size())
+  {
+    const ShownCharacter next = ShownAt(text, i);
+    if (shown.size() + next.text.size() > kExcerptBytes)
+      break;
+    shown += next.text;
+    i += next.read;
+  }
   if (i < text.size())
     shown += "...";
   return shown;
@@ -96,7 +138,9 @@ std::string PathForMessage(const std::filesystem::path& path)
   for (std::size_t i = 0; i < text.size();)
   {
     starts.push_back(shown.size());
-    i += AppendShown(shown, text, i);
+    const ShownCharacter next = ShownAt(text, i);
+    shown += next.text;
+    i += next.read;
   }
   if (shown.size() > kShownPathBytes)
   {

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown.txt\", line 2: unknown parameter \"Bogus Name\""},
     BadInvocation{"SettingsValueOutOfRange", {"render", "IN", "OUT", "--settings", "FOLDER/range.txt"},
                   "range.txt\", line 3: value 25 is out of range"},
-    // What the user typed is shown cut to 80 characters and escaped.
+    // What the user typed is shown cut to 80 bytes and escaped.
     BadInvocation{"LongValueOutOfRange", {"render", "IN", "OUT", "--set", "Comp. Ratio=" + std::string(4998, '0') + "25"},
                   "value " + std::string(80, '0') + "... is out of range"},
     BadInvocation{"ValueWithATabOutOfRange", {"render", "IN", "OUT", "--set", "Eq Freq 0=30000\tHz"}, "value 30000\\tHz is out of range"},
@@ -120,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
     BadInvocation{"TestSignalBelowOneFrame", {"testsignal", "OUT", "--seconds", "0.00001"}, "shorter than one frame"},
     BadInvocation{"TestSignalBelowOneFrameAtItsRate", {"testsignal", "OUT", "--rate", "8000", "--seconds", "0.00006"}, "shorter than one frame"},
     BadInvocation{"TestSignalWithinItsFirstFrame", {"testsignal", "OUT", "--rate", "8000", "--seconds", "0.0001"},
-                  "--seconds is shorter than one frame at 8000 Hz"}),
+                  "--seconds is shorter than one frame at 8000 Hz"},
+    BadInvocation{"FileNameWithAQuoteAndABackslash", {"render", "FOLDER/q\"x\\y.wav", "OUT"}, R"(q\"x\\y.wav": No such file)"},
+    // A parameter with many display texts shows a few of them after the value the user typed.
+    BadInvocation{"LongValueOfAParameterWithManyTexts", {"render", "IN", "OUT", "--set", "12=" + std::string(200, 'z')},
+                  std::string(80, 'z') + "...\" is not a value of \"Eq Shape 1\" (parameter 12); give a number from 0 to 20 or one of \"LP Reso.\""},
+    BadInvocation{"EscapedValueOfAParameterWithManyTexts", {"render", "IN", "OUT", "--set", "12=" + std::string(200, '\x1b')},
+                  R"("\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b..." is not a value of)"}),
   caseName);
 
 // The shortest length both commands take: one frame, given as the decimal it is at the rate.

@@ -1,4 +1,5 @@
 #include "host/ModulePaths.h"
+#include "host/common/HostError.h"
 #include "host/session/HostSession.h"
 #include "host/session/ParamLookup.h"
 #include "host/session/PluginInstance.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -65,6 +68,26 @@ TEST(DrivingThePlugIn, ParameterTableHasEveryParameterWithItsTexts)
   EXPECT_EQ(params[4].shape, "power 2");
   ASSERT_EQ(params[1].displayTexts.size(), 21u);
   EXPECT_EQ(params[1].displayTexts[10].text, "Bell");
+}
+
+// These messages may follow a file's name and a line number: with them, the line must stay under
+// 400 bytes.
+TEST(DrivingThePlugIn, EveryParameterRefusesAValueInAShortMessage)
+{
+  PluginInstance instance(Format::Vst3, modulePath(Format::Vst3));
+  for (const ParamDescription& param : describeParams(instance.plugin()))
+    for (const std::string& value : {std::string(200, '\x1b'), std::string(200, 'z'), std::string(200, '9')})
+    {
+      try
+      {
+        parseParamValue(param, value);
+        ADD_FAILURE() << "parameter " << param.index << " took " << value;
+      }
+      catch (const UsageError& e)
+      {
+        EXPECT_LE(std::string_view(e.what()).size(), 240u) << e.what();
+      }
+    }
 }
 
 TEST(DrivingThePlugIn, StateSavedFromOneInstanceRestoresInAnother)

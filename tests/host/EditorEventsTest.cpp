@@ -134,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                   BadCase{"rightclick 1,2", "expected rightclick X Y"},
                   BadCase{"\n\nkey", "\"events.txt\", line 3: expected key TEXT"},
                   BadCase{"key \xff\xfe", "expected key TEXT"},
+                  BadCase{"key \xed\xa0\x80", "expected key TEXT"},
+                  BadCase{"prompt /tmp\xc0\xafx.fxp", "expected prompt [TEXT]"},
                   BadCase{"prompt \xc3", "expected prompt [TEXT]"},
                   BadCase{"idle 0", "expected idle MS"},
                   BadCase{"idle 2.5", "expected idle MS"},
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                   BadCase{"menu -1", "expected menu N"},
                   BadCase{"menu", "expected menu N"}));
 
-// A line shown in a message is cut to 80 characters and its control characters and stray bytes
+// A line shown in a message is cut to 80 bytes as shown and its control characters and stray bytes
 // escaped: a huge line does not flood the terminal, nor does an escape sequence reach it.
 struct ShownLine : kl::test::NamedCase
 {
@@ -171,9 +173,11 @@ class EditorEventsShowALine : public testing::TestWithParam<ShownLine>
 TEST_P(EditorEventsShowALine, CutAndEscaped)
 {
   const ShownLine& c = GetParam();
+  std::istringstream in(withLongWord(c.line));
   try
   {
-    parse(withLongWord(c.line));
+    // A long file name too: the message stays short with both.
+    parseEditorEvents(in, std::string(200, 'n') + ".txt");
     FAIL() << "accepted";
   }
   catch (const UsageError& e)
@@ -192,10 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
                   ShownLine{"HugeAction", "LONGWORD 1 2", std::string(80, 'x') + "..."},
                   ShownLine{"EightyCharactersWhole", "click 1 " + std::string(72, 'y'), "click 1 " + std::string(72, 'y')},
                   ShownLine{"Umlauts", "click " + [] { std::string s; for (int i = 0; i < 80; ++i) s += "\xc3\xbc"; return s; }(),
-                            "click " + [] { std::string s; for (int i = 0; i < 74; ++i) s += "\xc3\xbc"; return s + "..."; }()},
+                            "click " + [] { std::string s; for (int i = 0; i < 37; ++i) s += "\xc3\xbc"; return s + "..."; }()},
                   ShownLine{"EscapeSequence", "click \x1b[2J\x1b]0;owned\x07 2", "click \\x1b[2J\\x1b]0;owned\\x07 2"},
                   ShownLine{"TabAndStrayBytes", "click\t1 \xff\x80", "click\\t1 \\xff\\x80"},
-                  ShownLine{"ControlCharacterOfUnicode", "\xc2\x9b" "31m", "\\xc2\\x9b31m"}),
+                  ShownLine{"ControlCharacterOfUnicode", "\xc2\x9b" "31m", "\\xc2\\x9b31m"},
+                  ShownLine{"ActionOfEscapes", std::string(200, '\x1b'),
+                            R"(\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b...)"}),
   kl::test::caseName);
 
 // A line that is read but finds nothing to act on is shown the same way when the script plays.

@@ -14,6 +14,14 @@ using kl::test::NamedCase;
 
 const std::string kEuro = "\xe2\x82\xac";
 
+std::string repeated(const std::string& text, int times)
+{
+  std::string result;
+  for (int i = 0; i < times; ++i)
+    result += text;
+  return result;
+}
+
 struct PathCase : NamedCase
 {
   std::string path;
@@ -52,7 +60,56 @@ INSTANTIATE_TEST_SUITE_P(
     PathCase{"EscapesAtTheCutsKeptWhole", std::string(30, 'a') + "\x1b" + std::string(200, 'm') + "\x07" + std::string(83, 'z'),
              "\"" + std::string(30, 'a') + "..." + std::string(83, 'z') + "\""},
     PathCase{"CharacterKeptWhole", std::string(29, 'a') + kEuro + std::string(200, 'm'),
-             "\"" + std::string(29, 'a') + kEuro + "..." + std::string(85, 'm') + "\""}),
+             "\"" + std::string(29, 'a') + kEuro + "..." + std::string(85, 'm') + "\""},
+    PathCase{"QuoteAndBackslash", R"(q"x\y.wav)", R"("q\"x\\y.wav")"},
+    PathCase{"FourCharactersOfAnEscape", R"(\x1b.wav)", R"("\\x1b.wav")"},
+    PathCase{"OverlongPair", "take\xc0\x9b.wav", R"("take\xc0\x9b.wav")"},
+    // A terminal would show "mixexe.wav" for a name that ends in ".exe".
+    PathCase{"BidirectionalOverride", "mix\xe2\x80\xaevaw.exe", R"("mix\xe2\x80\xaevaw.exe")"}),
+  caseName);
+
+struct ExcerptCase : NamedCase
+{
+  std::string text;
+  std::string shown;
+};
+
+class ExcerptForMessage : public testing::TestWithParam<ExcerptCase>
+{
+};
+
+TEST_P(ExcerptForMessage, EscapesWhatIsNotPlainTextAndCountsTheBytesShown)
+{
+  const ExcerptCase& c = GetParam();
+  const std::string shown = iplug::ExcerptForMessage(c.text);
+  EXPECT_EQ(shown, c.shown);
+  EXPECT_LE(shown.size(), iplug::kExcerptBytes + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Texts, ExcerptForMessage,
+  testing::Values(
+    ExcerptCase{"QuoteAndBackslash", R"(say "a\b")", R"(say \"a\\b\")"},
+    ExcerptCase{"FourCharactersOfAnEscape", R"(\x1b[2J)", R"(\\x1b[2J)"},
+    ExcerptCase{"BoundsOfWellFormedCharacters",
+                "\xc2\xa0 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf",
+                "\xc2\xa0 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf"},
+    ExcerptCase{"OverlongPairs", "\xc0\x9b \xc1\xbf", R"(\xc0\x9b \xc1\xbf)"},
+    ExcerptCase{"OverlongTriple", "\xe0\x9f\xbf", R"(\xe0\x9f\xbf)"},
+    ExcerptCase{"Surrogates", "\xed\xa0\x80 \xed\xbf\xbf", R"(\xed\xa0\x80 \xed\xbf\xbf)"},
+    ExcerptCase{"OverlongQuadruple", "\xf0\x8f\xbf\xbf", R"(\xf0\x8f\xbf\xbf)"},
+    ExcerptCase{"AboveTheLastCodePoint", "\xf4\x90\x80\x80 \xf5\x80\x80\x80 \xff", R"(\xf4\x90\x80\x80 \xf5\x80\x80\x80 \xff)"},
+    ExcerptCase{"CutSequence", "\xe2\x82", R"(\xe2\x82)"},
+    ExcerptCase{"BidirectionalMarks", "\xd8\x9c \xe2\x80\x8e \xe2\x80\x8f", R"(\xd8\x9c \xe2\x80\x8e \xe2\x80\x8f)"},
+    ExcerptCase{"BidirectionalEmbeddingsAndIsolates", "\xe2\x80\xaa \xe2\x80\xae \xe2\x81\xa6 \xe2\x81\xa9",
+                R"(\xe2\x80\xaa \xe2\x80\xae \xe2\x81\xa6 \xe2\x81\xa9)"},
+    ExcerptCase{"NeighboursOfBidirectionalControls", "\xd8\x9b \xe2\x80\x8d \xe2\x80\xaf \xe2\x81\xb0",
+                "\xd8\x9b \xe2\x80\x8d \xe2\x80\xaf \xe2\x81\xb0"},
+    ExcerptCase{"EightyBytesWhole", std::string(80, 'a'), std::string(80, 'a')},
+    ExcerptCase{"EscapesCountAsShown", std::string(200, '\x1b'), repeated(R"(\x1b)", 20) + "..."},
+    ExcerptCase{"QuotesCountAsShown", std::string(200, '"'), repeated(R"(\")", 40) + "..."},
+    ExcerptCase{"EscapeKeptWholeAtTheCut", std::string(78, 'a') + "\x1b", std::string(78, 'a') + "..."},
+    ExcerptCase{"CharacterKeptWholeAtTheCut", std::string(79, 'a') + kEuro, std::string(79, 'a') + "..."}),
   caseName);
 
 } // namespace
