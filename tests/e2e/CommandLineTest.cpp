@@ -46,7 +46,7 @@ TEST_P(BadInvocations, ExitWithStatusTwoAndOneLineAndNoOutput)
 
   const ProgramRun run = runKestrolumenfold(args, folder.path());
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, StartsWith("kestrolumenfold: "));
+  ASSERT_THAT(run.err, StartsWith("kestrolumenfold: "));
   EXPECT_THAT(run.err, HasSubstr(GetParam().messagePart));
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   // However long or strange the typed text or the file name, the line stays short and drives no
