@@ -24,9 +24,9 @@ std::string SystemError(int error)
 }
 
 // A failed write into a descriptor the program was given: a reader that went away is said so.
-std::string CopyFailure(const std::optional<int>& given, int error)
+std::string CopyFailure(int given, int error)
 {
-  return given && error == EPIPE ? DescriptorName(*given) + " closed" : SystemError(error);
+  return error == EPIPE ? DescriptorName(given) + " closed" : SystemError(error);
 }
 
 } // namespace
@@ -133,11 +133,10 @@ void OutputFile::Rewrite()
 
 void OutputFile::CopyInto()
 {
-  const std::optional<int>& given = mDestination.descriptor;
-  if (given)
+  if (const std::optional<int>& given = mDestination.descriptor)
   {
     if (!CopyAll(mNewBytes.get(), *given, mStopRequested))
-      FailWithdrawn(CopyFailure(given, errno));
+      FailWithdrawn(CopyFailure(*given, errno));
     return;
   }
   FileDescriptor device(open(mDestination.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
